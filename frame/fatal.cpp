@@ -1,0 +1,106 @@
+// FatalError, WriteLog, ErrorBeep and PlayTone.
+#include "frame/fatal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "frame/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct FatalState {
+  std::vector<void (*)()> screenCleanups;
+  std::vector<void (*)()> dataCleanups;
+  FatalExitHook exitHook = nullptr;
+  bool inFatal = false;  // a clean-up that fails again must not loop
+};
+
+FatalState fatal;
+
+// The local time in the 24-character layout "Tue Dec  1 14:05:09 2026".
+void WriteLogTime(FILE* log) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  fprintf(log, "%s %s%3d %02d:%02d:%02d %d", kDays[local.tm_wday], kMonths[local.tm_mon],
+          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+}
+
+void VWriteLog(const char* format, va_list arguments) {
+  if (!settings.debug) return;
+  FILE* log = fopen(kLogFileName, "a");
+  if (log == nullptr) return;
+  if (format[0] == ':') WriteLogTime(log);
+  vfprintf(log, format, arguments);
+  fclose(log);
+}
+
+}  // namespace
+
+void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
+  auto& list = stage == CleanupStage::Screen ? fatal.screenCleanups : fatal.dataCleanups;
+  for (auto registered : list) {
+    if (registered == cleanup) return;
+  }
+  list.push_back(cleanup);
+}
+
+void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
+
+void FatalError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  char message[1024];
+  vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+
+  bool nested = fatal.inFatal;
+  fatal.inFatal = true;
+  if (!nested) {
+    ErrorBeep();
+    ErrorBeep();
+    for (auto cleanup : fatal.screenCleanups) cleanup();
+  }
+  printf("\nProgram Error: *** %s ***\n", message);
+  fflush(stdout);
+  if (settings.debug) {
+    if (FILE* log = fopen(kLogFileName, "a")) {
+      fprintf(log, "\nProgram Error: *** %s ***\n", message);
+      fclose(log);
+    }
+  }
+  if (!nested) {
+    for (auto cleanup : fatal.dataCleanups) cleanup();
+  }
+  fatal.inFatal = false;
+  if (fatal.exitHook != nullptr) {
+    fatal.exitHook(message);
+    abort();  // the hook must not return
+  }
+  exit(5);
+}
+
+void WriteLog(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  VWriteLog(format, arguments);
+  va_end(arguments);
+}
+
+void ErrorBeep() {
+  if (settings.quieter) return;
+  SoundNoteErrorBeep();
+  SoundTone(640, 100);
+}
+
+void PlayTone(int16_t frequency, int16_t milliseconds) {
+  if (settings.quiet) return;
+  SoundTone(frequency, milliseconds);
+}

@@ -1,0 +1,34 @@
+// Fatal errors, the log file and the two sound helpers that every part of VORN uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Beeps twice, leaves graphics mode, prints "Program Error: *** message ***", logs it in
+// debug mode, runs the registered clean-ups and ends the program with exit code 5.
+[[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Appends a message to VORN.LOG when `debug` is on; a format starting with ':' is preceded
+// by the local time as 24 characters. A log that cannot be opened drops the message.
+void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// 640 Hz for 100 ms, unless `quieter` is on.
+void ErrorBeep();
+// A tone of the given frequency and length, unless `quiet` is on.
+void PlayTone(int16_t frequency, int16_t milliseconds);
+
+// Clean-ups that FatalError runs: screen ones before the message is printed (leaving
+// graphics mode), data ones after it (freeing the level, closing WAD files, removing
+// unfinished output files). Each must be harmless when there is nothing to clean up.
+enum class CleanupStage { Screen, Data };
+void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)());
+
+// For tests: instead of ending the process, FatalError calls this after the clean-ups
+// with the formatted message; it must not return (tests throw FatalErrorThrown).
+struct FatalErrorThrown {
+  std::string message;
+};
+using FatalExitHook = void (*)(const std::string& message);
+void SetFatalExitHook(FatalExitHook hook);
+// The name of the log file, relative to the current folder.
+inline constexpr const char* kLogFileName = "VORN.LOG";

@@ -1,0 +1,70 @@
+// The game definition: level names and their format, texture and flat sources, thing,
+// LineDef and Sector types in named categories, and the palette indexes of VORN's colours.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A list of copied texts in the order added.
+using StringList = std::vector<std::string>;
+void AppendToList(StringList& list, const std::string& text);
+
+struct ThingDef {
+  int16_t type = 0;
+  int16_t colour = 0;     // program colour in the normal colour set
+  int16_t altColour = 0;  // program colour in the alternate set (setting color2)
+  int16_t radius = 0;     // map units
+  std::string name;
+};
+struct ThingCategory {
+  std::string name;
+  std::vector<ThingDef> things;
+};
+
+struct LineDefTypeDef {
+  int16_t type = 0;
+  std::string shortText;  // shown in the information panel
+  std::string longText;
+};
+struct LineDefCategory {
+  std::string name;
+  std::vector<LineDefTypeDef> types;
+};
+
+struct SectorTypeDef {
+  int16_t type = 0;
+  std::string shortText;
+  std::string longText;
+};
+struct SectorCategory {
+  std::string name;
+  std::vector<SectorTypeDef> types;
+};
+
+inline constexpr int kProgramColours = 23;
+
+struct GameDef {
+  StringList levelNames;
+  StringList levelNameFormat;  // the pattern, then its argument references
+  StringList textureLumps;
+  StringList flatPrefixes;
+  std::vector<ThingCategory> thingCategories;
+  std::vector<LineDefCategory> lineDefCategories;
+  std::vector<SectorCategory> sectorCategories;
+  int16_t colorTable[kProgramColours] = {};  // program colour -> palette index
+};
+
+// The program-wide game definition (the `main` setting it may replace lives in settings).
+extern GameDef gameDef;
+// Empties the game definition and the reader state (for tests).
+void ResetGameDef();
+
+// Reads a game definition file; one that cannot be opened is skipped silently. The name
+// is tried as given, then in VORN's data directories.
+void ReadGameDef(const std::string& fileName);
+// Reads the next line into `line` (at most `limit` characters); false at the end of the file.
+bool ReadGameDefLine(FILE* file, std::string& line, int limit);
+// A program colour number from a number or a colour name, or -1.
+int16_t ParseColourName(const std::string& word);

@@ -1,0 +1,95 @@
+// The level being edited: its records, laid out field by field as in the WAD entries,
+// the bounds of its map, its entry in the master directory and its change flags.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "wad/wad.h"
+
+struct Thing {  // 10 bytes in THINGS
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t angle = 0;  // degrees
+  int16_t type = 0;
+  int16_t flags = 0;
+};
+
+struct LineDef {  // 14 bytes in LINEDEFS
+  int16_t startVertex = 0;
+  int16_t endVertex = 0;
+  int16_t flags = 0;
+  int16_t type = 0;
+  int16_t tag = 0;
+  int16_t firstSideDef = -1;   // right side; -1 or out of range: none
+  int16_t secondSideDef = -1;  // left side
+};
+
+struct SideDef {  // 30 bytes in SIDEDEFS
+  int16_t xOffset = 0;
+  int16_t yOffset = 0;
+  char upperTexture[8] = {};
+  char lowerTexture[8] = {};
+  char normalTexture[8] = {};
+  int16_t sector = 0;  // out of range: none
+};
+
+struct Vertex {  // 4 bytes in VERTEXES
+  int16_t x = 0;
+  int16_t y = 0;
+};
+
+struct Sector {  // 26 bytes in SECTORS
+  int16_t floorHeight = 0;
+  int16_t ceilingHeight = 0;
+  char floorTexture[8] = {};
+  char ceilingTexture[8] = {};
+  int16_t lightLevel = 0;
+  int16_t type = 0;
+  int16_t tag = 0;
+};
+
+// Record sizes in the WAD entries.
+inline constexpr int kThingBytes = 10;
+inline constexpr int kLineDefBytes = 14;
+inline constexpr int kSideDefBytes = 30;
+inline constexpr int kVertexBytes = 4;
+inline constexpr int kSectorBytes = 26;
+
+struct LevelData {
+  std::vector<Thing> thingArray;
+  std::vector<LineDef> lineDefArray;
+  std::vector<SideDef> sideDefArray;
+  std::vector<Vertex> vertexArray;
+  std::vector<Sector> sectorArray;
+
+  int16_t thingCount() const { return static_cast<int16_t>(thingArray.size()); }
+  int16_t lineDefCount() const { return static_cast<int16_t>(lineDefArray.size()); }
+  int16_t sideDefCount() const { return static_cast<int16_t>(sideDefArray.size()); }
+  int16_t vertexCount() const { return static_cast<int16_t>(vertexArray.size()); }
+  int16_t sectorCount() const { return static_cast<int16_t>(sectorArray.size()); }
+
+  // Bounds of the vertices; keep their last values when a level has no used vertex.
+  int16_t boundMinX = 0;
+  int16_t boundMaxX = 0;
+  int16_t boundMinY = 0;
+  int16_t boundMaxY = 0;
+
+  DirIndex levelEntry = kNoEntry;  // the level's marker in the master directory
+  bool levelChanged = false;       // any change since loading or saving
+  bool mapChanged = false;         // the saved nodes, REJECT and BLOCKMAP are out of date
+};
+
+// The program-wide level store.
+extern LevelData levelData;
+
+// Reads the level named by currentLevelName into the empty store (fatal on errors).
+void LoadLevel();
+// Empties the store; harmless when it is empty.
+void FreeLevel();
+
+// References read from a file may point nowhere; these treat an out-of-range number
+// exactly like a negative one.
+inline bool ValidSideDef(int16_t n) { return n >= 0 && n < levelData.sideDefCount(); }
+inline bool ValidSector(int16_t n) { return n >= 0 && n < levelData.sectorCount(); }
+inline bool ValidVertex(int16_t n) { return n >= 0 && n < levelData.vertexCount(); }

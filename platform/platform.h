@@ -1,0 +1,109 @@
+// The machine seam: an 8-bit indexed framebuffer with BGI-style drawing, the BIOS-style
+// keyboard, the mouse, tones and time. Portable code uses only this header; a backend
+// (headless or SDL2, chosen at start) presents the framebuffer and delivers input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- Backend --------------------------------------------------------------------------
+
+// Picks the backend: headless when VORN_BACKEND=headless, otherwise SDL2 when it was built.
+// Safe to call more than once; the first call decides.
+void PlatformStart();
+// Closes the window and the audio device, if any.
+void PlatformStop();
+// Name of the active backend ("headless" or "sdl").
+const char* PlatformBackendName();
+
+// ---- Graphics (BGI-style, on the framebuffer in memory) -------------------------------
+
+enum GfxWriteMode { GFX_COPY = 0, GFX_XOR = 1 };
+
+// Switches to a graphics mode of the given geometry; 0 on success, else an error code
+// whose text GfxErrorText gives. The framebuffer is cleared to index 0.
+int GfxSetMode(int width, int height, int colours);
+const char* GfxErrorText(int code);
+// Back to text mode: the window (if any) is hidden; drawing calls are ignored.
+void GfxTextMode();
+bool GfxInGraphicsMode();
+int GfxWidth();
+int GfxHeight();
+
+void GfxSetColor(uint8_t colour);
+uint8_t GfxGetColor();
+void GfxSetWriteMode(GfxWriteMode mode);
+void GfxSetLineThickness(int pixels);  // 1 or 2
+// Viewport: drawing coordinates are relative to its top-left; with clip on, nothing is
+// drawn outside it.
+void GfxSetViewport(int x1, int y1, int x2, int y2, bool clip);
+void GfxClearViewport(uint8_t background);
+void GfxClearScreen(uint8_t background);
+
+void GfxPutPixel(int x, int y, uint8_t colour);
+uint8_t GfxGetPixel(int x, int y);  // absolute screen coordinates; 0 outside the screen
+void GfxLine(int x1, int y1, int x2, int y2);
+void GfxCircle(int x, int y, int radius);
+void GfxBar(int x1, int y1, int x2, int y2);  // filled, in the current colour, both corners included
+// Text in the built-in 8x8 font (PC character set), transparent background, current colour.
+void GfxText(int x, int y, const char* text);
+
+// A saved screen rectangle, to put back later.
+struct GfxImage {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::basic_string<uint8_t> pixels;
+};
+GfxImage GfxSaveRect(int x1, int y1, int x2, int y2);
+void GfxRestoreRect(const GfxImage& image);
+
+// Colour cells: 256 entries of red, green, blue (0..255 each).
+void GfxSetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue);
+// The 16 standard colours of the 16-colour mode in cells 0..15.
+void GfxResetPalette();
+
+// The framebuffer as it is now (width * height bytes) and the palette (256 * 3 bytes).
+const uint8_t* GfxPixels();
+const uint8_t* GfxPalette();
+// Writes the screen through the current palette as a PNG; false on failure.
+bool GfxWritePng(const std::string& fileName);
+
+// ---- Keyboard (BIOS style) -------------------------------------------------------------
+
+using KeyCode = uint16_t;  // scan code in the high byte, character in the low byte
+
+// Waits for a key and returns it (the picture is presented while waiting).
+KeyCode BiosReadKey();
+// Non-zero when a key is waiting; does not take it.
+bool BiosKeyWaiting();
+// Shift flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt, 4 Scroll Lock.
+uint8_t BiosShiftState();
+
+// ---- Mouse ----------------------------------------------------------------------------
+
+bool MouseDetect();
+// The pointer is drawn by VORN in XOR on top of the picture when it is presented, so it
+// never leaves traces in the framebuffer.
+void MouseShowPointer();
+void MouseHidePointer();
+void MousePointerColour(uint8_t colour);
+// Position in screen pixels and buttons (bit 0 left, 1 right, 2 middle); never waits.
+void MousePoll(int* x, int* y, int* buttons);
+void MouseWarp(int x, int y);
+void MouseSetLimits(int x1, int y1, int x2, int y2);
+
+// ---- Sound, time, memory ---------------------------------------------------------------
+
+// A tone of the given frequency (Hz) and length (ms); blocks for its length (headless: no wait).
+void SoundTone(int frequency, int milliseconds);
+// Counts one error beep for the headless script's expect-beep check.
+void SoundNoteErrorBeep();
+void DelayMs(int milliseconds);
+// Free memory in bytes, as shown in the editor's information bar.
+long FreeMemoryBytes();
+
+// ---- Text console -----------------------------------------------------------------------
+
+// True when standard input and standard output are both terminals.
+bool ConsoleIsInteractive();
+// Reads one key from the terminal without waiting for Enter (raw mode); the character, or -1.
+int ConsoleReadKey();

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs, with apt-get, whatever VORN needs to build, run and test that is missing.
+set -e
+packages="build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  freedoom deutex zdbsp xvfb xauth"
+missing=""
+for package in $packages; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q $missing
+fi

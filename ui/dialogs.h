@@ -1,0 +1,30 @@
+// Dialog boxes and input fields: numbers, names from a sorted list, DOS file names,
+// confirmations, notices, messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+KeyCode EditNumberField(int16_t x, int16_t y, int16_t* value, int16_t min, int16_t max);
+// The value entered, or -32767 on Esc.
+int16_t AskNumber(int16_t x, int16_t y, int16_t min, int16_t max, int16_t initial);
+
+// Draws the picture of the current input inside (x1, y1)..(x2, y2).
+using PictureCallback = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                 const std::string& name);
+// `list` must be sorted in ascending byte order. On return `name` is a name from the list,
+// or empty when cancelled.
+void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
+                    int16_t visibleLines, std::string& name, int16_t pictureWidth,
+                    int16_t pictureHeight, PictureCallback picture);
+void AskNameFromList(int16_t x, int16_t y, const char* prompt,
+                     const std::vector<std::string>& list, std::string& name);
+// `name` is the name typed, or empty when cancelled.
+void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name);
+bool AskConfirm(int16_t x, int16_t y, const char* line1, const char* line2);
+void ShowNotice(int16_t x, int16_t y, const char* line1, const char* line2);
+void ShowMessage(int16_t x, int16_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void NotYetAvailable();

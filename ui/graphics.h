@@ -1,0 +1,111 @@
+// The screen of the editor and the viewers: graphics modes, VORN's 23 colours, panels,
+// text, map drawing, the ruler and keyboard cursor, and the mouse pointer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+enum ProgramColour : int16_t {
+  BLACK = 0,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE,
+  DARKBLUE,
+  DARKGREEN,
+  DARKRED,
+  DARKMAGENTA,
+  GRAY,
+  DARKERGRAY,
+  ORANGE,
+};
+
+struct ScreenState {
+  int16_t screenMode = 0;  // 0 text; 2 the 16-colour mode; -n the 256-colour mode n
+  int16_t screenRight = 0;
+  int16_t screenBottom = 0;
+  int16_t screenMidX = 0;
+  int16_t screenMidY = 0;
+  int16_t cursorX = 0;
+  int16_t cursorY = 0;
+  int16_t mapCenterX = 0;
+  int16_t mapCenterY = 0;
+  float pixelsPerUnit = 1.0f;
+  bool mousePresent = false;
+  bool pointerShown = false;  // cleared by the saver so that nothing shows the pointer
+  int16_t textX = 0;          // x of the last PrintAt
+  int16_t textY = 0;          // y of the next PrintAt line
+};
+
+// The program-wide screen state.
+extern ScreenState screen;
+
+// Modes and colours.
+void EnterGraphicsMode();
+void LeaveGraphicsMode();
+bool EnterViewerMode();
+bool LeaveViewerMode();
+void UseColor(int16_t colour);
+int DeviceColor(int16_t colour);
+void LoadGamePalette(int16_t palette);
+void WipeScreen();
+void WipeMapArea(int16_t bottomReserve);
+
+// Screen drawing.
+void PlotLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void PlotRing(int16_t x, int16_t y, int16_t radius);
+void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void RaisedPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void SunkenPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void ProgressBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float fraction);
+void PrintAt(int16_t x, int16_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void PlotCursorMarks(bool ruler);
+
+// Map drawing and the conversion between map and screen coordinates.
+int16_t ScreenXOf(int16_t mapX);
+int16_t ScreenYOf(int16_t mapY);
+int16_t MapXOf(int16_t screenX);
+int16_t MapYOf(int16_t screenY);
+void PlotMapLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void PlotMapCircle(int16_t x, int16_t y, int16_t radius);
+void PlotMapArrow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void PlotMapHeading(int16_t x, int16_t y, uint16_t angle);
+
+// Mouse.
+void StartMouse();
+void PointerOn();
+void PointerOff();
+void PollMouse(int16_t* x, int16_t* y, int16_t* buttons);
+void WarpPointer(int16_t x, int16_t y);
+void ClampPointer(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void UnclampPointer();
+
+// Key codes of the BIOS keyboard that the toolkit tests.
+inline constexpr KeyCode KEY_SHIFT_TAB = 0x0f00;
+inline constexpr KeyCode KEY_UP = 0x4800;
+inline constexpr KeyCode KEY_DOWN = 0x5000;
+inline constexpr KeyCode KEY_LEFT = 0x4b00;
+inline constexpr KeyCode KEY_RIGHT = 0x4d00;
+inline constexpr KeyCode KEY_HOME = 0x4700;
+inline constexpr KeyCode KEY_END = 0x4f00;
+inline constexpr KeyCode KEY_PGUP = 0x4900;
+inline constexpr KeyCode KEY_PGDN = 0x5100;
+inline constexpr KeyCode KEY_INS = 0x5200;
+inline constexpr KeyCode KEY_DEL = 0x5300;
+inline constexpr KeyCode KEY_F1 = 0x3b00;
+inline constexpr KeyCode KEY_F2 = 0x3c00;
+inline constexpr KeyCode KEY_F3 = 0x3d00;
+inline constexpr KeyCode KEY_F4 = 0x3e00;
+inline constexpr KeyCode KEY_F5 = 0x3f00;

@@ -1,0 +1,24 @@
+// Menus: one engine for every menu, with numbered entries or hot-key letters.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+// Paints one entry; the caller sets the text colour first.
+void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
+                    int16_t hotKeyPosition, bool numbered);
+// 1..count for the chosen entry, 0 when cancelled. hotKeys nullptr makes a numbered menu.
+int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
+                const char* const* texts, const int16_t* hotKeyPositions);
+// A titled menu of numbered entries (at most 30; a nullptr text ends the list).
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
+                     std::initializer_list<const char*> texts);
+
+struct PullDownEntry {
+  const char* text;
+  int16_t returnCode;      // non-zero
+  int16_t hotKey;          // upper-case character, non-zero
+  int16_t hotKeyPosition;  // 1-based position of the hot-key letter, non-zero
+};
+// A menu without title; the return code of the chosen entry, or 0.
+int16_t PullDownMenu(int16_t x, int16_t y, std::initializer_list<PullDownEntry> entries);
