@@ -98,8 +98,19 @@ void SoundTone(int frequency, int milliseconds);
 // Counts one error beep for the headless script's expect-beep check.
 void SoundNoteErrorBeep();
 void DelayMs(int milliseconds);
+// Called by polling loops when a poll brought nothing new: yields the processor briefly
+// (presents the picture and waits a few ms for an event; returns at once headless).
+void IdleWait();
 // Free memory in bytes, as shown in the editor's information bar.
 long FreeMemoryBytes();
+
+// ---- Headless backend, for tests ----------------------------------------------------
+
+// Replaces the rest of the input queue with the items of `script` (the headless script
+// language) and resets the pointer, buttons, shift state and beep count.
+void HeadlessLoadScript(const std::string& script);
+// Error beeps counted since the script was loaded.
+int HeadlessBeepCount();
 
 // ---- Text console -----------------------------------------------------------------------
 

@@ -51,3 +51,6 @@ void DelayMs(int) {}
 long FreeMemoryBytes() { return 0; }
 bool ConsoleIsInteractive() { return isatty(0) && isatty(1); }
 int ConsoleReadKey() { return getchar(); }
+void IdleWait() {}
+void HeadlessLoadScript(const std::string&) {}
+int HeadlessBeepCount() { return 0; }
