@@ -6,6 +6,9 @@
 // Build the sorted indexes once the game definition is read.
 void BuildLineDefTypeIndex();
 void BuildThingTypeIndex();
+// Empty the indexes again (for tests, and before the game definition they refer to goes).
+void ResetLineDefTypeIndex();
+void ResetThingTypeIndex();
 
 int16_t ThingColourOf(int16_t type);
 const char* ThingNameOf(int16_t type);

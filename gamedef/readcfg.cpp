@@ -1,0 +1,380 @@
+// The game definition reader: sections, categories, include lines, colours, and the
+// lookup of definition files in the current folder and VORN's data directories.
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "frame/settings.h"
+#include "gamedef/gamedef.h"
+#include "gamedef/types.h"
+#include "platform/files.h"
+
+GameDef gameDef;
+
+namespace {
+
+constexpr int kLineLimit = 255;  // characters per line; the rest is read as the next line
+
+enum class Section { None, Wad, Things, LineDefs, Levels, Textures, FTextures, Sectors, Colors };
+
+struct SectionName {
+  const char* name;
+  Section section;
+};
+const SectionName kSections[] = {
+    {"[wad]", Section::Wad},           {"[things]", Section::Things},
+    {"[linedefs]", Section::LineDefs}, {"[levels]", Section::Levels},
+    {"[textures]", Section::Textures}, {"[ftextures]", Section::FTextures},
+    {"[sectors]", Section::Sectors},   {"[colors]", Section::Colors},
+};
+
+const char* const kColourNames[kProgramColours] = {
+    "BLACK",     "BLUE",       "GREEN",      "CYAN",      "RED",          "MAGENTA",
+    "BROWN",     "LIGHTGRAY",  "DARKGRAY",   "LIGHTBLUE", "LIGHTGREEN",   "LIGHTCYAN",
+    "LIGHTRED",  "LIGHTMAGENTA", "YELLOW",   "WHITE",     "DARKBLUE",     "DARKGREEN",
+    "DARKRED",   "DARKMAGENTA", "GRAY",      "DARKERGRAY", "ORANGE",
+};
+
+// The reader's position in the definition; it carries through included files.
+struct ReaderState {
+  Section currentSection = Section::None;
+  int currentThingCategory = -1;  // index into gameDef.thingCategories, -1 for none
+  int currentLineDefCategory = -1;
+  int currentSectorCategory = -1;
+  std::vector<std::string> openFiles;  // real paths of the files being read, outermost first
+};
+ReaderState reader;
+
+[[noreturn]] void OutOfMemory(int line) {
+  fprintf(stderr, "Failed assertion new at line %d of `readcfg'.\n", line);
+  abort();
+}
+
+// Cuts a line into pieces the way the classic C tokenizer does: leading separators are
+// skipped, a piece ends at the next separator, and that separator is consumed.
+struct Cutter {
+  std::string_view text;
+  size_t position = 0;
+
+  bool Next(std::string_view separators, std::string_view& piece) {
+    size_t start = text.find_first_not_of(separators, position);
+    if (start == std::string_view::npos) {
+      position = text.size();
+      return false;
+    }
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) {
+      piece = text.substr(start);
+      position = text.size();
+    } else {
+      piece = text.substr(start, end - start);
+      position = end + 1;
+    }
+    return true;
+  }
+};
+
+constexpr std::string_view kWordSeparators = " \t,";
+constexpr std::string_view kTextSeparators = "\t\",";
+constexpr std::string_view kTextSeparatorsNoComma = "\t\"";
+
+// A text field: pieces that begin with a blank or a comma are skipped; the first piece is
+// cut at `first`, every piece after a skipped one at `later`. False when none is left.
+bool NextText(Cutter& cutter, std::string_view first, std::string_view later,
+              std::string& text) {
+  std::string_view piece;
+  bool found = cutter.Next(first, piece);
+  while (found && (piece[0] == ' ' || piece[0] == ',')) found = cutter.Next(later, piece);
+  if (found) text.assign(piece);
+  return found;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number: white space, an optional sign, digits up to the first other character
+// (none give 0); kept in 16 bits, as a 16-bit field of the original format would.
+int16_t ReadNumber(std::string_view word) {
+  size_t i = 0;
+  while (i < word.size() && IsBlank(word[i])) ++i;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
+  uint32_t value = 0;
+  for (; i < word.size() && IsDigit(word[i]); ++i) value = value * 10 + (word[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+bool StartsWithNumber(std::string_view word) {
+  size_t i = 0;
+  while (i < word.size() && IsBlank(word[i])) ++i;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
+  return i < word.size() && IsDigit(word[i]);
+}
+
+// A colour usable for drawing a thing: a program colour number, or -1.
+int16_t ParseThingColour(std::string_view word) {
+  int16_t colour = ParseColourName(std::string(word));
+  return colour >= 0 && colour < kProgramColours ? colour : -1;
+}
+
+template <typename Category>
+int FindOrAddCategory(std::vector<Category>& categories, std::string_view name) {
+  for (size_t i = 0; i < categories.size(); ++i) {
+    if (categories[i].name == name) return static_cast<int>(i);
+  }
+  categories.emplace_back();
+  categories.back().name.assign(name);
+  return static_cast<int>(categories.size()) - 1;
+}
+
+void AppendWords(StringList& list, Cutter& cutter, std::string_view separators) {
+  std::string_view word;
+  while (cutter.Next(separators, word)) AppendToList(list, std::string(word));
+}
+
+void ReadLevelsLine(const std::string& line) {
+  Cutter cutter{line};
+  std::string_view word;
+  if (!cutter.Next(kWordSeparators, word)) return;
+  if (word.size() == 6 && strncasecmp(word.data(), "format", 6) == 0) {
+    AppendWords(gameDef.levelNameFormat, cutter, kWordSeparators);
+  } else {
+    AppendToList(gameDef.levelNames, std::string(word));
+    AppendWords(gameDef.levelNames, cutter, kWordSeparators);
+  }
+}
+
+void ReadColorsLine(const std::string& line) {
+  constexpr std::string_view kSeparators = " \t,=";
+  Cutter cutter{line};
+  std::string_view name, value;
+  if (!cutter.Next(kSeparators, name)) return;
+  int16_t colour = ParseColourName(std::string(name));
+  if (colour < 0 || colour >= kProgramColours) return;
+  if (!cutter.Next(kSeparators, value)) return;
+  gameDef.colorTable[colour] = ReadNumber(value);
+}
+
+void ReadThingLine(const std::string& line) {
+  if (reader.currentThingCategory < 0) return;
+  Cutter cutter{line};
+  std::string_view typeWord, colourWord, altColourWord, radiusWord;
+  if (!cutter.Next(kWordSeparators, typeWord) || !cutter.Next(kWordSeparators, colourWord) ||
+      !cutter.Next(kWordSeparators, altColourWord) || !cutter.Next(kWordSeparators, radiusWord)) {
+    return;
+  }
+  ThingDef thing;
+  thing.type = ReadNumber(typeWord);
+  thing.colour = ParseThingColour(colourWord);
+  thing.altColour = ParseThingColour(altColourWord);
+  thing.radius = ReadNumber(radiusWord);
+  if (thing.type == 0 || thing.colour < 0 || thing.altColour < 0 || thing.radius == 0) return;
+  if (!NextText(cutter, kTextSeparators, kTextSeparators, thing.name)) return;
+  gameDef.thingCategories[reader.currentThingCategory].things.push_back(std::move(thing));
+}
+
+// The type number and the two texts of a LineDef or Sector type line; false when the line
+// is to be ignored. A missing long text is left empty.
+template <typename TypeDef>
+bool ReadTypeLine(const std::string& line, std::string_view first, TypeDef& def) {
+  Cutter cutter{line};
+  std::string_view typeWord;
+  if (!cutter.Next(kWordSeparators, typeWord)) return false;
+  def.type = ReadNumber(typeWord);
+  if (def.type == -1) return false;
+  if (!NextText(cutter, first, kTextSeparatorsNoComma, def.shortText)) return false;
+  NextText(cutter, first, kTextSeparatorsNoComma, def.longText);
+  return true;
+}
+
+void ReadLineDefLine(const std::string& line) {
+  if (reader.currentLineDefCategory < 0) return;
+  LineDefTypeDef def;
+  if (!ReadTypeLine(line, kTextSeparators, def)) return;
+  gameDef.lineDefCategories[reader.currentLineDefCategory].types.push_back(std::move(def));
+}
+
+void ReadSectorLine(const std::string& line) {
+  if (reader.currentSectorCategory < 0) return;
+  SectorTypeDef def;
+  if (!ReadTypeLine(line, kTextSeparatorsNoComma, def)) return;
+  gameDef.sectorCategories[reader.currentSectorCategory].types.push_back(std::move(def));
+}
+
+bool IsQuoted(const std::string& line) {
+  return line.size() >= 2 && line.front() == '"' && line.back() == '"';
+}
+
+void ReadSectionLine(const std::string& line) {
+  switch (reader.currentSection) {
+    case Section::None:
+      return;
+    case Section::Wad:
+      settings.main = line;
+      return;
+    case Section::Levels:
+      ReadLevelsLine(line);
+      return;
+    case Section::Textures: {
+      Cutter cutter{line};
+      AppendWords(gameDef.textureLumps, cutter, kWordSeparators);
+      return;
+    }
+    case Section::FTextures: {
+      Cutter cutter{line};
+      AppendWords(gameDef.flatPrefixes, cutter, kWordSeparators);
+      return;
+    }
+    case Section::Colors:
+      ReadColorsLine(line);
+      return;
+    case Section::Things:
+    case Section::LineDefs:
+    case Section::Sectors:
+      break;
+  }
+  if (IsQuoted(line)) {
+    std::string_view name = std::string_view(line).substr(1, line.size() - 2);
+    if (reader.currentSection == Section::Things) {
+      reader.currentThingCategory = FindOrAddCategory(gameDef.thingCategories, name);
+    } else if (reader.currentSection == Section::LineDefs) {
+      reader.currentLineDefCategory = FindOrAddCategory(gameDef.lineDefCategories, name);
+    } else {
+      reader.currentSectorCategory = FindOrAddCategory(gameDef.sectorCategories, name);
+    }
+  } else if (reader.currentSection == Section::Things) {
+    ReadThingLine(line);
+  } else if (reader.currentSection == Section::LineDefs) {
+    ReadLineDefLine(line);
+  } else {
+    ReadSectorLine(line);
+  }
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// The existing file a definition name refers to: as given, beside the including file (for
+// include lines), then in the installed and the source data directories; empty if none.
+std::string FindDefinitionFile(const std::string& name, const std::string& includingFolder) {
+  std::vector<std::string> candidates{name};
+  bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+  if (!absolute && !name.empty()) {
+    if (!includingFolder.empty()) candidates.push_back(JoinPath(includingFolder, name));
+    candidates.push_back(JoinPath(VORN_INSTALLED_DATA_DIR, name));
+    candidates.push_back(JoinPath(VORN_SOURCE_DATA_DIR, name));
+  }
+  for (const std::string& candidate : candidates) {
+    std::string path = ResolveDosPath(candidate);
+    if (IsRegularFile(path)) return path;
+  }
+  return {};
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void ReadDefinitionFile(const std::string& name, const std::string& includingFolder);
+
+void ReadIncludeLine(const std::string& line, const std::string& folder) {
+  Cutter cutter{std::string_view(line).substr(7)};
+  std::string_view word;
+  if (cutter.Next(" \t", word)) ReadDefinitionFile(std::string(word), folder);
+}
+
+void ReadDefinitionLine(const std::string& line, const std::string& folder) {
+  if (line.empty() || line[0] == '#') return;
+  if (line.size() >= 7 && strncasecmp(line.c_str(), "include", 7) == 0) {
+    ReadIncludeLine(line, folder);
+    return;
+  }
+  for (const SectionName& section : kSections) {
+    if (strcasecmp(line.c_str(), section.name) == 0 && line.size() == strlen(section.name)) {
+      reader.currentSection = section.section;
+      return;
+    }
+  }
+  ReadSectionLine(line);
+}
+
+void ReadDefinitionFile(const std::string& name, const std::string& includingFolder) {
+  std::string path = FindDefinitionFile(name, includingFolder);
+  if (path.empty()) return;
+  char* real = realpath(path.c_str(), nullptr);
+  std::string realPath = real != nullptr ? real : path;
+  free(real);
+  for (const std::string& open : reader.openFiles) {
+    if (open == realPath) {
+      printf("Warning: game definition file \"%s\" includes itself.  Ignored.\n", name.c_str());
+      return;
+    }
+  }
+  FILE* file = fopen(path.c_str(), "r");
+  if (file == nullptr) return;
+  std::string folder = FolderOf(path);
+  try {
+    reader.openFiles.push_back(realPath);
+    std::string line;
+    while (ReadGameDefLine(file, line, kLineLimit)) ReadDefinitionLine(line, folder);
+    reader.openFiles.pop_back();
+  } catch (const std::bad_alloc&) {
+    OutOfMemory(__LINE__);
+  }
+  fclose(file);
+}
+
+}  // namespace
+
+void AppendToList(StringList& list, const std::string& text) {
+  try {
+    list.push_back(text);
+  } catch (const std::bad_alloc&) {
+    OutOfMemory(__LINE__);
+  }
+}
+
+void ResetGameDef() {
+  ResetThingTypeIndex();
+  ResetLineDefTypeIndex();
+  gameDef = GameDef();
+  reader = ReaderState();
+}
+
+void ReadGameDef(const std::string& fileName) { ReadDefinitionFile(fileName, ""); }
+
+bool ReadGameDefLine(FILE* file, std::string& line, int limit) {
+  if (limit < 1) limit = 1;
+  line.clear();
+  int c = getc(file);
+  while (c == '\n' || c == '\r' || c == ' ' || c == '\t') c = getc(file);
+  while (c != EOF && c != '\n' && c != '\r') {
+    line.push_back(static_cast<char>(c));
+    if (static_cast<int>(line.size()) >= limit) break;
+    c = getc(file);
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return c != EOF;
+}
+
+int16_t ParseColourName(const std::string& word) {
+  if (StartsWithNumber(word)) return ReadNumber(word);
+  for (int colour = 0; colour < kProgramColours; ++colour) {
+    if (strcasecmp(word.c_str(), kColourNames[colour]) == 0) return static_cast<int16_t>(colour);
+  }
+  return -1;
+}
