@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "frame/settings.h"
@@ -42,6 +43,19 @@ void VWriteLog(const char* format, va_list arguments) {
   fclose(log);
 }
 
+// The whole formatted text, however long the names in it are.
+std::string FormatMessage(const char* format, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length <= 0) return {};
+  std::string message(static_cast<size_t>(length) + 1, '\0');
+  vsnprintf(message.data(), message.size(), format, arguments);
+  message.resize(static_cast<size_t>(length));
+  return message;
+}
+
 }  // namespace
 
 void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
@@ -57,8 +71,7 @@ void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
 void FatalError(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  char message[1024];
-  vsnprintf(message, sizeof message, format, arguments);
+  std::string message = FormatMessage(format, arguments);
   va_end(arguments);
 
   bool nested = fatal.inFatal;
@@ -68,11 +81,11 @@ void FatalError(const char* format, ...) {
     ErrorBeep();
     for (auto cleanup : fatal.screenCleanups) cleanup();
   }
-  printf("\nProgram Error: *** %s ***\n", message);
+  printf("\nProgram Error: *** %s ***\n", message.c_str());
   fflush(stdout);
   if (settings.debug) {
     if (FILE* log = fopen(kLogFileName, "a")) {
-      fprintf(log, "\nProgram Error: *** %s ***\n", message);
+      fprintf(log, "\nProgram Error: *** %s ***\n", message.c_str());
       fclose(log);
     }
   }

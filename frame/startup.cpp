@@ -1,0 +1,106 @@
+// Start-up and shut-down in their fixed order: banner, configuration file, command line,
+// game definition, WAD files, type indexes, the shell, and closing everything again.
+#include "frame/startup.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "frame/shell.h"
+#include "gamedef/gamedef.h"
+#include "gamedef/types.h"
+#include "level/level.h"
+#include "level/names.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "wad/wad.h"
+
+namespace {
+
+// A frame line of the welcome box holds this many characters of text.
+constexpr int kWelcomeTextWidth = 75;
+
+void RegisterDataCleanups() {
+  RegisterFatalCleanup(CleanupStage::Data, FreeLevel);
+  RegisterFatalCleanup(CleanupStage::Data, FreeWallTextureNames);
+  RegisterFatalCleanup(CleanupStage::Data, FreeFlatNames);
+  RegisterFatalCleanup(CleanupStage::Data, CloseAllWads);
+  RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
+}
+
+// The first "-config NAME" pair (exact, case-sensitive) names the configuration file; an
+// argument "-config" with nothing after it is left to the command-line pass.
+void PreScanForConfigFile(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (strcmp(argv[i], "-config") == 0) {
+      settings.config = argv[i + 1];
+      return;
+    }
+  }
+}
+
+void UpperCaseInPlace(std::string& text) {
+  for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+
+void PrintBanner(FILE* stream) {
+  fputs("\n", stream);
+  fputs("VORN: Interactive Editor for DOOM Levels, ver 2.3.\n", stream);
+  fputs(" Written by the VORN developers as free software for DOOM mappers.\n", stream);
+  fputs(" Keep backup copies of your WAD files: VORN comes with no warranty.\n", stream);
+}
+
+void PrintWelcomeBox(FILE* stream) {
+  static const char* const kLines[] = {
+      "Welcome to VORN!  This is a powerful utility and, come withs no manual or",
+      "documentation of any kind: the built-in help (? at the prompt, F1 in the",
+      "editor) is all there is, so use it, and keep backups of your WAD files.",
+      "",
+      "If you have used an earlier version of VORN, read the file CHANGES.TXT to",
+      "find out what has changed since then.",
+      "",
+      "And if you have lots of suggestions for improvements, bug reports, or even",
+      "complaints about this program, be sure to read README.1ST first.",
+      "Hint: you can easily disable this message.  Read the .ini carefully...",
+  };
+  std::string edge = "*" + std::string(76, '-') + "*\n";
+  fputs("\n", stream);
+  fputs(edge.c_str(), stream);
+  for (const char* line : kLines) fprintf(stream, "| %-*s|\n", kWelcomeTextWidth, line);
+  fputs(edge.c_str(), stream);
+}
+
+int RunVorn(int argc, char** argv) {
+  PlatformStart();
+  RegisterDataCleanups();
+
+  PrintBanner(stdout);
+  PreScanForConfigFile(argc, argv);
+  ApplyConfigFile(settings.config);
+  ApplyArguments(argc - 1, argv + 1);
+  ReadGameDef(settings.gamedef);
+  WriteLog(": Welcome to VORN!\n");
+  if (settings.quieter) settings.quiet = 1;
+  if (settings.reminder1) PrintWelcomeBox(stdout);
+
+  LoadMainWad(settings.main);
+  for (std::string& name : settings.patchWads) {
+    UpperCaseInPlace(name);
+    LoadPatchWad(name);
+  }
+  DropUnreferencedWads();
+  BuildLineDefTypeIndex();
+  BuildThingTypeIndex();
+
+  CommandShell();
+
+  CloseAllWads();
+  WriteLog(": The end!\n\n\n");
+  fflush(stdout);
+  PlatformStop();
+  return 0;
+}
