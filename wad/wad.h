@@ -29,6 +29,7 @@ struct WadFile {
   char magic[4] = {};    // "IWAD" or "PWAD"
   int32_t entryCount = 0;
   int32_t directoryOffset = 0;
+  int64_t fileSize = 0;               // bytes in the file when its directory was read
   std::vector<WadDirRecord> records;  // the file's own directory, in file order
 };
 
