@@ -1,0 +1,61 @@
+// Inside the platform layer: the record of functions that each backend (headless, SDL2)
+// fills, the pointer state they share, and the framebuffer facts a backend presents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// One backend: plain functions, picked by name from a small table.
+struct Backend {
+  const char* name;
+  // Prepares the backend; false when it cannot run here (the next one is tried).
+  bool (*start)();
+  void (*stop)();
+  // Shows a screen of the given size; false with a reason in `error` on failure.
+  bool (*openScreen)(int width, int height, std::string* error);
+  // Back to text mode: hides the screen.
+  void (*closeScreen)();
+  KeyCode (*readKey)();
+  bool (*keyWaiting)();
+  uint8_t (*shiftState)();
+  bool (*mouseDetect)();
+  // Brings the shared pointer state up to date (position, buttons); never waits.
+  void (*pollMouse)();
+  // Moves the pointer to the (already clamped) position in the shared state.
+  void (*warpPointer)();
+  void (*tone)(int frequency, int milliseconds);
+  void (*delay)(int milliseconds);
+  void (*idle)();
+  void (*noteErrorBeep)();
+};
+
+extern const Backend kHeadlessBackend;
+#ifdef VORN_HAVE_SDL
+extern const Backend kSdlBackend;
+#endif
+
+// The active backend; starts one on first use.
+const Backend& ActiveBackend();
+// Makes the headless backend the active one if no backend was chosen yet.
+void PreferHeadlessBackend();
+
+// The pointer as VORN sees it: position in screen pixels, buttons, limits, and whether
+// it is shown; backends write position and buttons, the seam clamps them.
+struct PointerState {
+  int x = 0, y = 0;
+  int buttons = 0;
+  int limitX1 = 0, limitY1 = 0, limitX2 = 0, limitY2 = 0;
+  bool shown = false;
+  uint8_t colour = 15;
+};
+PointerState& Pointer();
+// Keeps the pointer inside its limits and the screen.
+void ClampPointerToLimits();
+// Resets the limits to the whole screen and clamps the pointer (after a mode change).
+void ResetPointerLimits(int width, int height);
+
+// Counts every change of the framebuffer or its palette, so that a backend presents only
+// when there is something new.
+uint32_t FramebufferChangeCount();

@@ -1,0 +1,231 @@
+// The headless backend: the screen stays in memory, keys and the mouse come from the input
+// script (VORN_INPUT), tones are recorded (VORN_TONES) and time passes at once.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frame/fatal.h"
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/script.h"
+
+namespace {
+
+// Polls on an empty queue before the script counts as ended.
+constexpr int kEmptyPollLimit = 1000;
+// Polls in a row that leave a mouse item unread before the script counts as stuck.
+constexpr int kStalledPollLimit = 1000;
+
+struct HeadlessState {
+  std::deque<ScriptItem> queue;
+  uint8_t held = 0;         // modifiers from hold/release
+  uint8_t lastKeyBits = 0;  // modifiers of the key read last
+  int beepsSinceCheck = 0;
+  int beepsSinceLoad = 0;
+  int emptyPolls = 0;
+  int stalledPolls = 0;
+  bool inStop = false;
+};
+
+HeadlessState headless;
+
+void LoadItems(std::vector<ScriptItem> items) {
+  headless.queue.assign(items.begin(), items.end());
+  headless.held = 0;
+  headless.lastKeyBits = 0;
+  headless.beepsSinceCheck = 0;
+  headless.beepsSinceLoad = 0;
+  headless.emptyPolls = 0;
+  headless.stalledPolls = 0;
+  PointerState& pointer = Pointer();
+  pointer.x = pointer.y = 0;
+  pointer.buttons = 0;
+}
+
+void LoadText(const std::string& text) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  if (!ParseInputScript(text, &items, &error)) FatalError("%s", error.c_str());
+  LoadItems(std::move(items));
+}
+
+bool IsMouseItem(const ScriptItem& item) {
+  return item.kind == ScriptItemKind::Mouse || item.kind == ScriptItemKind::Press ||
+         item.kind == ScriptItemKind::Unpress;
+}
+
+void ApplyMouseItem(const ScriptItem& item) {
+  PointerState& pointer = Pointer();
+  if (item.kind == ScriptItemKind::Mouse) {
+    pointer.x = item.x;
+    pointer.y = item.y;
+    ClampPointerToLimits();
+  } else if (item.kind == ScriptItemKind::Press) {
+    pointer.buttons |= item.bits;
+  } else {
+    pointer.buttons &= ~item.bits;
+  }
+}
+
+// Carries out the items that act as soon as they reach the head of the queue.
+void RunImmediateItems() {
+  while (!headless.queue.empty()) {
+    ScriptItem item = headless.queue.front();
+    switch (item.kind) {
+      case ScriptItemKind::Hold:
+        headless.held |= item.bits;
+        break;
+      case ScriptItemKind::Release:
+        headless.held &= ~item.bits;
+        break;
+      case ScriptItemKind::Shot:
+        headless.queue.pop_front();
+        if (!GfxWritePng(item.file))
+          FatalError("input script line %d: cannot write the screen to \"%s\"", item.line,
+                     item.file.c_str());
+        continue;
+      case ScriptItemKind::ExpectBeep:
+        headless.queue.pop_front();
+        if (headless.beepsSinceCheck != item.count)
+          FatalError("input script line %d: expected %ld beeps, heard %d", item.line, item.count,
+                     headless.beepsSinceCheck);
+        headless.beepsSinceCheck = 0;
+        continue;
+      case ScriptItemKind::Idle:
+        if (item.count > 0) return;
+        break;
+      default:
+        return;
+    }
+    headless.queue.pop_front();
+  }
+}
+
+// One poll or key test that found nothing new.
+void NothingNew() {
+  if (headless.queue.empty()) {
+    if (++headless.emptyPolls > kEmptyPollLimit) FatalError("input script ended");
+    return;
+  }
+  if (IsMouseItem(headless.queue.front()) && ++headless.stalledPolls > kStalledPollLimit)
+    FatalError("input script line %d: the program does not read the mouse here",
+               headless.queue.front().line);
+}
+
+// Takes one poll from an idle item at the head; true if there was one.
+bool TakeIdlePoll() {
+  if (headless.queue.empty() || headless.queue.front().kind != ScriptItemKind::Idle) return false;
+  if (--headless.queue.front().count <= 0) headless.queue.pop_front();
+  headless.stalledPolls = 0;
+  return true;
+}
+
+bool Start() {
+  const char* input = getenv("VORN_INPUT");
+  if (input == nullptr || *input == '\0') {
+    LoadItems({});
+    return true;
+  }
+  FILE* file = fopen(input, "rb");
+  if (file == nullptr) FatalError("cannot open the input script \"%s\"", input);
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  fclose(file);
+  LoadText(text);
+  return true;
+}
+
+// Checks and shots left at the end of the script still run when the program stops.
+void Stop() {
+  if (headless.inStop) return;
+  headless.inStop = true;
+  RunImmediateItems();
+  headless.inStop = false;
+}
+
+bool OpenScreen(int, int, std::string*) { return true; }
+void CloseScreen() {}
+
+bool KeyWaiting() {
+  RunImmediateItems();
+  if (TakeIdlePoll()) return false;
+  if (!headless.queue.empty() && headless.queue.front().kind == ScriptItemKind::Key) return true;
+  NothingNew();
+  return false;
+}
+
+KeyCode ReadKey() {
+  // While the program waits, idle polls pass and the mouse moves as the script says.
+  for (;;) {
+    RunImmediateItems();
+    if (headless.queue.empty()) FatalError("input script ended");
+    ScriptItem item = headless.queue.front();
+    headless.queue.pop_front();
+    headless.stalledPolls = 0;
+    if (item.kind == ScriptItemKind::Key) {
+      headless.lastKeyBits = item.bits;
+      headless.emptyPolls = 0;
+      return item.key;
+    }
+    if (IsMouseItem(item)) ApplyMouseItem(item);
+  }
+}
+
+uint8_t ShiftState() {
+  RunImmediateItems();
+  return headless.held | headless.lastKeyBits;
+}
+
+bool HasMouse() {
+  const char* noMouse = getenv("VORN_NOMOUSE");
+  return noMouse == nullptr || *noMouse == '\0' || std::string(noMouse) == "0";
+}
+
+void PollPointer() {
+  RunImmediateItems();
+  if (TakeIdlePoll()) return;
+  if (!headless.queue.empty() && IsMouseItem(headless.queue.front())) {
+    ApplyMouseItem(headless.queue.front());
+    headless.queue.pop_front();
+    headless.stalledPolls = 0;
+    return;
+  }
+  NothingNew();
+}
+
+void Warp() {}
+
+void Tone(int frequency, int milliseconds) {
+  const char* tones = getenv("VORN_TONES");
+  if (tones == nullptr || *tones == '\0') return;
+  if (FILE* file = fopen(tones, "a")) {
+    fprintf(file, "%d %d\n", frequency, milliseconds);
+    fclose(file);
+  }
+}
+
+void Delay(int) {}
+void Idle() {}
+
+void NoteErrorBeep() {
+  ++headless.beepsSinceCheck;
+  ++headless.beepsSinceLoad;
+}
+
+}  // namespace
+
+const Backend kHeadlessBackend = {
+    "headless", Start, Stop,  OpenScreen, CloseScreen, ReadKey, KeyWaiting, ShiftState,
+    HasMouse,   PollPointer, Warp, Tone,       Delay,       Idle,    NoteErrorBeep,
+};
+
+void HeadlessLoadScript(const std::string& script) {
+  PreferHeadlessBackend();
+  LoadText(script);
+}
+
+int HeadlessBeepCount() { return headless.beepsSinceLoad; }
