@@ -1,0 +1,235 @@
+// The level store: reading a level's records from the master directory into LevelData,
+// keeping only the vertices its LineDefs use, and freeing it again.
+#include "level/level.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "frame/fatal.h"
+#include "gamedef/levelnames.h"
+#include "ui/dialogs.h"
+#include "wad/endian.h"
+
+LevelData levelData;
+
+namespace {
+
+// Counts are 16-bit signed, so no kind of record may pass this.
+constexpr int32_t kMostRecords = 32767;
+
+// One part of a level (THINGS, LINEDEFS, ...) as found after the level's marker;
+// a missing part has no file and no records.
+struct LevelPart {
+  const char* name = nullptr;
+  WadFile* wad = nullptr;
+  int32_t offset = 0;
+  int32_t records = 0;  // complete records; the bytes of an incomplete last one are ignored
+};
+
+LevelPart FindLevelPart(DirIndex marker, const char* name, int recordBytes) {
+  LevelPart part;
+  part.name = name;
+  DirIndex found = FindEntry(marker, name);
+  if (found == kNoEntry) return part;
+  const DirEntry& entry = wads.masterDir[found];
+  // A record that points outside its file cannot be read; refuse it before taking memory
+  // for its claimed size.
+  if (entry.size < 0 || entry.offset < 0 ||
+      static_cast<int64_t>(entry.offset) + entry.size > entry.wadFile->fileSize) {
+    FatalError("error reading from \"%s\", size %d", entry.wadFile->fileName.c_str(), entry.size);
+  }
+  part.wad = entry.wadFile;
+  part.offset = entry.offset;
+  part.records = entry.size / recordBytes;
+  return part;
+}
+
+void RefuseTooMany(const LevelPart& part, const char* kind) {
+  if (part.records > kMostRecords) {
+    FatalError("level %s has too many %s (%d, at most %d)", currentLevelName.c_str(), kind,
+               part.records, kMostRecords);
+  }
+}
+
+// Reads every record of a part with one read.
+std::vector<uint8_t> ReadWholePart(const LevelPart& part, int recordBytes) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(part.records) * recordBytes);
+  if (part.records == 0) return bytes;
+  SeekInWad(part.wad, part.offset);
+  ReadFromWad(part.wad, bytes.data(), static_cast<int32_t>(bytes.size()));
+  return bytes;
+}
+
+void CopyName(char target[8], const uint8_t* source) {
+  for (int i = 0; i < 8; ++i) target[i] = static_cast<char>(source[i]);
+}
+
+Thing DecodeThing(const uint8_t* b) {
+  Thing thing;
+  thing.x = ReadLE16(b);
+  thing.y = ReadLE16(b + 2);
+  thing.angle = ReadLE16(b + 4);
+  thing.type = ReadLE16(b + 6);
+  thing.flags = ReadLE16(b + 8);
+  return thing;
+}
+
+LineDef DecodeLineDef(const uint8_t* b) {
+  LineDef lineDef;
+  lineDef.startVertex = ReadLE16(b);
+  lineDef.endVertex = ReadLE16(b + 2);
+  lineDef.flags = ReadLE16(b + 4);
+  lineDef.type = ReadLE16(b + 6);
+  lineDef.tag = ReadLE16(b + 8);
+  lineDef.firstSideDef = ReadLE16(b + 10);
+  lineDef.secondSideDef = ReadLE16(b + 12);
+  return lineDef;
+}
+
+SideDef DecodeSideDef(const uint8_t* b) {
+  SideDef sideDef;
+  sideDef.xOffset = ReadLE16(b);
+  sideDef.yOffset = ReadLE16(b + 2);
+  CopyName(sideDef.upperTexture, b + 4);
+  CopyName(sideDef.lowerTexture, b + 12);
+  CopyName(sideDef.normalTexture, b + 20);
+  sideDef.sector = ReadLE16(b + 28);
+  return sideDef;
+}
+
+Sector DecodeSector(const uint8_t* b) {
+  Sector sector;
+  sector.floorHeight = ReadLE16(b);
+  sector.ceilingHeight = ReadLE16(b + 2);
+  CopyName(sector.floorTexture, b + 4);
+  CopyName(sector.ceilingTexture, b + 12);
+  sector.lightLevel = ReadLE16(b + 20);
+  sector.type = ReadLE16(b + 22);
+  sector.tag = ReadLE16(b + 24);
+  return sector;
+}
+
+template <typename Record>
+std::vector<Record> ReadRecords(const LevelPart& part, int recordBytes,
+                                Record (*decode)(const uint8_t*)) {
+  std::vector<uint8_t> bytes = ReadWholePart(part, recordBytes);
+  std::vector<Record> records;
+  records.reserve(static_cast<size_t>(part.records));
+  for (int32_t i = 0; i < part.records; ++i) records.push_back(decode(&bytes[i * recordBytes]));
+  return records;
+}
+
+// A vertex number that no raw vertex carries cannot be renumbered, so the level is
+// refused before anything was changed.
+void MarkUsedVertex(std::vector<bool>& used, int32_t lineDef, int16_t vertex) {
+  if (vertex < 0 || vertex >= static_cast<int32_t>(used.size())) {
+    FatalError("LineDef #%d refers to vertex #%d, which does not exist", lineDef, vertex);
+  }
+  used[vertex] = true;
+}
+
+void WidenBounds(LevelData& level, const Vertex& vertex) {
+  if (vertex.x < level.boundMinX) level.boundMinX = vertex.x;
+  if (vertex.x > level.boundMaxX) level.boundMaxX = vertex.x;
+  if (vertex.y < level.boundMinY) level.boundMinY = vertex.y;
+  if (vertex.y > level.boundMaxY) level.boundMaxY = vertex.y;
+}
+
+}  // namespace
+
+void LoadLevel() {
+  ShowMessage(-1, -1, "Reading data for level %s...", currentLevelName.c_str());
+  DirIndex marker = FindEntry(0, currentLevelName.c_str());
+  if (marker == kNoEntry) FatalError("level data not found");
+
+  LevelPart thingPart = FindLevelPart(marker, "THINGS", kThingBytes);
+  LevelPart lineDefPart = FindLevelPart(marker, "LINEDEFS", kLineDefBytes);
+  LevelPart sideDefPart = FindLevelPart(marker, "SIDEDEFS", kSideDefBytes);
+  LevelPart vertexPart = FindLevelPart(marker, "VERTEXES", kVertexBytes);
+  LevelPart sectorPart = FindLevelPart(marker, "SECTORS", kSectorBytes);
+  RefuseTooMany(thingPart, "things");
+  RefuseTooMany(lineDefPart, "LineDefs");
+  RefuseTooMany(sideDefPart, "SideDefs");
+  RefuseTooMany(sectorPart, "sectors");
+
+  // The level is built aside and only replaces the store once it has been read
+  // completely, so a refused level leaves the store as it was. Bounds carry over when
+  // the level has no used vertex.
+  LevelData level;
+  level.boundMinX = levelData.boundMinX;
+  level.boundMaxX = levelData.boundMaxX;
+  level.boundMinY = levelData.boundMinY;
+  level.boundMaxY = levelData.boundMaxY;
+  level.levelEntry = marker;
+
+  std::vector<bool> used(static_cast<size_t>(vertexPart.records), false);
+
+  level.thingArray = ReadRecords(thingPart, kThingBytes, DecodeThing);
+
+  level.lineDefArray.reserve(static_cast<size_t>(lineDefPart.records));
+  if (lineDefPart.records > 0) SeekInWad(lineDefPart.wad, lineDefPart.offset);
+  for (int32_t i = 0; i < lineDefPart.records; ++i) {
+    uint8_t record[kLineDefBytes];
+    ReadFromWad(lineDefPart.wad, record, kLineDefBytes);
+    LineDef lineDef = DecodeLineDef(record);
+    MarkUsedVertex(used, i, lineDef.startVertex);
+    MarkUsedVertex(used, i, lineDef.endVertex);
+    level.lineDefArray.push_back(lineDef);
+  }
+
+  level.sideDefArray = ReadRecords(sideDefPart, kSideDefBytes, DecodeSideDef);
+
+  int32_t usedCount = 0;
+  for (bool mark : used) usedCount += mark ? 1 : 0;
+  // LineDef vertex numbers are signed 16-bit, so at most 32768 vertices can be used.
+  if (usedCount > kMostRecords) {
+    FatalError("level %s has too many vertices (%d, at most %d)", currentLevelName.c_str(),
+               usedCount, kMostRecords);
+  }
+  if (usedCount > 0) {
+    level.boundMinX = 32767;
+    level.boundMinY = 32767;
+    level.boundMaxX = -32767;
+    level.boundMaxY = -32767;
+    level.vertexArray.reserve(static_cast<size_t>(usedCount));
+    SeekInWad(vertexPart.wad, vertexPart.offset);
+    for (int32_t i = 0; i < vertexPart.records; ++i) {
+      uint8_t record[kVertexBytes];
+      ReadFromWad(vertexPart.wad, record, kVertexBytes);
+      if (!used[i]) continue;
+      Vertex vertex{ReadLE16(record), ReadLE16(record + 2)};
+      WidenBounds(level, vertex);
+      level.vertexArray.push_back(vertex);
+    }
+    if (static_cast<int32_t>(level.vertexArray.size()) != usedCount) {
+      FatalError("inconsistency in the Vertexes data\n");
+    }
+  }
+
+  if (vertexPart.records > 0) {
+    // Used raw vertices keep their order; each gets the number of used ones before it.
+    std::vector<int16_t> newNumber(used.size(), -1);
+    int16_t next = 0;
+    for (size_t i = 0; i < used.size(); ++i) {
+      if (used[i]) newNumber[i] = next++;
+    }
+    for (LineDef& lineDef : level.lineDefArray) {
+      lineDef.startVertex = newNumber[lineDef.startVertex];
+      lineDef.endVertex = newNumber[lineDef.endVertex];
+    }
+  }
+
+  level.sectorArray = ReadRecords(sectorPart, kSectorBytes, DecodeSector);
+
+  levelData = std::move(level);
+}
+
+void FreeLevel() {
+  levelData.thingArray = {};
+  levelData.lineDefArray = {};
+  levelData.sideDefArray = {};
+  levelData.vertexArray = {};
+  levelData.sectorArray = {};
+  levelData.levelEntry = kNoEntry;
+}
