@@ -56,6 +56,11 @@ void ClampPointerToLimits();
 // Resets the limits to the whole screen and clamps the pointer (after a mode change).
 void ResetPointerLimits(int width, int height);
 
+// Keys from the text console as BIOS codes (for backends in text mode): one is waiting,
+// and read one (waits; the end of the input reads as Esc).
+bool ConsoleKeyWaiting();
+KeyCode ConsoleBiosKey();
+
 // Counts every change of the framebuffer or its palette, so that a backend presents only
 // when there is something new.
 uint32_t FramebufferChangeCount();

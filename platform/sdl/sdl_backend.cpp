@@ -1,0 +1,481 @@
+// The SDL2 backend: a window titled VORN showing the framebuffer scaled by a whole factor
+// (palette -> ARGB -> streaming texture, with VORN's XOR pointer composed on top), real
+// keys as BIOS codes, the mouse, and tones as a square wave.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/keys.h"
+
+namespace {
+
+// Presenting more often than this is wasted work, in milliseconds (about 60 a second).
+constexpr uint32_t kFrameMs = 16;
+// How long a waiting loop sleeps in the event queue before looking again, in milliseconds.
+constexpr int kWaitSliceMs = 10;
+constexpr int kAudioRate = 44100;
+constexpr int16_t kToneAmplitude = 6000;
+
+// VORN's pointer, hot spot at the top left; drawn in XOR with its colour.
+const char* const kPointerShape[] = {
+    "X..........", "XX.........", "XXX........", "XXXX.......", "XXXXX......", "XXXXXX.....",
+    "XXXXXXX....", "XXXXXXXX...", "XXXXXXXXX..", "XXXXXX.....", "XX.XXX.....", "X...XXX....",
+    "....XXX....", ".....XXX...", ".....XXX...", "......X....",
+};
+
+// Keys that are not found from their character.
+struct ScancodeKey {
+  SDL_Scancode scancode;
+  const char* name;
+};
+const ScancodeKey kScancodeKeys[] = {
+    {SDL_SCANCODE_RETURN, "Enter"},    {SDL_SCANCODE_KP_ENTER, "Enter"},
+    {SDL_SCANCODE_ESCAPE, "Esc"},      {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},         {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_UP, "Up"},           {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_LEFT, "Left"},       {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_HOME, "Home"},       {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_PAGEUP, "PgUp"},     {SDL_SCANCODE_PAGEDOWN, "PgDn"},
+    {SDL_SCANCODE_INSERT, "Ins"},      {SDL_SCANCODE_DELETE, "Del"},
+    {SDL_SCANCODE_F1, "F1"},           {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},           {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},           {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},           {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},           {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_F11, "F11"},         {SDL_SCANCODE_F12, "F12"},
+};
+// The keypad without Num Lock works as the cursor block; with it, as digits.
+struct KeypadKey {
+  SDL_Scancode scancode;
+  const char* cursorKey;
+  char digit;
+};
+const KeypadKey kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, "Up", '8'},    {SDL_SCANCODE_KP_2, "Down", '2'},
+    {SDL_SCANCODE_KP_4, "Left", '4'},  {SDL_SCANCODE_KP_6, "Right", '6'},
+    {SDL_SCANCODE_KP_7, "Home", '7'},  {SDL_SCANCODE_KP_1, "End", '1'},
+    {SDL_SCANCODE_KP_9, "PgUp", '9'},  {SDL_SCANCODE_KP_3, "PgDn", '3'},
+    {SDL_SCANCODE_KP_0, "Ins", '0'},   {SDL_SCANCODE_KP_PERIOD, "Del", '.'},
+    {SDL_SCANCODE_KP_5, nullptr, '5'},
+};
+
+struct SdlState {
+  bool videoReady = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  bool shown = false;
+  std::deque<KeyCode> keys;
+  // What the window shows now, so that an unchanged picture is not presented again.
+  uint32_t presentedChange = 0;
+  int presentedX = -1, presentedY = -1;
+  bool presentedPointer = false;
+  bool mustPresent = true;
+  uint32_t lastPresentTicks = 0;
+  int presents = 0;
+  bool audioTried = false;
+  SDL_AudioDeviceID audio = 0;
+  // Test hooks: keys pushed as SDL events, and the presented picture written out.
+  std::vector<std::string> testKeys;
+  size_t nextTestKey = 0;
+  int presentsAtInjection = -1;
+};
+
+SdlState sdl;
+
+uint8_t BitsOfMods(uint16_t mods) {
+  uint8_t bits = 0;
+  if (mods & KMOD_RSHIFT) bits |= kRightShiftBit;
+  if (mods & KMOD_LSHIFT) bits |= kLeftShiftBit;
+  if (mods & KMOD_CTRL) bits |= kCtrlBit;
+  if (mods & KMOD_ALT) bits |= kAltBit;
+  if (mods & KMOD_SCROLL) bits |= kScrollLockBit;
+  return bits;
+}
+
+// The BIOS code of a key event, or 0 for keys that give none (modifiers alone).
+KeyCode MapKey(const SDL_Keysym& keysym) {
+  uint8_t bits = BitsOfMods(keysym.mod);
+  for (const auto& key : kScancodeKeys) {
+    if (key.scancode == keysym.scancode) return KeyCodeWith(*FindKeyByName(key.name), bits);
+  }
+  for (const auto& key : kKeypadKeys) {
+    if (key.scancode != keysym.scancode) continue;
+    if ((keysym.mod & KMOD_NUM) || key.cursorKey == nullptr) {
+      bool shifted = false;
+      return FindKeyByChar(key.digit, &shifted)->plain;
+    }
+    return KeyCodeWith(*FindKeyByName(key.cursorKey), bits);
+  }
+  SDL_Keycode sym = keysym.sym;
+  if (keysym.scancode == SDL_SCANCODE_KP_PLUS) sym = '+';
+  if (keysym.scancode == SDL_SCANCODE_KP_MINUS) sym = '-';
+  if (keysym.scancode == SDL_SCANCODE_KP_MULTIPLY) sym = '*';
+  if (keysym.scancode == SDL_SCANCODE_KP_DIVIDE) sym = '/';
+  if (sym < 0x20 || sym > 0x7e) return 0;
+  bool shifted = false;
+  const KeyRecord* key = FindKeyByChar(char(sym), &shifted);
+  if (key == nullptr) return 0;
+  if (shifted) bits |= kLeftShiftBit;
+  return KeyCodeWith(*key, bits);
+}
+
+void DestroyScreen() {
+  if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
+  if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
+  if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+  sdl.texture = nullptr;
+  sdl.renderer = nullptr;
+  sdl.window = nullptr;
+  sdl.textureWidth = sdl.textureHeight = 0;
+  sdl.shown = false;
+}
+
+// Writes what the window shows as a PPM picture (test hook VORN_SDL_TEST_SHOT).
+void WriteTestShot(const char* path) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdl.renderer, &width, &height) != 0) return;
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  if (SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           width * 4) != 0)
+    return;
+  std::string temporary = std::string(path) + ".part";
+  FILE* file = fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return;
+  fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (uint32_t pixel : pixels) {
+    unsigned char rgb[3] = {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+    fwrite(rgb, 1, 3, file);
+  }
+  fclose(file);
+  rename(temporary.c_str(), path);
+}
+
+// Shows the framebuffer with the pointer on top, unless nothing changed or the last
+// frame is too recent.
+void Present() {
+  if (!sdl.shown || sdl.texture == nullptr || GfxPixels() == nullptr) return;
+  const PointerState& pointer = Pointer();
+  uint32_t now = SDL_GetTicks();
+  bool changed = sdl.mustPresent || FramebufferChangeCount() != sdl.presentedChange ||
+                 pointer.shown != sdl.presentedPointer ||
+                 (pointer.shown && (pointer.x != sdl.presentedX || pointer.y != sdl.presentedY));
+  if (!changed || now - sdl.lastPresentTicks < kFrameMs) return;
+
+  int width = sdl.textureWidth, height = sdl.textureHeight;
+  const uint8_t* palette = GfxPalette();
+  uint32_t argb[256];
+  for (int i = 0; i < 256; ++i)
+    argb[i] = 0xff000000u | uint32_t(palette[i * 3]) << 16 | uint32_t(palette[i * 3 + 1]) << 8 |
+              palette[i * 3 + 2];
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sdl.texture, nullptr, &target, &pitch) != 0) return;
+  const uint8_t* pixels = GfxPixels();
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * pitch);
+    const uint8_t* source = pixels + size_t(y) * width;
+    for (int x = 0; x < width; ++x) row[x] = argb[source[x]];
+  }
+  if (pointer.shown) {
+    // XOR with the pointer colour on the indexes, so colour 0 would be transparent.
+    for (int py = 0; py < int(sizeof kPointerShape / sizeof kPointerShape[0]); ++py) {
+      int y = pointer.y + py;
+      if (y < 0 || y >= height) continue;
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * pitch);
+      for (int px = 0; kPointerShape[py][px] != '\0'; ++px) {
+        int x = pointer.x + px;
+        if (kPointerShape[py][px] != 'X' || x < 0 || x >= width) continue;
+        row[x] = argb[uint8_t(pixels[size_t(y) * width + x] ^ pointer.colour)];
+      }
+    }
+  }
+  SDL_UnlockTexture(sdl.texture);
+  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl.renderer);
+  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  if (const char* shot = getenv("VORN_SDL_TEST_SHOT")) WriteTestShot(shot);
+  SDL_RenderPresent(sdl.renderer);
+  sdl.presentedChange = FramebufferChangeCount();
+  sdl.presentedPointer = pointer.shown;
+  sdl.presentedX = pointer.x;
+  sdl.presentedY = pointer.y;
+  sdl.mustPresent = false;
+  sdl.lastPresentTicks = now;
+  ++sdl.presents;
+}
+
+// Test hook VORN_SDL_TEST_KEYS: after the program has presented what it drew, the next
+// listed key ("Close" closes the window) goes into SDL's own event queue.
+void InjectTestKey() {
+  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() ||
+      sdl.presents <= sdl.presentsAtInjection)
+    return;
+  const std::string& name = sdl.testKeys[sdl.nextTestKey++];
+  sdl.presentsAtInjection = sdl.presents;
+  SDL_Event event{};
+  if (name == "Close") {
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(sdl.window);
+    SDL_PushEvent(&event);
+    return;
+  }
+  KeyCode code = 0;
+  uint8_t bits = 0;
+  if (!ParseKeyName(name, &code, &bits)) {
+    fprintf(stderr, "VORN_SDL_TEST_KEYS: unknown key \"%s\"\n", name.c_str());
+    return;
+  }
+  size_t plus = name.rfind('+');
+  std::string base = plus == std::string::npos || plus + 1 == name.size() ? name : name.substr(plus + 1);
+  SDL_Keysym keysym{};
+  keysym.scancode = SDL_SCANCODE_UNKNOWN;
+  for (const auto& key : kScancodeKeys) {
+    if (FindKeyByName(base) == FindKeyByName(key.name) && base.size() > 1) keysym.scancode = key.scancode;
+  }
+  if (keysym.scancode == SDL_SCANCODE_UNKNOWN) {
+    bool shifted = false;
+    const KeyRecord* key = FindKeyByChar(base[0], &shifted);
+    keysym.sym = key != nullptr ? SDL_Keycode(key->plain & 0xff) : SDL_Keycode(base[0]);
+    keysym.scancode = SDL_GetScancodeFromKey(keysym.sym);
+  } else {
+    keysym.sym = SDL_GetKeyFromScancode(keysym.scancode);
+  }
+  if (bits & kLeftShiftBit) keysym.mod |= KMOD_LSHIFT;
+  if (bits & kRightShiftBit) keysym.mod |= KMOD_RSHIFT;
+  if (bits & kCtrlBit) keysym.mod |= KMOD_LCTRL;
+  if (bits & kAltBit) keysym.mod |= KMOD_LALT;
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.windowID = SDL_GetWindowID(sdl.window);
+  event.key.keysym = keysym;
+  SDL_PushEvent(&event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+void PumpEvents() {
+  if (!sdl.videoReady) return;
+  InjectTestKey();
+  SDL_Event event;
+  PointerState& pointer = Pointer();
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+        if (KeyCode code = MapKey(event.key.keysym)) sdl.keys.push_back(code);
+        break;
+      case SDL_MOUSEMOTION:
+        pointer.x = event.motion.x;
+        pointer.y = event.motion.y;
+        ClampPointerToLimits();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                  : event.button.button == SDL_BUTTON_RIGHT ? 2
+                  : event.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                             : 0;
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+          pointer.buttons |= bit;
+        else
+          pointer.buttons &= ~bit;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) sdl.keys.push_back(0x011b);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          sdl.mustPresent = true;
+        break;
+      case SDL_QUIT:
+        sdl.keys.push_back(0x011b);  // closing the window acts as Esc
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool Start() {
+  if (const char* keys = getenv("VORN_SDL_TEST_KEYS")) {
+    std::istringstream words(keys);
+    std::string word;
+    while (words >> word) sdl.testKeys.push_back(word);
+  }
+  return true;
+}
+
+void Stop() {
+  DestroyScreen();
+  if (sdl.audio != 0) SDL_CloseAudioDevice(sdl.audio);
+  sdl.audio = 0;
+  sdl.audioTried = false;
+  if (sdl.videoReady || SDL_WasInit(0) != 0) SDL_Quit();
+  sdl.videoReady = false;
+}
+
+bool OpenScreen(int width, int height, std::string* error) {
+  if (!sdl.videoReady) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    sdl.videoReady = true;
+  }
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::max(1, std::min(usable.w / width, usable.h / height));
+  if (sdl.window == nullptr) {
+    sdl.window = SDL_CreateWindow("VORN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    if (sdl.window != nullptr) {
+      sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+      if (sdl.renderer == nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (sdl.window == nullptr || sdl.renderer == nullptr) {
+      *error = SDL_GetError();
+      DestroyScreen();
+      return false;
+    }
+  } else {
+    SDL_SetWindowSize(sdl.window, width * scale, height * scale);
+    SDL_ShowWindow(sdl.window);
+  }
+  SDL_RenderSetLogicalSize(sdl.renderer, width, height);  // letterboxed when resized
+  if (sdl.textureWidth != width || sdl.textureHeight != height) {
+    if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (sdl.texture == nullptr) {
+      *error = SDL_GetError();
+      DestroyScreen();
+      return false;
+    }
+    sdl.textureWidth = width;
+    sdl.textureHeight = height;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_RaiseWindow(sdl.window);
+  sdl.shown = true;
+  sdl.mustPresent = true;
+  sdl.keys.clear();
+  return true;
+}
+
+void CloseScreen() {
+  if (sdl.window != nullptr) SDL_HideWindow(sdl.window);
+  sdl.shown = false;
+  sdl.keys.clear();
+}
+
+KeyCode ReadKey() {
+  if (!sdl.shown) return ConsoleBiosKey();
+  for (;;) {
+    PumpEvents();
+    if (!sdl.keys.empty()) {
+      KeyCode code = sdl.keys.front();
+      sdl.keys.pop_front();
+      return code;
+    }
+    Present();
+    SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+  }
+}
+
+bool KeyWaiting() {
+  if (!sdl.shown) return ConsoleKeyWaiting();
+  PumpEvents();
+  Present();
+  return !sdl.keys.empty();
+}
+
+uint8_t ShiftState() {
+  PumpEvents();
+  return sdl.videoReady ? BitsOfMods(uint16_t(SDL_GetModState())) : 0;
+}
+
+bool HasMouse() { return true; }
+
+void PollPointer() {
+  PumpEvents();
+  Present();
+}
+
+void Warp() {
+  if (!sdl.shown) return;
+  int x = 0, y = 0;
+  SDL_RenderLogicalToWindow(sdl.renderer, float(Pointer().x), float(Pointer().y), &x, &y);
+  SDL_WarpMouseInWindow(sdl.window, x, y);
+}
+
+void Delay(int milliseconds) {
+  uint32_t end = SDL_GetTicks() + uint32_t(milliseconds);
+  for (;;) {
+    PumpEvents();
+    Present();
+    int32_t left = int32_t(end - SDL_GetTicks());
+    if (left <= 0) return;
+    SDL_Delay(uint32_t(std::min(left, kWaitSliceMs)));
+  }
+}
+
+void OpenAudio() {
+  sdl.audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 512;
+  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (sdl.audio != 0) SDL_PauseAudioDevice(sdl.audio, 0);
+}
+
+void Tone(int frequency, int milliseconds) {
+  if (!sdl.audioTried) OpenAudio();
+  if (sdl.audio != 0 && frequency > 0) {
+    std::vector<int16_t> samples(size_t(kAudioRate) * milliseconds / 1000);
+    int half = std::max(1, kAudioRate / (2 * frequency));
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = (i / half) % 2 ? -kToneAmplitude : kToneAmplitude;
+    SDL_QueueAudio(sdl.audio, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+  }
+  if (sdl.videoReady) {
+    Delay(milliseconds);
+  } else {
+    SDL_Delay(uint32_t(milliseconds));
+  }
+  if (sdl.audio != 0) SDL_ClearQueuedAudio(sdl.audio);
+}
+
+void Idle() {
+  if (!sdl.shown) {
+    SDL_Delay(kWaitSliceMs);
+    return;
+  }
+  Present();
+  SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+}
+
+void NoteErrorBeep() {}
+
+}  // namespace
+
+const Backend kSdlBackend = {
+    "sdl",    Start,       Stop, OpenScreen, CloseScreen, ReadKey, KeyWaiting, ShiftState,
+    HasMouse, PollPointer, Warp, Tone,       Delay,       Idle,    NoteErrorBeep,
+};

@@ -1,0 +1,96 @@
+// The SDL2 backend for real, under a virtual X server: a window opens, a menu is drawn,
+// a key event goes through SDL's own event queue and chooses an entry, the window closes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frame/settings.h"
+#include "gamedef/gamedef.h"
+#include "platform/platform.h"
+#include "tests/support/testsupport.h"
+#include "ui/graphics.h"
+#include "ui/menus.h"
+
+namespace {
+
+constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+constexpr int kFirstCell = 64;
+
+// Runs inside the X server, started by WindowShowsMenuAndTakesKeys.
+TEST(SdlWindow, ChildDrawsMenu) {
+  if (getenv("VORN_SDL_CHILD") == nullptr) GTEST_SKIP() << "run by WindowShowsMenuAndTakesKeys";
+  PlatformStart();
+  ASSERT_STREQ(PlatformBackendName(), "sdl");
+  ResetSettings();
+  ResetGameDef();
+  for (int colour = 0; colour < kProgramColours; ++colour)
+    gameDef.colorTable[colour] = int16_t(kFirstCell + colour);
+  settings.video = 2;
+  EnterGraphicsMode();
+  // Without PLAYPAL the palette is the standard one; make every cell tell its own index.
+  for (int cell = 0; cell < 256; ++cell) GfxSetPaletteEntry(cell, uint8_t(cell), 0, 255);
+  WipeScreen();
+  StartMouse();
+  ASSERT_TRUE(screen.mousePresent);
+  WarpPointer(20, 400);
+  PointerOn();
+  int16_t choice = NumberedMenu(-1, -1, "Pick one", {"First", "Second", "Third"});
+  WriteFileText("choice.txt", std::to_string(choice));
+  KeyCode closed = BiosReadKey();
+  WriteFileText("closed.txt", std::to_string(closed));
+  LeaveGraphicsMode();
+  PlatformStop();
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  Bytes rgb;
+  int Red(int x, int y) const { return rgb.at((size_t(y) * width + x) * 3); }
+};
+
+Picture ReadPpm(const std::string& path) {
+  Picture picture;
+  Bytes file = ReadFileBytes(path);
+  std::string text(file.begin(), file.end());
+  int maximum = 0, used = 0;
+  if (sscanf(text.c_str(), "P6 %d %d %d%n", &picture.width, &picture.height, &maximum, &used) != 3)
+    return picture;
+  picture.rgb.assign(file.begin() + used + 1, file.end());
+  return picture;
+}
+
+TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempFolder folder;
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  RunResult run = RunProgram(
+      "/usr/bin/timeout",
+      {"120", kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", self,
+       "--gtest_filter=SdlWindow.ChildDrawsMenu"},
+      "", folder.path,
+      {"VORN_BACKEND=sdl", "VORN_SDL_CHILD=1", "VORN_SDL_TEST_KEYS=Down Enter Close",
+       "VORN_SDL_TEST_SHOT=" + folder.path + "/shown.ppm", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  ASSERT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFileText("choice.txt"), "2") << "Down then Enter picks the second entry";
+  EXPECT_EQ(ReadFileText("closed.txt"), std::to_string(0x011b)) << "closing the window is Esc";
+
+  // The last picture shown: scaled by a whole factor, the menu panel in the middle, the
+  // pointer drawn in XOR over the background.
+  Picture shown = ReadPpm("shown.ppm");
+  ASSERT_GT(shown.width, 0);
+  ASSERT_EQ(shown.width % 640, 0);
+  int scale = shown.width / 640;
+  EXPECT_EQ(shown.height, 480 * scale);
+  EXPECT_EQ(shown.Red(5 * scale, 5 * scale), kFirstCell + BLACK);
+  EXPECT_EQ(shown.Red(320 * scale, 240 * scale), kFirstCell + DARKGRAY) << "inside the menu";
+  EXPECT_EQ(shown.Red(21 * scale, 410 * scale), (kFirstCell + BLACK) ^ (kFirstCell + WHITE))
+      << "the pointer, in XOR";
+  EXPECT_EQ(shown.Red(30 * scale, 401 * scale), kFirstCell + BLACK) << "beside the pointer";
+}
+
+}  // namespace
