@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -324,18 +325,17 @@ void ReadDefinitionFile(const std::string& name, const std::string& includingFol
       return;
     }
   }
-  FILE* file = fopen(path.c_str(), "r");
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "r"), fclose);
   if (file == nullptr) return;
   std::string folder = FolderOf(path);
   try {
     reader.openFiles.push_back(realPath);
     std::string line;
-    while (ReadGameDefLine(file, line, kLineLimit)) ReadDefinitionLine(line, folder);
+    while (ReadGameDefLine(file.get(), line, kLineLimit)) ReadDefinitionLine(line, folder);
     reader.openFiles.pop_back();
   } catch (const std::bad_alloc&) {
     OutOfMemory(__LINE__);
   }
-  fclose(file);
 }
 
 }  // namespace

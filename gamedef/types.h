@@ -10,17 +10,29 @@ void BuildThingTypeIndex();
 void ResetLineDefTypeIndex();
 void ResetThingTypeIndex();
 
+// The thing's program colour (the alternate set with `color2`); WHITE when unknown.
 int16_t ThingColourOf(int16_t type);
+// The thing's name, or "Unknown thing type".
 const char* ThingNameOf(int16_t type);
+// The thing's radius in map units, or 16.
 int16_t ThingRadiusOf(int16_t type);
+// "East", "NorthEast" .. "SouthEast" for the eight compass angles, else "<ILLEGAL ANGLE>".
 const char* AngleNameOf(int16_t angle);
-// The flag texts live in a shared buffer that the next call overwrites.
+// Skill and flag words, each followed by a blank ("Easy Medium Hard Deaf Multi "), in a
+// shared buffer that the next call overwrites.
 const char* ThingFlagsTextOf(int16_t flags);
+// "Thing" .. "Blockmap", or "< Bug! >".
 const char* ObjectTypeNameOf(int16_t objectType);
+// The plural name of an edit mode, or "< Bug! >".
 const char* EditModeNameOf(int16_t objectType);
+// The type's short text, or "Unknown LineDef".
 const char* LineDefTypeNameOf(int16_t type);
+// Two letters or a dash per flag, cut to 13 characters and '|' when longer; in a shared
+// buffer that the next call overwrites.
 const char* LineDefFlagsTextOf(int16_t flags);
+// What the highest of flag bits 8..0 that is set means, or "UNKNOWN".
 const char* LineDefFlagDescriptionOf(int16_t flags);
+// The short text of the first definition of the type, or "DO NOT USE!".
 const char* SectorTypeNameOf(int16_t type);
 
 // Object kinds, as used by modes, selection, menus and messages.
