@@ -136,9 +136,7 @@ TEST(StartUp, ConfigFilePreScan) {
     TempFolder folder;
     WriteFileText("VORN.INI", "zoom = 9\n");
     WriteFileText("MY.INI", "zoom = 3\n");
-    std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.end(), {"+reminder1", "-w", "MISSING.WAD"});
-    RunResult run = RunVorn(arguments, "q\n");
+    RunResult run = RunVorn(c.arguments, "q\n");
     ASSERT_EQ(run.output.substr(0, strlen(kBanner)), kBanner) << c.name;
     EXPECT_EQ(run.output.substr(strlen(kBanner), c.printed.size()), c.printed) << c.name;
   }
