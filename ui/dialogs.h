@@ -8,6 +8,8 @@
 
 #include "platform/platform.h"
 
+// A signed number field at (x, y); edits *value and returns the key that ended the input
+// (Enter only while min <= value <= max; -32767 is stored on Esc).
 KeyCode EditNumberField(int16_t x, int16_t y, int16_t* value, int16_t min, int16_t max);
 // The value entered, or -32767 on Esc.
 int16_t AskNumber(int16_t x, int16_t y, int16_t min, int16_t max, int16_t initial);
@@ -20,11 +22,16 @@ using PictureCallback = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
                     int16_t visibleLines, std::string& name, int16_t pictureWidth,
                     int16_t pictureHeight, PictureCallback picture);
+// ChooseFromList with 5 visible lines and no picture area, the pointer hidden meanwhile.
 void AskNameFromList(int16_t x, int16_t y, const char* prompt,
                      const std::vector<std::string>& list, std::string& name);
 // `name` is the name typed, or empty when cancelled.
 void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name);
+// True when the key that answered the question was "Y" or "y"; line2 may be nullptr.
 bool AskConfirm(int16_t x, int16_t y, const char* line1, const char* line2);
+// Shows one or two lines (line2 may be nullptr) and waits for any key.
 void ShowNotice(int16_t x, int16_t y, const char* line1, const char* line2);
+// Clears the screen, shows one formatted line (at most 119 characters) and returns at once.
 void ShowMessage(int16_t x, int16_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// The box for functions that are not there: beeps and waits for a key.
 void NotYetAvailable();
