@@ -73,7 +73,10 @@ TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
        "--gtest_filter=SdlWindow.ChildDrawsMenu"},
       "", folder.path,
       {"VORN_BACKEND=sdl", "VORN_SDL_CHILD=1", "VORN_SDL_TEST_KEYS=Down Enter Close",
-       "VORN_SDL_TEST_SHOT=" + folder.path + "/shown.ppm", "SDL_AUDIODRIVER=dummy"});
+       "VORN_SDL_TEST_SHOT=" + folder.path + "/shown.ppm", "SDL_AUDIODRIVER=dummy",
+       // The X, D-Bus and GL libraries keep allocations until exit; the child is still
+       // checked for memory errors.
+       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   ASSERT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFileText("choice.txt"), "2") << "Down then Enter picks the second entry";
