@@ -35,6 +35,7 @@ struct FrameBuffer {
   Viewport view;
   uint32_t changes = 0;
   std::string screenError;  // why the backend could not open a screen
+  std::string errorText;    // the message GfxErrorText gave for it
 };
 
 FrameBuffer fb;
@@ -168,9 +169,9 @@ const char* GfxErrorText(int code) {
     case 0: return "no error";
     case kBadMode: return "invalid graphics mode";
     case kNoScreen:
-      fb.screenError = "cannot open the graphics screen" +
-                       (fb.screenError.empty() ? std::string() : ": " + fb.screenError);
-      return fb.screenError.c_str();
+      fb.errorText = "cannot open the graphics screen" +
+                     (fb.screenError.empty() ? std::string() : ": " + fb.screenError);
+      return fb.errorText.c_str();
     default: return "unknown graphics error";
   }
 }
