@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +30,16 @@ struct RawWad {
   Bytes bytes;
   std::vector<Lump> lumps;
 
-  explicit RawWad(const std::string& path) : bytes(ReadFileBytes(path)) {
+  explicit RawWad(const std::string& path) {
+    // One read of the whole file: byte-wise stream reading is slow under the sanitizers.
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) throw std::runtime_error("cannot open " + path);
+    fseek(file, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(ftell(file)));
+    rewind(file);
+    size_t read = fread(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    if (read != bytes.size()) throw std::runtime_error("cannot read " + path);
     int32_t count = ReadLE32(&bytes[4]);
     int32_t directory = ReadLE32(&bytes[8]);
     for (int32_t i = 0; i < count; ++i) {
