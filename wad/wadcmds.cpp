@@ -1,5 +1,5 @@
-// The WAD maintenance commands: directory listings and hex dumps (paged on a console),
-// single entries as one-entry patch WADs or raw files, and merged main or compound WADs.
+// The WAD maintenance commands: directory listings and hex dumps (paged on a console), and
+// single entries as one-entry patch WADs or raw files.
 #include "wad/wadcmds.h"
 
 #include <strings.h>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frame/fatal.h"
-#include "platform/files.h"
 #include "platform/platform.h"
 #include "wad/endian.h"
 
@@ -18,7 +17,6 @@ constexpr int kPageLimit = 21;  // a pause comes when the line counter has passe
 constexpr int kDumpBytesPerLine = 16;
 constexpr int32_t kDumpReadBytes = 4096;  // a whole number of dump lines
 constexpr int kOneEntryHeaderBytes = 28;
-constexpr int kRecordBytes = 16;
 
 struct PagingState {
   int (*readKey)() = nullptr;  // set by tests in place of the console
@@ -201,52 +199,4 @@ void InsertRawFile(FILE* output, FILE* rawInput, const std::string& entryName) {
   if (size > INT32_MAX - kOneEntryHeaderBytes) FatalError("raw file too large for a WAD file");
   PutOneEntryHeader(output, static_cast<int32_t>(size), name);
   TransferBytes(output, rawInput, static_cast<long>(size));
-}
-
-void WriteMergedWad(const std::string& fileName, bool compound) {
-  if (compound) {
-    printf("Building a compound Patch Wad file \"%s\".\n", fileName.c_str());
-  } else {
-    printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", fileName.c_str());
-  }
-  RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
-  OutputFile out;
-  if (!OpenOutputFile(out, fileName, "wb")) {
-    FatalError("unable to open file \"%s\"", fileName.c_str());
-  }
-  uint8_t header[12] = {};
-  memcpy(header, compound ? "PWAD" : "IWAD", 4);
-  PutBytes(out.file, header, sizeof header);
-
-  const WadFile* mainWad = wads.wadFiles.empty() ? nullptr : wads.wadFiles.front().get();
-  std::vector<uint8_t> directory;
-  int64_t written = sizeof header;
-  int32_t included = 0;
-  for (const DirEntry& entry : wads.masterDir) {
-    if (compound && entry.wadFile == mainWad) continue;
-    if (written + std::max(entry.size, 0) > INT32_MAX) {
-      FatalError("\"%s\" would be too large for a WAD file", fileName.c_str());
-    }
-    uint8_t record[kRecordBytes];
-    WriteLE32(record, entry.offset == 0 ? 0 : static_cast<int32_t>(written));
-    WriteLE32(record + 4, entry.size);
-    memcpy(record + 8, entry.name, 8);
-    directory.insert(directory.end(), record, record + kRecordBytes);
-    // An empty entry has nothing to copy; leaving the input where it is keeps it buffered.
-    if (entry.size != 0) CopyEntryData(out.file, entry);
-    written += entry.size;
-    ++included;
-    printf("Size: %ldK\r", static_cast<long>(written / 1024));
-  }
-
-  int32_t directoryOffset = static_cast<int32_t>(written);
-  for (int32_t i = 0; i < included; i += 100) printf("Outputting directory %04ld...\r", long{i});
-  PutBytes(out.file, directory.data(), static_cast<long>(directory.size()));
-  if (fseeko(out.file, 4, SEEK_SET) != 0) FatalError("error writing to file");
-  uint8_t counts[8];
-  WriteLE32(counts, included);
-  WriteLE32(counts + 4, directoryOffset);
-  PutBytes(out.file, counts, sizeof counts);
-  printf("                            \r");
-  if (!CommitOutputFile(out)) FatalError("error writing to file");
 }

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "frame/fatal.h"
 #include "platform/files.h"
@@ -60,11 +60,11 @@ void PutBytes(FILE* output, const void* data, long count) {
 
 void TransferBytes(FILE* output, FILE* input, long count) {
   if (count < 0) FatalError("error reading from file");
-  std::vector<uint8_t> buffer(static_cast<size_t>(count < kPieceBytes ? count : kPieceBytes));
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[count < kPieceBytes ? count : kPieceBytes]);
   while (count > 0) {
     size_t piece = static_cast<size_t>(count < kPieceBytes ? count : kPieceBytes);
-    if (fread(buffer.data(), 1, piece, input) != piece) FatalError("error reading from file");
-    if (fwrite(buffer.data(), 1, piece, output) != piece) FatalError("error writing to file");
+    if (fread(buffer.get(), 1, piece, input) != piece) FatalError("error reading from file");
+    if (fwrite(buffer.get(), 1, piece, output) != piece) FatalError("error writing to file");
     count -= static_cast<long>(piece);
   }
 }

@@ -304,17 +304,9 @@ TEST_F(CommandsTest, InsertRawFileWrapsItInOneEntryPwad) {
   EXPECT_EQ(Bytes(bytes.begin() + 28, bytes.end()), raw);
 }
 
-TEST_F(CommandsTest, MainWadBuildKeepsOrderAndEmptyOffsets) {
-  LoadMainAndPatch();
-  testing::internal::CaptureStdout();
-  WriteMergedWad("NEW.WAD", false);
-  std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(output.substr(0, 60), "Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n");
-  EXPECT_EQ(CountOf(output, "Size: 0K\r"), 26);
-  EXPECT_NE(output.find("Outputting directory 0000...\r                            \r"),
-            std::string::npos);
-
-  Bytes built = ReadFileBytes("NEW.WAD");
+// The built main WAD holds every master-directory entry in order, its data one after the
+// other, empty entries at offset 0, the directory after the data.
+void ExpectMainWadOfMasterDirectory(const Bytes& built) {
   std::string magic;
   std::vector<Record> records = DirectoryOf(built, &magic);
   EXPECT_EQ(magic, "IWAD");
@@ -324,17 +316,61 @@ TEST_F(CommandsTest, MainWadBuildKeepsOrderAndEmptyOffsets) {
     SCOPED_TRACE(records[i].name);
     EXPECT_EQ(records[i].name, EntryNameText(wads.masterDir[i].name));
     EXPECT_EQ(records[i].size, wads.masterDir[i].size);
-    if (records[i].size == 0) {
-      EXPECT_EQ(records[i].offset, 0) << "empty entries keep offset 0";
-    } else {
-      EXPECT_EQ(records[i].offset, next) << "data one after the other";
-    }
+    EXPECT_EQ(records[i].offset, records[i].size == 0 ? 0 : next);
     next += records[i].size;
-    EXPECT_EQ(DataOf(built, records[i]), EntryText(static_cast<int>(i)));
+    EXPECT_TRUE(DataOf(built, records[i]) == EntryText(static_cast<int>(i)));
   }
   EXPECT_EQ(ReadLE32(&built[8]), next) << "directory after the data";
   EXPECT_EQ(built.size(), static_cast<size_t>(next) + 16 * records.size());
-  EXPECT_EQ(DataOf(built, records[0]), "newpal");
+}
+
+TEST_F(CommandsTest, MainWadBuildKeepsOrderAndEmptyOffsets) {
+  LoadMainAndPatch();
+  testing::internal::CaptureStdout();
+  WriteMergedWad("NEW.WAD", false);
+  std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(output.substr(0, 60), "Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n");
+  EXPECT_EQ(CountOf(output, "Size: 0K\r"), 26);
+  EXPECT_NE(output.find("Outputting directory 0000...\r                            \r"),
+            std::string::npos);
+  Bytes built = ReadFileBytes("NEW.WAD");
+  ExpectMainWadOfMasterDirectory(built);
+  EXPECT_EQ(DataOf(built, DirectoryOf(built)[0]), "newpal");
+}
+
+TEST_F(CommandsTest, MainWadBuildOfLargeEntriesFromSeveralFiles) {
+  // Entries larger than any read window, at odd offsets, with gaps, taken from two files
+  // in turn.
+  auto pattern = [](size_t size, int seed) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * seed + i / 4093);
+    return bytes;
+  };
+  WadBuilder main;
+  main.magic = "IWAD";
+  main.Add("FIRST", pattern(1500001, 3)).Add("SMALL", pattern(3, 5)).Add("SECOND", pattern(2200007, 7));
+  main.Add("THIRD", pattern(77, 11));
+  Bytes mainBytes = main.Build();
+  // A gap of junk between FIRST and SMALL: move everything after FIRST by 5 bytes.
+  Bytes gapped(mainBytes.begin(), mainBytes.begin() + 12 + 1500001);
+  gapped.insert(gapped.end(), 5, 0xEE);
+  gapped.insert(gapped.end(), mainBytes.begin() + 12 + 1500001, mainBytes.end());
+  WriteLE32(&gapped[8], ReadLE32(&gapped[8]) + 5);
+  for (int record = 1; record < 4; ++record) {
+    uint8_t* offset = &gapped[ReadLE32(&gapped[8]) + 16 * record];
+    WriteLE32(offset, ReadLE32(offset) + 5);
+  }
+  WriteFileBytes("MAIN.WAD", gapped);
+  WadBuilder patch;
+  patch.Add("SMALL", pattern(1100003, 13)).Add("EXTRA", pattern(9, 17));
+  patch.WriteTo("P.WAD");
+  testing::internal::CaptureStdout();
+  LoadMainWad("MAIN.WAD");
+  LoadPatchWad("P.WAD");
+  WriteMergedWad("NEW.WAD", false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(EntryText(1), std::string(patch.lumps[0].data.begin(), patch.lumps[0].data.end()));
+  ExpectMainWadOfMasterDirectory(ReadFileBytes("NEW.WAD"));
 }
 
 TEST_F(CommandsTest, CompoundBuildLeavesOutMainWadEntries) {
