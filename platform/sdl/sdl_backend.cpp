@@ -325,12 +325,29 @@ void Stop() {
   sdl.videoReady = false;
 }
 
+// SDL falls back to drivers that show nothing when there is no display; a window there
+// would wait for keys nobody can type. They count only when asked for by name.
+bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* wanted = getenv("SDL_VIDEODRIVER");
+  return wanted != nullptr && name == wanted;
+}
+
 bool OpenScreen(int width, int height, std::string* error) {
   if (!sdl.videoReady) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill work as usual
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = SDL_GetError();
+      return false;
+    }
+    if (!RealDisplay()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      *error = "no display found (use VORN_BACKEND=headless to run without one)";
       return false;
     }
     sdl.videoReady = true;

@@ -96,4 +96,18 @@ TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
   EXPECT_EQ(shown.Red(30 * scale, 401 * scale), kFirstCell + BLACK) << "beside the pointer";
 }
 
+TEST(SdlWindow, NoDisplayIsGraphicsError) {
+  TempFolder folder;
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  RunResult run = RunProgram("/usr/bin/timeout", {"60", self, "--gtest_filter=SdlWindow.ChildDrawsMenu"},
+                             "", folder.path,
+                             {"VORN_BACKEND=sdl", "VORN_SDL_CHILD=1", "DISPLAY=", "WAYLAND_DISPLAY=",
+                              "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
+  EXPECT_NE(run.output.find("Program Error: *** graphics error: cannot open the graphics screen: "),
+            std::string::npos)
+      << run.output;
+}
+
 }  // namespace
