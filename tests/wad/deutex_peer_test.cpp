@@ -1,6 +1,6 @@
-// A real WAD tool reads what the WAD commands write: deutex's directory listing must agree
-// with ours on names and sizes, and the entries it extracts must be the bytes our listing
-// places at each offset.
+// A real WAD tool reads what the program's BUILD, GROUP, SAVE and INSERT write: deutex's
+// directory listing must agree with ours on names and sizes, and the entries it extracts
+// must be the bytes our listing places at each offset.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,6 +112,9 @@ void ExpectDeutexAgrees(const std::string& deutex, const std::string& file, size
 }  // namespace
 
 TEST_F(WadTest, DeutexReadsWhatWeWrite) {
+#ifndef VORN_BINARY
+  GTEST_SKIP() << "the vorn program is not built";
+#else
   std::string deutex = FindDeutex();
   if (deutex.empty()) GTEST_SKIP() << "deutex is not installed (Debian package deutex)";
   if (access(GameWad().c_str(), R_OK) != 0) {
@@ -136,24 +139,15 @@ TEST_F(WadTest, DeutexReadsWhatWeWrite) {
   second.WriteTo("B.WAD");
   WriteFileText("RAW.LMP", std::string(70000, 'r'));
 
-  testing::internal::CaptureStdout();
-  LoadMainWad("MAIN.WAD");
-  LoadPatchWad("A.WAD");
-  LoadPatchWad("B.WAD");
-  WriteMergedWad("BUILT.WAD", false);
-  WriteMergedWad("GROUP.WAD", true);
-  FILE* saved = fopen("SAVED.WAD", "wb");
-  SaveEntryAsPwad(saved, "ENDOOM");
-  fclose(saved);
-  FILE* raw = fopen("RAW.LMP", "rb");
-  FILE* inserted = fopen("DEMO2.WAD", "wb");
-  InsertRawFile(inserted, raw, "DEMO2");
-  fclose(raw);
-  fclose(inserted);
-  testing::internal::GetCapturedStdout();
+  RunResult run = RunProgram(VORN_BINARY,
+                             {"-w", "MAIN.WAD", "-gd", "doom2", "-pw", "A.WAD", "-pw", "B.WAD"},
+                             "b built.wad\ng group.wad\ns endoom saved.wad\ni raw.lmp demo2\nq\n",
+                             folder.path, {"VORN_BACKEND=headless"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
 
   ExpectDeutexAgrees(deutex, "BUILT.WAD", 26);
   ExpectDeutexAgrees(deutex, "GROUP.WAD", 5);
   ExpectDeutexAgrees(deutex, "SAVED.WAD", 1);
   ExpectDeutexAgrees(deutex, "DEMO2.WAD", 1);
+#endif
 }
