@@ -1,0 +1,173 @@
+// The BLOCKMAP: a grid of 128-unit blocks, each with the list of the LineDefs touching it,
+// laid out list after list, or with identical lists shared once offsets pass 32767.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "frame/fatal.h"
+#include "level/blockmap.h"
+#include "level/level.h"
+#include "wad/endian.h"
+
+namespace {
+
+// The grid that the map bounds give; columns and rows are 0 for bounds that enclose no
+// vertex (a level without vertices).
+struct BlockGrid {
+  int originX = 0;
+  int originY = 0;
+  int columns = 0;
+  int rows = 0;
+};
+
+BlockGrid GridOf(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  BlockGrid grid;
+  grid.originX = (minX / 8) * 8 - 64;
+  grid.originY = (minY / 8) * 8 - 64;
+  grid.columns = std::max(0, maxX / kBlockSize - minX / kBlockSize + 2);
+  grid.rows = std::max(0, maxY / kBlockSize - minY / kBlockSize + 2);
+  return grid;
+}
+
+// The block holding coordinate `value` along an axis starting at `origin`, clamped to the grid.
+int BlockIndex(int value, int origin, int count) {
+  int offset = value - origin;
+  int index = offset < 0 ? -1 : offset / kBlockSize;
+  return std::clamp(index, 0, count - 1);
+}
+
+void SetBar(const BarProgress& progress, double fraction) {
+  if (progress.setBar != nullptr) progress.setBar(progress.context, fraction);
+}
+
+// The LineDefs touching each block, in ascending order. A LineDef can only touch the blocks
+// that meet its own bounding box (any point the test finds lies on the line), so only
+// those are tested.
+std::vector<std::vector<uint16_t>> BlockLists(const BlockGrid& grid, const BarProgress& progress) {
+  std::vector<std::vector<uint16_t>> lists(static_cast<size_t>(grid.columns) * grid.rows);
+  if (lists.empty()) return lists;
+  const size_t count = levelData.lineDefArray.size();
+  int shownStep = -1;
+  for (size_t i = 0; i < count; ++i) {
+    int step = static_cast<int>(i * 64 / count);
+    if (step != shownStep) {
+      shownStep = step;
+      SetBar(progress, static_cast<double>(i) / count);
+    }
+    const LineDef& lineDef = levelData.lineDefArray[i];
+    if (!ValidVertex(lineDef.startVertex) || !ValidVertex(lineDef.endVertex)) continue;
+    const Vertex& s = levelData.vertexArray[lineDef.startVertex];
+    const Vertex& e = levelData.vertexArray[lineDef.endVertex];
+    int firstColumn = BlockIndex(std::min(s.x, e.x), grid.originX, grid.columns);
+    int lastColumn = BlockIndex(std::max(s.x, e.x), grid.originX, grid.columns);
+    int firstRow = BlockIndex(std::min(s.y, e.y), grid.originY, grid.rows);
+    int lastRow = BlockIndex(std::max(s.y, e.y), grid.originY, grid.rows);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      int y1 = grid.originY + kBlockSize * row;
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        int x1 = grid.originX + kBlockSize * column;
+        if (LineTouchesBox(s.x, s.y, e.x, e.y, x1, y1, x1 + kBlockSize - 1, y1 + kBlockSize - 1)) {
+          lists[static_cast<size_t>(row) * grid.columns + column].push_back(static_cast<uint16_t>(i));
+        }
+      }
+    }
+  }
+  return lists;
+}
+
+// Word positions of the lists: one after the other, or each distinct list once (in order
+// of first use) when `share`. Returns the word count of the whole entry.
+int64_t LayOut(const std::vector<std::vector<uint16_t>>& lists, bool share, std::vector<int64_t>& offsets,
+               std::vector<size_t>& written) {
+  offsets.assign(lists.size(), 0);
+  written.clear();
+  int64_t position = 4 + static_cast<int64_t>(lists.size());
+  std::map<std::vector<uint16_t>, int64_t> placed;
+  for (size_t b = 0; b < lists.size(); ++b) {
+    if (share) {
+      auto found = placed.find(lists[b]);
+      if (found != placed.end()) {
+        offsets[b] = found->second;
+        continue;
+      }
+      placed.emplace(lists[b], position);
+    }
+    offsets[b] = position;
+    written.push_back(b);
+    position += 2 + static_cast<int64_t>(lists[b].size());
+  }
+  return position;
+}
+
+int64_t LargestOffset(const std::vector<int64_t>& offsets) {
+  return offsets.empty() ? 0 : *std::max_element(offsets.begin(), offsets.end());
+}
+
+void PutWord(std::vector<uint8_t>& out, size_t word, int32_t value) {
+  WriteLE16(out.data() + 2 * word, value);
+}
+
+}  // namespace
+
+bool LineTouchesBox(int sx, int sy, int ex, int ey, int x1, int y1, int x2, int y2) {
+  if (x1 <= sx && sx <= x2 && y1 <= sy && sy <= y2) return true;
+  if (x1 <= ex && ex <= x2 && y1 <= ey && ey <= y2) return true;
+  // Each crossing below runs only when the ends lie on different sides of that edge, so
+  // the divisor is never 0; the products need more than 32 bits for far-apart ends.
+  for (int y : {y1, y2}) {
+    if ((y < sy) != (y < ey)) {
+      int64_t x = sx + static_cast<int64_t>(y - sy) * (ex - sx) / (ey - sy);
+      if (x1 <= x && x <= x2) return true;
+    }
+  }
+  for (int x : {x1, x2}) {
+    if ((sx > x) != (ex > x)) {
+      int64_t y = sy + static_cast<int64_t>(x - sx) * (ey - sy) / (ex - sx);
+      if (y1 <= y && y <= y2) return true;
+    }
+  }
+  return false;
+}
+
+BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
+                             const BarProgress& progress) {
+  SetBar(progress, 0.0);
+  BlockGrid grid = GridOf(minX, maxX, minY, maxY);
+  std::vector<std::vector<uint16_t>> lists = BlockLists(grid, progress);
+
+  BlockmapResult result;
+  std::vector<int64_t> offsets;
+  std::vector<size_t> written;
+  int64_t words = LayOut(lists, false, offsets, written);
+  if (LargestOffset(offsets) > kGameOffsetLimit) {
+    result.shared = true;
+    words = LayOut(lists, true, offsets, written);
+    int64_t largest = LargestOffset(offsets);
+    if (largest > kOffsetLimit) {
+      result.status.ok = false;
+      result.status.message = "the BLOCKMAP needs a list at word " + std::to_string(largest) +
+                              ", past the 16-bit offset limit of " + std::to_string(kOffsetLimit);
+      return result;
+    }
+    if (largest > kGameOffsetLimit) {
+      result.needsRaisedLimits = true;
+      WriteLog("Warning: the BLOCKMAP has lists past word %d; the level needs an engine without "
+               "the original limits\n", kGameOffsetLimit);
+    }
+  }
+
+  result.bytes.assign(static_cast<size_t>(words) * 2, 0);
+  PutWord(result.bytes, 0, grid.originX);
+  PutWord(result.bytes, 1, grid.originY);
+  PutWord(result.bytes, 2, grid.columns);
+  PutWord(result.bytes, 3, grid.rows);
+  for (size_t b = 0; b < lists.size(); ++b) PutWord(result.bytes, 4 + b, static_cast<int32_t>(offsets[b]));
+  for (size_t b : written) {
+    size_t word = static_cast<size_t>(offsets[b]);
+    PutWord(result.bytes, word++, 0);
+    for (uint16_t lineDef : lists[b]) PutWord(result.bytes, word++, lineDef);
+    PutWord(result.bytes, word, 0xFFFF);
+  }
+  SetBar(progress, 1.0);
+  return result;
+}

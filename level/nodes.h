@@ -1,0 +1,138 @@
+// The node builder: cuts the level's LineDef sides into segs, groups them into convex
+// sub-sectors and builds the tree of partition lines over them, the SEGS, SSECTORS and
+// NODES entries of a level.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Index of a record in one of the builder's vectors; kNoIndex for none.
+inline constexpr int32_t kNoIndex = -1;
+// The game's 16-bit fields number at most this many segs, sub-sectors, nodes and vertices.
+inline constexpr int32_t kMaxBuildCount = 32767;
+// A node child with this bit set names a sub-sector (its low 15 bits).
+inline constexpr uint16_t kLeafChild = 0x8000;
+
+// A piece of a LineDef side, as stored in SEGS (12 bytes).
+struct Seg {
+  int16_t startVertex = 0;
+  int16_t endVertex = 0;
+  uint16_t angle = 0;         // direction from start to end, 65536 per full turn
+  int16_t sourceLineDef = 0;  // the LineDef the seg lies on
+  int16_t side = 0;           // 0: the LineDef's first (right) side, 1: its second (left) side
+  int16_t offset = 0;         // distance along the side from the side's start to the seg's start
+};
+
+// A convex group of consecutive segs of the seg list, as stored in SSECTORS (4 bytes).
+struct SSector {
+  int16_t segCount = 0;
+  int16_t firstSeg = 0;
+};
+
+// A partition line with the boxes of both halves, as stored in NODES (28 bytes).
+struct Node {
+  int16_t x = 0;  // start of the partition seg
+  int16_t y = 0;
+  int16_t dx = 0;  // end of the partition seg minus its start
+  int16_t dy = 0;
+  int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
+  int16_t leftBox[4] = {};   // the same for the left half
+  // kLeafChild | sub-sector number for a leaf; 0 for a node child until WriteNodeTree
+  // replaces it by the child's number.
+  uint16_t rightChild = 0;
+  uint16_t leftChild = 0;
+  int32_t rightNode = kNoIndex;  // index in NodeBuild::nodeList of a node child
+  int32_t leftNode = kNoIndex;
+  int16_t number = -1;  // given by WriteNodeTree
+};
+
+// The builder's results for one save; FreeNodeTree empties it again.
+struct NodeBuild {
+  std::vector<Seg> segList;          // the output seg list, sub-sector by sub-sector
+  std::vector<SSector> ssectorList;  // in order of creation: depth first, right before left
+  std::vector<Node> nodeList;        // the tree, parents before their children
+  int32_t root = kNoIndex;           // kNoIndex: the level is one convex sub-sector (or empty)
+  int32_t segTotal = 0;              // segs placed in sub-sectors
+  int32_t ssectorTotal = 0;
+  int32_t nodeTotal = 0;             // nodes written by WriteNodeTree
+  int32_t baseVertexCount = 0;       // the vertex count before any split
+};
+
+// Progress of a build, for the rebuild screen. With threads the calls still come from the
+// thread that called BuildNodes, at most one of each kind per finished piece of work; every
+// pointer may be null.
+struct NodeBuildCallbacks {
+  void* context = nullptr;
+  // The vertex count: once before building, then whenever splits have added vertices.
+  void (*verticesChanged)(void* context, int vertexCount) = nullptr;
+  // The SideDefs were counted; the vertex count at that moment is the base count.
+  void (*sideDefsCounted)(void* context, int sideDefCount) = nullptr;
+  // Sub-sectors were made: segs placed so far, sub-sectors so far, and the share of the
+  // work done (0 to 1), placed segs against SideDefs plus split vertices.
+  void (*subSectorMade)(void* context, int segTotal, int ssectorTotal, double fraction) = nullptr;
+};
+
+// Whether a builder finished; a refusal names the limit of the game that the level passes.
+struct BuildStatus {
+  bool ok = true;
+  std::string message;
+};
+
+// BinaryAngle(dx, dy): atan2 in units of 65536 per full turn, rounded, low 16 bits.
+uint16_t BinaryAngle(int dx, int dy);
+// RoundedLength(dx, dy): the rounded length of (dx, dy), low 16 bits.
+uint16_t RoundedLength(int dx, int dy);
+
+// The two ends of a seg (or of a partition seg).
+struct SegLine {
+  int16_t x1 = 0;
+  int16_t y1 = 0;
+  int16_t x2 = 0;
+  int16_t y2 = 0;
+};
+// Where the line of `partition` cuts `seg`. No cut when the lines are parallel or the
+// point (truncated toward zero) lies within 7 map units in x and y of any of the four ends.
+struct CutPoint {
+  bool cut = false;
+  int16_t x = 0;
+  int16_t y = 0;
+};
+CutPoint CrossPoint(const SegLine& partition, const SegLine& seg);
+
+// The initial seg list of levelData, in LineDef order: each LineDef's first side, then its
+// second, when the SideDef number is valid. LineDefs with a vertex number out of range
+// give no segs.
+std::vector<Seg> BuildSegList();
+
+// minX, maxX, minY, maxY over the start and end vertices of the segs (minimums start at
+// 32767, maximums at -32767), the vertices taken from levelData.
+struct SegBounds {
+  int16_t minX = 32767;
+  int16_t maxX = -32767;
+  int16_t minY = 32767;
+  int16_t maxY = -32767;
+};
+SegBounds SegListBounds(const std::vector<Seg>& list);
+
+// The position in `list` of the seg whose line partitions the list best (lowest score,
+// the earliest on ties), or kNoIndex when the list is convex. `threads` 0 means one per
+// processor; the answer never depends on it.
+int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads = 0);
+
+// Builds the nodes of levelData with the current `splitfactor`: fills `build` (which must
+// be empty) and appends the split vertices to levelData.vertexArray (setting levelChanged,
+// leaving the bounds and mapChanged alone). A level whose segs, sub-sectors, nodes or
+// vertices would pass kMaxBuildCount gets a status naming the limit, an empty `build` and
+// an unchanged vertex array. `threads` 0 means one per processor; the result never
+// depends on it. An internal inconsistency is fatal.
+BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads = 0);
+
+// The SEGS and SSECTORS entries of a finished build.
+std::vector<uint8_t> SegsEntry(const NodeBuild& build);
+std::vector<uint8_t> SSectorsEntry(const NodeBuild& build);
+// Numbers the nodes (children before parents, the root last), sets nodeTotal and returns
+// the NODES entry; empty when there is no root.
+std::vector<uint8_t> WriteNodeTree(NodeBuild& build);
+// Empties the build and resets its counters.
+void FreeNodeTree(NodeBuild& build);

@@ -1,0 +1,124 @@
+// The node builder's geometry: angles and lengths in the game's units, the cut of a seg by
+// a partition line, the initial seg list and the bounds of a seg list.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "level/level.h"
+#include "level/nodes.h"
+#include "level/nodes_work.h"
+
+namespace {
+
+// A cut point closer than this to an end of either seg, in x and in y, is no cut (map units).
+constexpr int kCutTolerance = 7;
+
+// 32768 / pi: radians to binary angle units.
+constexpr double kBinaryAnglePerRadian = 10430.37835;
+
+// Truncates toward zero and keeps the low 16 bits. The values the builder passes stay far
+// inside the 64-bit range (at most 2^50 in magnitude), so the conversion is defined.
+int16_t TruncateToInt16(double value) {
+  return static_cast<int16_t>(static_cast<int64_t>(value));
+}
+
+bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy) {
+  return std::abs(x - vx) <= kCutTolerance && std::abs(y - vy) <= kCutTolerance;
+}
+
+}  // namespace
+
+uint16_t BinaryAngle(int dx, int dy) {
+  double units = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kBinaryAnglePerRadian;
+  return static_cast<uint16_t>(static_cast<int32_t>(units + 0.5));
+}
+
+uint16_t RoundedLength(int dx, int dy) {
+  double x = dx;
+  double y = dy;
+  return static_cast<uint16_t>(static_cast<int64_t>(std::sqrt(x * x + y * y) + 0.5));
+}
+
+// Every product and sum below is an integer of at most 50 bits, exact in a double, so only
+// the two divisions round; the truncated quotients are then those of the exact fractions,
+// on every machine.
+CutPoint CrossPoint(const SegLine& partition, const SegLine& seg) {
+  double x1 = partition.x1;
+  double y1 = partition.y1;
+  double dx1 = partition.x2 - partition.x1;
+  double dy1 = partition.y2 - partition.y1;
+  double x2 = seg.x1;
+  double y2 = seg.y1;
+  double dx2 = seg.x2 - seg.x1;
+  double dy2 = seg.y2 - seg.y1;
+  double d = dx2 * dy1 - dx1 * dy2;
+  if (d == 0.0) return CutPoint{};
+  double c1 = y1 * dx1 - x1 * dy1;
+  double c2 = y2 * dx2 - x2 * dy2;
+  CutPoint point;
+  point.x = TruncateToInt16((dx1 * c2 - dx2 * c1) / d);
+  point.y = TruncateToInt16((dy1 * c2 - dy2 * c1) / d);
+  if (Near(point.x, point.y, partition.x1, partition.y1) ||
+      Near(point.x, point.y, partition.x2, partition.y2) ||
+      Near(point.x, point.y, seg.x1, seg.y1) || Near(point.x, point.y, seg.x2, seg.y2)) {
+    return CutPoint{};
+  }
+  point.cut = true;
+  return point;
+}
+
+std::vector<Seg> BuildSegList() {
+  std::vector<Seg> list;
+  for (size_t i = 0; i < levelData.lineDefArray.size(); ++i) {
+    const LineDef& lineDef = levelData.lineDefArray[i];
+    if (!ValidVertex(lineDef.startVertex) || !ValidVertex(lineDef.endVertex)) continue;
+    const Vertex& start = levelData.vertexArray[lineDef.startVertex];
+    const Vertex& end = levelData.vertexArray[lineDef.endVertex];
+    Seg seg;
+    seg.sourceLineDef = static_cast<int16_t>(i);
+    if (ValidSideDef(lineDef.firstSideDef)) {
+      seg.startVertex = lineDef.startVertex;
+      seg.endVertex = lineDef.endVertex;
+      seg.angle = BinaryAngle(end.x - start.x, end.y - start.y);
+      seg.side = 0;
+      list.push_back(seg);
+    }
+    if (ValidSideDef(lineDef.secondSideDef)) {
+      seg.startVertex = lineDef.endVertex;
+      seg.endVertex = lineDef.startVertex;
+      seg.angle = BinaryAngle(start.x - end.x, start.y - end.y);
+      seg.side = 1;
+      list.push_back(seg);
+    }
+  }
+  return list;
+}
+
+SegBounds SegListBounds(const std::vector<Seg>& list) {
+  SegBounds bounds;
+  auto widen = [&bounds](int16_t vertex) {
+    if (!ValidVertex(vertex)) return;
+    const Vertex& v = levelData.vertexArray[vertex];
+    if (v.x < bounds.minX) bounds.minX = v.x;
+    if (v.x > bounds.maxX) bounds.maxX = v.x;
+    if (v.y < bounds.minY) bounds.minY = v.y;
+    if (v.y > bounds.maxY) bounds.maxY = v.y;
+  };
+  for (const Seg& seg : list) {
+    widen(seg.startVertex);
+    widen(seg.endVertex);
+  }
+  return bounds;
+}
+
+void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount) {
+  table.baseSegs = static_cast<int32_t>(initial.size());
+  table.baseVertices = vertexCount;
+  table.segs = initial;
+  int32_t room = kMaxBuildCount - std::max(table.baseSegs, table.baseVertices);
+  if (room < 0) room = 0;
+  table.segs.resize(table.baseSegs + room);
+  table.splitVertices.assign(room, Vertex{});
+  table.splitCount = 0;
+  table.limitPassed = false;
+}

@@ -1,0 +1,221 @@
+// Building the tree: each seg list is partitioned along its chosen seg, the segs that cross
+// the line are cut at a new vertex, and both halves are built in turn until every list is
+// convex.
+#include <memory>
+#include <string>
+
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "level/level.h"
+#include "level/nodes.h"
+#include "level/nodes_work.h"
+
+namespace {
+
+// Everything one build shares between its lists.
+struct BuildContext {
+  SegTable table;
+  int splitfactor = 8;
+  WorkerPool* pool = nullptr;
+  std::vector<std::unique_ptr<TreeItem>> items;  // owns every list of the tree
+  bool emptyHalf = false;                        // a partition left one side empty
+};
+
+TreeItem* NewItem(BuildContext& context) {
+  context.items.push_back(std::make_unique<TreeItem>());
+  return context.items.back().get();
+}
+
+void Widen(int16_t box[4], int16_t x, int16_t y) {
+  if (y < box[0]) box[0] = y;
+  if (y > box[1]) box[1] = y;
+  if (x < box[2]) box[2] = x;
+  if (x > box[3]) box[3] = x;
+}
+
+// Bounds of a list in the node's order minY, maxY, minX, maxX, starting at 32767 and -32767.
+void ListBox(const SegTable& table, const std::vector<int32_t>& list, int16_t box[4]) {
+  box[0] = 32767;
+  box[1] = -32767;
+  box[2] = 32767;
+  box[3] = -32767;
+  for (int32_t id : list) {
+    const WorkSeg& seg = table.segs[id];
+    Widen(box, seg.x1, seg.y1);
+    Widen(box, seg.x2, seg.y2);
+  }
+}
+
+// Cuts `id` at `point`: the new vertex and the piece from it to the old end get the next
+// split id. Returns the new seg's id, or kNoIndex when a limit would be passed.
+int32_t SplitSeg(SegTable& table, int32_t id, const CutPoint& point) {
+  int32_t split = table.splitCount.fetch_add(1);
+  if (split >= static_cast<int32_t>(table.splitVertices.size())) {
+    table.limitPassed = true;
+    return kNoIndex;
+  }
+  table.splitVertices[split] = Vertex{point.x, point.y};
+  WorkSeg& seg = table.segs[id];
+  int32_t pieceId = table.baseSegs + split;
+  WorkSeg& piece = table.segs[pieceId];
+  piece = seg;
+  piece.x1 = point.x;
+  piece.y1 = point.y;
+  piece.startVertex = table.baseVertices + split;
+  piece.offset = static_cast<int16_t>(seg.offset + RoundedLength(point.x - seg.x1, point.y - seg.y1));
+  seg.x2 = point.x;
+  seg.y2 = point.y;
+  seg.endVertex = piece.startVertex;
+  return pieceId;
+}
+
+// CreateNodes for one list: a leaf when no partition exists, otherwise the node with its two
+// halves as new items (not yet built). Returns false when the build must stop.
+bool CreateNodes(BuildContext& context, TreeItem& item) {
+  SegTable& table = context.table;
+  int32_t choice = context.splitfactor < 0
+                       ? ChoosePartitionLiteral(table.segs, item.list, context.splitfactor)
+                       : ChoosePartitionFast(table.segs, item.list, context.splitfactor, context.pool);
+  if (choice == kNoIndex) {
+    item.leaf = true;
+    return true;
+  }
+  const WorkSeg partition = table.segs[item.list[choice]];
+  Node& node = item.node;
+  node.x = partition.x1;
+  node.y = partition.y1;
+  node.dx = static_cast<int16_t>(partition.x2 - partition.x1);
+  node.dy = static_cast<int16_t>(partition.y2 - partition.y1);
+
+  TreeItem* right = NewItem(context);
+  TreeItem* left = NewItem(context);
+  for (int32_t id : item.list) {
+    Placement placement = PlaceSeg(partition, table.segs[id]);
+    if (placement.place == Place::Cut) {
+      int32_t piece = SplitSeg(table, id, placement.point);
+      if (piece == kNoIndex) return false;
+      item.splits.push_back(piece - table.baseSegs);
+      (placement.startSide > 0 ? right : left)->list.push_back(id);
+      (placement.startSide > 0 ? left : right)->list.push_back(piece);
+    } else {
+      (placement.place == Place::Right ? right : left)->list.push_back(id);
+    }
+  }
+  if (right->list.empty() || left->list.empty()) {
+    context.emptyHalf = true;
+    return false;
+  }
+  ListBox(table, right->list, node.rightBox);
+  ListBox(table, left->list, node.leftBox);
+  item.right = right;
+  item.left = left;
+  std::vector<int32_t>().swap(item.list);
+  return true;
+}
+
+void Report(const NodeBuildCallbacks& callbacks, int vertexCount) {
+  if (callbacks.verticesChanged != nullptr) callbacks.verticesChanged(callbacks.context, vertexCount);
+}
+
+// The share of the work done: placed segs against SideDefs plus split vertices.
+double BuildFraction(int segTotal, int sideDefs, int splits) {
+  int total = sideDefs + splits;
+  if (total <= 0) return 1.0;
+  double fraction = static_cast<double>(segTotal) / total;
+  return fraction > 1.0 ? 1.0 : fraction;
+}
+
+// Builds the whole tree on this thread, depth first, right before left.
+bool BuildSequential(BuildContext& context, TreeItem* root, const NodeBuildCallbacks& callbacks) {
+  std::vector<TreeItem*> pending{root};
+  int segTotal = 0;
+  int ssectorTotal = 0;
+  int reportedSplits = 0;
+  const int sideDefs = static_cast<int>(levelData.sideDefArray.size());
+  while (!pending.empty()) {
+    TreeItem* item = pending.back();
+    pending.pop_back();
+    if (!CreateNodes(context, *item)) return false;
+    int splits = context.table.splitCount;
+    if (splits != reportedSplits) {
+      reportedSplits = splits;
+      Report(callbacks, context.table.baseVertices + splits);
+    }
+    if (item->leaf) {
+      segTotal += static_cast<int>(item->list.size());
+      ++ssectorTotal;
+      if (callbacks.subSectorMade != nullptr) {
+        callbacks.subSectorMade(callbacks.context, segTotal, ssectorTotal,
+                                BuildFraction(segTotal, sideDefs, splits));
+      }
+      continue;
+    }
+    pending.push_back(item->left);
+    pending.push_back(item->right);
+  }
+  return true;
+}
+
+// A refusal naming the limit; `count` is the number needed when known, else 0.
+BuildStatus LimitStatus(const char* what, int32_t count) {
+  BuildStatus status;
+  status.ok = false;
+  status.message = "the level needs more than " + std::to_string(kMaxBuildCount) + " " + what;
+  if (count > 0) status.message += " (" + std::to_string(count) + ")";
+  status.message += ", the most the game's 16-bit fields can number";
+  return status;
+}
+
+}  // namespace
+
+BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads) {
+  FreeNodeTree(build);
+  const int32_t vertexCount = static_cast<int32_t>(levelData.vertexArray.size());
+  build.baseVertexCount = vertexCount;
+  Report(callbacks, vertexCount);
+  if (callbacks.sideDefsCounted != nullptr) {
+    callbacks.sideDefsCounted(callbacks.context, static_cast<int>(levelData.sideDefArray.size()));
+  }
+  if (vertexCount > kMaxBuildCount) return LimitStatus("vertices", vertexCount);
+
+  std::vector<Seg> segList = BuildSegList();
+  if (static_cast<int32_t>(segList.size()) > kMaxBuildCount) {
+    return LimitStatus("segs", static_cast<int32_t>(segList.size()));
+  }
+  if (segList.empty()) return BuildStatus{};
+
+  std::vector<WorkSeg> initial(segList.size());
+  for (size_t i = 0; i < segList.size(); ++i) {
+    const Seg& seg = segList[i];
+    WorkSeg& work = initial[i];
+    const Vertex& start = levelData.vertexArray[seg.startVertex];
+    const Vertex& end = levelData.vertexArray[seg.endVertex];
+    work.x1 = start.x;
+    work.y1 = start.y;
+    work.x2 = end.x;
+    work.y2 = end.y;
+    work.startVertex = seg.startVertex;
+    work.endVertex = seg.endVertex;
+    work.angle = seg.angle;
+    work.lineDef = seg.sourceLineDef;
+    work.side = seg.side;
+    work.offset = seg.offset;
+  }
+  BuildContext context;
+  context.splitfactor = settings.splitfactor;
+  InitSegTable(context.table, initial, vertexCount);
+  TreeItem* root = NewItem(context);
+  root->list.resize(initial.size());
+  for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
+
+  bool finished = BuildSequential(context, root, callbacks);
+  if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
+  if (!finished || context.table.limitPassed) {
+    const SegTable& table = context.table;
+    // Every split adds one seg and one vertex, so the larger count passes its limit first.
+    return LimitStatus(table.baseSegs >= table.baseVertices ? "segs" : "vertices", 0);
+  }
+  AssembleTree(build, context.table, *root);
+  if (context.table.splitCount > 0) levelData.levelChanged = true;
+  return BuildStatus{};
+}

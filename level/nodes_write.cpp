@@ -1,0 +1,143 @@
+// The builder's results: the finished tree turned into the seg, sub-sector and node lists,
+// the split vertices numbered, and the SEGS, SSECTORS and NODES entries.
+#include <utility>
+
+#include "level/level.h"
+#include "level/nodes.h"
+#include "level/nodes_work.h"
+#include "wad/endian.h"
+
+namespace {
+
+void PutWord(std::vector<uint8_t>& out, int32_t value) {
+  uint8_t bytes[2];
+  WriteLE16(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
+}
+
+// Links a child to its parent node (or makes it the root when `parent` is kNoIndex).
+struct PendingItem {
+  const TreeItem* item;
+  int32_t parent;
+  bool isRight;
+};
+
+}  // namespace
+
+// Walks the tree in the order of the recursive build (a node's own splits, then its right
+// half, then its left half), so that vertices, segs and sub-sectors get the numbers that
+// order gives them; an explicit stack keeps deep trees off the call stack.
+void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root) {
+  std::vector<int16_t> splitNumber(table.splitVertices.size(), 0);
+  auto vertexNumber = [&](int32_t id) -> int16_t {
+    if (id < table.baseVertices) return static_cast<int16_t>(id);
+    return splitNumber[id - table.baseVertices];
+  };
+  std::vector<PendingItem> pending{{&root, kNoIndex, true}};
+  while (!pending.empty()) {
+    PendingItem next = pending.back();
+    pending.pop_back();
+    const TreeItem& item = *next.item;
+    uint16_t childCode = 0;
+    int32_t nodeIndex = kNoIndex;
+    if (item.leaf) {
+      SSector ssector;
+      ssector.firstSeg = static_cast<int16_t>(build.segTotal);
+      for (int32_t id : item.list) {
+        const WorkSeg& work = table.segs[id];
+        Seg seg;
+        seg.startVertex = vertexNumber(work.startVertex);
+        seg.endVertex = vertexNumber(work.endVertex);
+        seg.angle = work.angle;
+        seg.sourceLineDef = work.lineDef;
+        seg.side = work.side;
+        seg.offset = work.offset;
+        build.segList.push_back(seg);
+      }
+      build.segTotal += static_cast<int32_t>(item.list.size());
+      ssector.segCount = static_cast<int16_t>(build.segTotal - ssector.firstSeg);
+      childCode = static_cast<uint16_t>(kLeafChild | build.ssectorTotal);
+      build.ssectorList.push_back(ssector);
+      ++build.ssectorTotal;
+    } else {
+      for (int32_t split : item.splits) {
+        splitNumber[split] = static_cast<int16_t>(levelData.vertexArray.size());
+        levelData.vertexArray.push_back(table.splitVertices[split]);
+      }
+      nodeIndex = static_cast<int32_t>(build.nodeList.size());
+      build.nodeList.push_back(item.node);
+      pending.push_back({item.left, nodeIndex, false});
+      pending.push_back({item.right, nodeIndex, true});
+    }
+    if (next.parent == kNoIndex) {
+      build.root = nodeIndex;
+      continue;
+    }
+    Node& parent = build.nodeList[next.parent];
+    (next.isRight ? parent.rightChild : parent.leftChild) = childCode;
+    (next.isRight ? parent.rightNode : parent.leftNode) = nodeIndex;
+  }
+}
+
+std::vector<uint8_t> SegsEntry(const NodeBuild& build) {
+  std::vector<uint8_t> out;
+  out.reserve(build.segList.size() * 12);
+  for (const Seg& seg : build.segList) {
+    PutWord(out, seg.startVertex);
+    PutWord(out, seg.endVertex);
+    PutWord(out, seg.angle);
+    PutWord(out, seg.sourceLineDef);
+    PutWord(out, seg.side);
+    PutWord(out, seg.offset);
+  }
+  return out;
+}
+
+std::vector<uint8_t> SSectorsEntry(const NodeBuild& build) {
+  std::vector<uint8_t> out;
+  out.reserve(build.ssectorList.size() * 4);
+  for (const SSector& ssector : build.ssectorList) {
+    PutWord(out, ssector.segCount);
+    PutWord(out, ssector.firstSeg);
+  }
+  return out;
+}
+
+// Post-order, right subtree first: a node is written once both children have numbers.
+std::vector<uint8_t> WriteNodeTree(NodeBuild& build) {
+  std::vector<uint8_t> out;
+  build.nodeTotal = 0;
+  if (build.root == kNoIndex) return out;
+  out.reserve(build.nodeList.size() * 28);
+  std::vector<std::pair<int32_t, bool>> pending{{build.root, false}};
+  while (!pending.empty()) {
+    auto [index, childrenDone] = pending.back();
+    pending.pop_back();
+    Node& node = build.nodeList[index];
+    if (!childrenDone) {
+      pending.push_back({index, true});
+      if (node.leftNode != kNoIndex) pending.push_back({node.leftNode, false});
+      if (node.rightNode != kNoIndex) pending.push_back({node.rightNode, false});
+      continue;
+    }
+    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
+    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
+    PutWord(out, node.x);
+    PutWord(out, node.y);
+    PutWord(out, node.dx);
+    PutWord(out, node.dy);
+    for (const int16_t* box : {node.rightBox, node.leftBox}) {
+      PutWord(out, box[1]);
+      PutWord(out, box[0]);
+      PutWord(out, box[2]);
+      PutWord(out, box[3]);
+    }
+    PutWord(out, node.rightChild);
+    PutWord(out, node.leftChild);
+    node.number = static_cast<int16_t>(build.nodeTotal);
+    ++build.nodeTotal;
+  }
+  return out;
+}
+
+void FreeNodeTree(NodeBuild& build) { build = NodeBuild{}; }

@@ -1,0 +1,249 @@
+// The node builder on small levels whose segs, sub-sectors and nodes are worked out by hand,
+// its progress reports and its refusal of levels past the game's limits.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "frame/settings.h"
+#include "level/nodes.h"
+#include "tests/builder/levels.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put(Bytes& out, std::initializer_list<int> words) {
+  for (int word : words) {
+    out.push_back(static_cast<uint8_t>(word & 0xFF));
+    out.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
+  }
+}
+
+Bytes SegRecords(std::initializer_list<std::initializer_list<int>> records) {
+  Bytes out;
+  for (auto record : records) Put(out, record);
+  return out;
+}
+
+class NodeBuilder : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSettings(); }
+  void TearDown() override { ClearLevel(); }
+};
+
+TEST_F(NodeBuilder, ConvexRoomIsOneSubSectorWithoutNodes) {
+  MakeSquareRoom();
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  EXPECT_EQ(built.build.root, kNoIndex);
+  EXPECT_EQ(built.segs, SegRecords({{0, 1, 16384, 0, 0, 0},
+                                    {1, 2, 0, 1, 0, 0},
+                                    {2, 3, 49153, 2, 0, 0},
+                                    {3, 0, 32768, 3, 0, 0}}));
+  EXPECT_EQ(built.ssectors, SegRecords({{4, 0}}));
+  EXPECT_TRUE(built.nodes.empty());
+  EXPECT_EQ(built.build.nodeTotal, 0);
+}
+
+TEST_F(NodeBuilder, TwoRoomsSplitAlongTheSharedWall) {
+  MakeTwoRooms();
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  // The shared wall's first side (its seg 3) is the first partition with 4 segs each side.
+  EXPECT_EQ(built.segs, SegRecords({{0, 1, 16384, 0, 0, 0},
+                                    {1, 2, 0, 1, 0, 0},
+                                    {3, 0, 32768, 2, 0, 0},
+                                    {2, 3, 49153, 3, 0, 0},
+                                    {3, 2, 16384, 3, 1, 0},
+                                    {2, 4, 0, 4, 0, 0},
+                                    {4, 5, 49153, 5, 0, 0},
+                                    {5, 3, 32768, 6, 0, 0}}));
+  EXPECT_EQ(built.ssectors, SegRecords({{4, 0}, {4, 4}}));
+  EXPECT_EQ(built.nodes, SegRecords({{128, 128, 0, -128, 128, 0, 0, 128, 128, 0, 128, 256, 0x8000, 0x8001}}));
+}
+
+TEST_F(NodeBuilder, DiagonalPartitionCountsAsOneCut) {
+  MakeDiagonallyDividedRoom();
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  // No wall has segs on both sides; the diagonal does (3 and 3, score 3 + 8).
+  EXPECT_EQ(built.nodes, SegRecords({{0, 0, 128, 128, 128, 0, 0, 128, 128, 0, 0, 128, 0x8000, 0x8001}}));
+  EXPECT_EQ(built.segs, SegRecords({{2, 3, 49153, 2, 0, 0},
+                                    {3, 0, 32768, 3, 0, 0},
+                                    {0, 2, 8192, 4, 0, 0},
+                                    {0, 1, 16384, 0, 0, 0},
+                                    {1, 2, 0, 1, 0, 0},
+                                    {2, 0, 40961, 4, 1, 0}}));
+  EXPECT_EQ(built.ssectors, SegRecords({{3, 0}, {3, 3}}));
+}
+
+TEST_F(NodeBuilder, SegCrossingThePartitionIsCutAtANewVertex) {
+  MakeRoomWithStub(64);
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  // The stub's line cuts the top wall at (128,128), vertex 6; the east piece keeps the
+  // wall's angle and starts 128 units along it.
+  EXPECT_EQ(built.segs, SegRecords({{6, 2, 0, 1, 0, 128},
+                                    {2, 3, 49153, 2, 0, 0},
+                                    {3, 4, 32768, 3, 0, 0},
+                                    {4, 5, 16384, 5, 0, 0},
+                                    {0, 1, 16384, 0, 0, 0},
+                                    {1, 6, 0, 1, 0, 0},
+                                    {4, 0, 32768, 4, 0, 0},
+                                    {5, 4, 49153, 5, 1, 0}}));
+  EXPECT_EQ(built.ssectors, SegRecords({{4, 0}, {4, 4}}));
+  EXPECT_EQ(built.nodes, SegRecords({{128, 0, 0, 64, 128, 0, 128, 256, 128, 0, 0, 128, 0x8000, 0x8001}}));
+  ASSERT_EQ(built.vertexes.size(), 7u * 4);
+  EXPECT_EQ(Bytes(built.vertexes.end() - 4, built.vertexes.end()), SegRecords({{128, 128}}));
+  EXPECT_EQ(levelData.vertexArray.size(), 6u);
+}
+
+TEST_F(NodeBuilder, CutPointNearThePartitionsEndIsNoCut) {
+  MakeRoomWithStub(124);
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  // (128,128) lies 4 units from the stub's end: the top wall stays whole, goes by its
+  // start to the west half, and no vertex is added.
+  EXPECT_EQ(built.segs, SegRecords({{2, 3, 49153, 2, 0, 0},
+                                    {3, 4, 32768, 3, 0, 0},
+                                    {4, 5, 16384, 5, 0, 0},
+                                    {0, 1, 16384, 0, 0, 0},
+                                    {1, 2, 0, 1, 0, 0},
+                                    {4, 0, 32768, 4, 0, 0},
+                                    {5, 4, 49153, 5, 1, 0}}));
+  EXPECT_EQ(built.vertexes.size(), 6u * 4);
+}
+
+TEST_F(NodeBuilder, CollinearSegsFollowTheirDirection) {
+  MakeTwoRoomsWithSplitWall();
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  // Partition (128,128)->(128,64): the other piece of that side points the same way and
+  // goes right; both second sides point the other way and go left. Nothing is cut.
+  EXPECT_EQ(built.segs, SegRecords({{0, 1, 16384, 0, 0, 0},
+                                    {1, 2, 0, 1, 0, 0},
+                                    {3, 0, 32768, 2, 0, 0},
+                                    {2, 6, 49153, 3, 0, 0},
+                                    {6, 3, 49153, 4, 0, 0},
+                                    {6, 2, 16384, 3, 1, 0},
+                                    {3, 6, 16384, 4, 1, 0},
+                                    {2, 4, 0, 5, 0, 0},
+                                    {4, 5, 49153, 6, 0, 0},
+                                    {5, 3, 32768, 7, 0, 0}}));
+  EXPECT_EQ(built.ssectors, SegRecords({{5, 0}, {5, 5}}));
+  EXPECT_EQ(built.nodes, SegRecords({{128, 128, 0, -64, 128, 0, 0, 128, 128, 0, 128, 256, 0x8000, 0x8001}}));
+}
+
+TEST_F(NodeBuilder, SplitFactorWeighsCutsAgainstBalance) {
+  // Three vertical walls: the middle one's line cuts the long horizontal seg.
+  std::vector<SegLine> list = {
+      {0, 0, 0, 100},       // 0: left edge, everything to its right
+      {50, 0, 50, 100},     // 1: middle, cuts seg 3
+      {30, 0, 30, 100},     // 2: off-centre, cuts nothing
+      {40, 110, 60, 110},   // 3: short horizontal crossing x = 50 only
+      {10, 0, 10, 100},     // 4
+      {70, 0, 70, 100},     // 5
+      {90, 0, 90, 100},     // 6
+  };
+  // Middle: right 3 + 1, left 3 + 1, one cut. Off-centre: right 5, left 2, no cut.
+  EXPECT_EQ(ChoosePartition(list, 0), 1);
+  EXPECT_EQ(ChoosePartition(list, 8), 2);
+}
+
+TEST_F(NodeBuilder, TiesGoToTheEarlierCandidate) {
+  // Seg 1 points down: its right is x < 20 (segs 0, 2 and itself), its left seg 3: 3 to 1.
+  // Seg 2 points up: its right is x > 10 (1, 3 and itself), its left seg 0: 3 to 1 again,
+  // and seg 3 has all others on its left: 3 to 1 as well.
+  std::vector<SegLine> list = {{0, 0, 0, 10}, {20, 10, 20, 0}, {10, 0, 10, 10}, {30, 0, 30, 10}};
+  EXPECT_EQ(ChoosePartition(list, 8), 1);
+  // A corner whose walls face the same way has nothing on the left of either: convex.
+  EXPECT_EQ(ChoosePartition({{0, 0, 0, 10}, {10, 0, 0, 0}}, 8), kNoIndex);
+}
+
+struct Reports {
+  std::vector<int> vertices;
+  int sideDefs = -1;
+  std::vector<std::tuple<int, int, double>> subSectors;
+};
+
+TEST_F(NodeBuilder, ReportsCountersAsItGoes) {
+  MakeRoomWithStub(64);
+  Reports reports;
+  NodeBuildCallbacks callbacks;
+  callbacks.context = &reports;
+  callbacks.verticesChanged = [](void* r, int count) { static_cast<Reports*>(r)->vertices.push_back(count); };
+  callbacks.sideDefsCounted = [](void* r, int count) { static_cast<Reports*>(r)->sideDefs = count; };
+  callbacks.subSectorMade = [](void* r, int segs, int ssectors, double fraction) {
+    static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
+  };
+  NodeBuild build;
+  ASSERT_TRUE(BuildNodes(build, callbacks, 1).ok);
+  EXPECT_EQ(reports.vertices, (std::vector<int>{6, 7}));
+  EXPECT_EQ(reports.sideDefs, 7);
+  // Placed segs against 7 SideDefs plus 1 split vertex.
+  EXPECT_EQ(reports.subSectors, (std::vector<std::tuple<int, int, double>>{{4, 1, 0.5}, {8, 2, 1.0}}));
+  EXPECT_EQ(build.baseVertexCount, 6);
+  EXPECT_TRUE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged);
+}
+
+TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
+  ClearLevel();
+  AddVertex(0, 0);
+  AddVertex(10, 0);
+  levelData.lineDefArray.push_back(LineDef{0, 1, 0, 0, 0, -1, -1});
+  levelData.lineDefArray.push_back(LineDef{0, 9, 0, 0, 0, 0, 0});  // vertex out of range
+  Reports reports;
+  NodeBuildCallbacks callbacks;
+  callbacks.context = &reports;
+  callbacks.subSectorMade = [](void* r, int segs, int ssectors, double fraction) {
+    static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
+  };
+  NodeBuild build;
+  ASSERT_TRUE(BuildNodes(build, callbacks, 1).ok);
+  EXPECT_TRUE(build.segList.empty());
+  EXPECT_TRUE(build.ssectorList.empty());
+  EXPECT_EQ(build.root, kNoIndex);
+  EXPECT_TRUE(WriteNodeTree(build).empty());
+  EXPECT_TRUE(reports.subSectors.empty());
+}
+
+TEST_F(NodeBuilder, TooManySegsIsRefusedBeforeBuilding) {
+  ClearLevel();
+  AddSector();
+  int16_t a = AddVertex(0, 0), b = AddVertex(64, 64);
+  AddTwoSidedLine(a, b);
+  // LineDefs may share SideDefs, so 16384 of them need no more than two.
+  for (int i = 1; i < 16384; ++i) levelData.lineDefArray.push_back(levelData.lineDefArray[0]);
+  NodeBuild build;
+  BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, 1);
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("32767 segs"), std::string::npos) << status.message;
+  EXPECT_NE(status.message.find("32768"), std::string::npos) << status.message;
+  EXPECT_TRUE(build.segList.empty());
+}
+
+TEST_F(NodeBuilder, SplitVerticesMayNotPassTheLimit) {
+  struct Case {
+    size_t padding;  // vertices no LineDef uses, so that the one split lands at the limit
+    bool ok;
+  };
+  for (Case c : {Case{32766 - 6, true}, Case{32767 - 6, false}}) {
+    MakeRoomWithStub(64);
+    for (size_t i = 0; i < c.padding; ++i) AddVertex(-500, -500);
+    const size_t before = levelData.vertexArray.size();
+    NodeBuild build;
+    BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, 1);
+    EXPECT_EQ(status.ok, c.ok) << before;
+    if (c.ok) {
+      EXPECT_EQ(levelData.vertexArray.size(), 32767u);
+    } else {
+      EXPECT_NE(status.message.find("32767 vertices"), std::string::npos) << status.message;
+      EXPECT_EQ(levelData.vertexArray.size(), before);
+      EXPECT_TRUE(build.segList.empty());
+      EXPECT_EQ(build.root, kNoIndex);
+    }
+  }
+}
+
+}  // namespace
