@@ -142,9 +142,11 @@ bool Start() {
 // Checks and shots left at the end of the script still run when the program stops.
 void Stop() {
   if (headless.inStop) return;
-  headless.inStop = true;
+  struct StopGuard {
+    StopGuard() { headless.inStop = true; }
+    ~StopGuard() { headless.inStop = false; }
+  } guard;
   RunImmediateItems();
-  headless.inStop = false;
 }
 
 bool OpenScreen(int, int, std::string*) { return true; }

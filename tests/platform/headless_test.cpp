@@ -150,6 +150,10 @@ TEST_F(HeadlessTest, ExpectBeepChecksCount) {
   EXPECT_EQ(HeadlessBeepCount(), 2);
   EXPECT_EQ(FatalMessageOf([] { BiosKeyWaiting(); }),
             "input script line 5: expected 1 beeps, heard 0");
+  HeadlessLoadScript("key a\nexpect-beep 1\n");
+  BiosReadKey();
+  EXPECT_EQ(FatalMessageOf([] { PlatformStop(); }), "input script line 2: expected 1 beeps, heard 0")
+      << "a check at the end of the script runs when the program stops";
 }
 
 TEST_F(HeadlessTest, ShotWrittenWhenReachingHead) {
