@@ -3,6 +3,7 @@
 #include "level/level.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -61,9 +62,7 @@ std::vector<uint8_t> ReadWholePart(const LevelPart& part, int recordBytes) {
   return bytes;
 }
 
-void CopyName(char target[8], const uint8_t* source) {
-  for (int i = 0; i < 8; ++i) target[i] = static_cast<char>(source[i]);
-}
+void CopyName(char target[8], const uint8_t* source) { memcpy(target, source, 8); }
 
 Thing DecodeThing(const uint8_t* b) {
   Thing thing;
@@ -172,10 +171,9 @@ void LoadLevel() {
   for (int32_t i = 0; i < lineDefPart.records; ++i) {
     uint8_t record[kLineDefBytes];
     ReadFromWad(lineDefPart.wad, record, kLineDefBytes);
-    LineDef lineDef = DecodeLineDef(record);
+    const LineDef& lineDef = level.lineDefArray.emplace_back(DecodeLineDef(record));
     MarkUsedVertex(used, i, lineDef.startVertex);
     MarkUsedVertex(used, i, lineDef.endVertex);
-    level.lineDefArray.push_back(lineDef);
   }
 
   level.sideDefArray = ReadRecords(sideDefPart, kSideDefBytes, DecodeSideDef);
