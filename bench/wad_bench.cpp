@@ -1,7 +1,7 @@
 // Timed harness for the WAD layer, run against peers in the same run: start-up with
 // freedoom2.wad and a patch WAD, MASTER to a file and QUIT against `deutex -wadir` of the
 // same WAD, and BUILD of a new main WAD against `cp` of the same file. Prints medians and
-// the ratios. Usage: wad_bench [runs]
+// the ratios; also the start-up alone, to show what BUILD itself costs. Usage: wad_bench [runs]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
   FILE* script = fopen("master.in", "w");
   fputs("M OUT.TXT\nQ\n", script);
   fclose(script);
+  script = fopen("quit.in", "w");
+  fputs("Q\n", script);
+  fclose(script);
   script = fopen("build.in", "w");
   fputs("B NEW.WAD\nQ\n", script);
   fclose(script);
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> vornBuild = {VORN_BINARY, "-w", kGameWad, "-gd", "doom2"};
   const std::vector<std::string> copy = {"/bin/cp", kGameWad, "COPY.WAD"};
 
-  std::vector<double> master, deutex, build, cp;
+  std::vector<double> master, deutex, build, cp, quit;
   for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
     double a = TimedRun(vornMaster, "master.in", "vorn.out");
     double b = TimedRun(deutexList, "empty.in", "deutex.out");
@@ -158,7 +161,9 @@ int main(int argc, char** argv) {
     unlink("COPY.WAD");
     double c = TimedRun(vornBuild, "build.in", "build.out");
     double d = TimedRun(copy, "empty.in", "cp.out");
+    double e = TimedRun(vornBuild, "quit.in", "quit.out");
     if (run < 0) continue;
+    quit.push_back(e);
     master.push_back(a);
     deutex.push_back(b);
     build.push_back(c);
@@ -174,6 +179,11 @@ int main(int argc, char** argv) {
          "deutex -wadir freedoom2.wad", deutex);
   Report("BUILD of a new main WAD from freedoom2.wad", "vorn (start-up + BUILD + QUIT)", build,
          "cp freedoom2.wad", cp);
+  // The same start-up without a command, to tell the copy from the cost of starting.
+  double startUp = Median(quit);
+  printf("  vorn start-up + QUIT alone     median %8.2f ms\n", startUp);
+  printf("  BUILD beyond start-up          median %8.2f ms, ratio to cp %.2f\n",
+         Median(build) - startUp, (Median(build) - startUp) / Median(cp));
   std::filesystem::current_path("/tmp");
   std::filesystem::remove_all(pattern);
   return 0;
