@@ -12,25 +12,25 @@
 #include "wad/cache.h"
 #include "wad/wad.h"
 
-Bytes ThingBytes(const std::vector<ThingSpec>& things) {
+Bytes ThingBytes(const std::vector<ThingFields>& things) {
   Bytes out;
-  for (const ThingSpec& t : things) {
+  for (const ThingFields& t : things) {
     for (int field : {t.x, t.y, t.angle, t.type, t.flags}) PutLE16(out, field);
   }
   return out;
 }
 
-Bytes LineDefBytes(const std::vector<LineDefSpec>& lineDefs) {
+Bytes LineDefBytes(const std::vector<LineDefFields>& lineDefs) {
   Bytes out;
-  for (const LineDefSpec& l : lineDefs) {
+  for (const LineDefFields& l : lineDefs) {
     for (int field : {l.start, l.end, l.flags, l.type, l.tag, l.right, l.left}) PutLE16(out, field);
   }
   return out;
 }
 
-Bytes SideDefBytes(const std::vector<SideDefSpec>& sideDefs) {
+Bytes SideDefBytes(const std::vector<SideDefFields>& sideDefs) {
   Bytes out;
-  for (const SideDefSpec& s : sideDefs) {
+  for (const SideDefFields& s : sideDefs) {
     PutLE16(out, s.xOffset);
     PutLE16(out, s.yOffset);
     PutName(out, s.upper);
@@ -41,18 +41,18 @@ Bytes SideDefBytes(const std::vector<SideDefSpec>& sideDefs) {
   return out;
 }
 
-Bytes VertexBytes(const std::vector<VertexSpec>& vertices) {
+Bytes VertexBytes(const std::vector<VertexFields>& vertices) {
   Bytes out;
-  for (const VertexSpec& v : vertices) {
+  for (const VertexFields& v : vertices) {
     PutLE16(out, v.x);
     PutLE16(out, v.y);
   }
   return out;
 }
 
-Bytes SectorBytes(const std::vector<SectorSpec>& sectors) {
+Bytes SectorBytes(const std::vector<SectorFields>& sectors) {
   Bytes out;
-  for (const SectorSpec& s : sectors) {
+  for (const SectorFields& s : sectors) {
     PutLE16(out, s.floor);
     PutLE16(out, s.ceiling);
     PutName(out, s.floorFlat);
@@ -71,7 +71,7 @@ void AddSquareRoom(WadBuilder& wad, const std::string& level) {
                                     {2, 5, 1, 0, 0, 1, -1},
                                     {5, 4, 1, 0, 0, 2, -1},
                                     {4, 1, 1, 0, 0, 3, -1}}));
-  SideDefSpec wall{0, 0, "-", "-", "STARTAN3", 0};
+  SideDefFields wall{0, 0, "-", "-", "STARTAN3", 0};
   wad.Add("SIDEDEFS", SideDefBytes({wall, wall, wall, wall}));
   wad.Add("VERTEXES", VertexBytes({{999, 999}, {0, 0}, {0, 128}, {-999, -999}, {128, 0},
                                    {128, 128}, {5000, -5000}}));

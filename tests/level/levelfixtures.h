@@ -10,30 +10,30 @@
 #include "tests/support/testsupport.h"
 
 // Level parts from records given field by field, in WAD order.
-struct ThingSpec {
+struct ThingFields {
   int x, y, angle, type, flags;
 };
-struct LineDefSpec {
+struct LineDefFields {
   int start, end, flags = 0, type = 0, tag = 0, right = 0, left = -1;
 };
-struct SideDefSpec {
+struct SideDefFields {
   int xOffset, yOffset;
   std::string upper, lower, normal;
   int sector;
 };
-struct VertexSpec {
+struct VertexFields {
   int x, y;
 };
-struct SectorSpec {
+struct SectorFields {
   int floor, ceiling;
   std::string floorFlat, ceilingFlat;
   int light, type, tag;
 };
-Bytes ThingBytes(const std::vector<ThingSpec>& things);
-Bytes LineDefBytes(const std::vector<LineDefSpec>& lineDefs);
-Bytes SideDefBytes(const std::vector<SideDefSpec>& sideDefs);
-Bytes VertexBytes(const std::vector<VertexSpec>& vertices);
-Bytes SectorBytes(const std::vector<SectorSpec>& sectors);
+Bytes ThingBytes(const std::vector<ThingFields>& things);
+Bytes LineDefBytes(const std::vector<LineDefFields>& lineDefs);
+Bytes SideDefBytes(const std::vector<SideDefFields>& sideDefs);
+Bytes VertexBytes(const std::vector<VertexFields>& vertices);
+Bytes SectorBytes(const std::vector<SectorFields>& sectors);
 
 // A square room of four LineDefs over raw vertices 1, 2, 4 and 5; raw vertices 0, 3 and 6
 // are used by nothing (as the extra vertices a node builder adds). One thing, one sector.

@@ -32,8 +32,8 @@ std::vector<std::pair<int, int>> LineDefVertices() {
 }
 
 // A level whose LineDefs are given; the other parts are small and fixed.
-WadBuilder MakeLevelWithLineDefs(const std::vector<LineDefSpec>& lineDefs,
-                                 const std::vector<VertexSpec>& vertices) {
+WadBuilder MakeLevelWithLineDefs(const std::vector<LineDefFields>& lineDefs,
+                                 const std::vector<VertexFields>& vertices) {
   WadBuilder wad;
   wad.Add("E1M1");
   wad.Add("LINEDEFS", LineDefBytes(lineDefs));
@@ -168,7 +168,7 @@ TEST_F(LevelTest, MissingVertexesTakesNextLevels) {
 
 TEST_F(LevelTest, BoundsStartAtMinus32767) {
   struct Case {
-    std::vector<VertexSpec> vertices;
+    std::vector<VertexFields> vertices;
     std::vector<int> bounds;  // min x, max x, min y, max y
   };
   const std::vector<Case> cases = {
@@ -190,8 +190,8 @@ TEST_F(LevelTest, BoundsStartAtMinus32767) {
 TEST_F(LevelTest, NoUsedVertexLeavesBoundsUnchanged) {
   struct Case {
     const char* situation;
-    std::vector<LineDefSpec> lineDefs;
-    std::vector<VertexSpec> vertices;
+    std::vector<LineDefFields> lineDefs;
+    std::vector<VertexFields> vertices;
   };
   const std::vector<Case> cases = {
       {"empty LINEDEFS", {}, {{1000, 1000}, {-1000, -1000}}},
@@ -215,8 +215,8 @@ TEST_F(LevelTest, NoUsedVertexLeavesBoundsUnchanged) {
 
 TEST_F(LevelTest, OutOfRangeVertexIsFatal) {
   struct Case {
-    std::vector<LineDefSpec> lineDefs;
-    std::vector<VertexSpec> vertices;
+    std::vector<LineDefFields> lineDefs;
+    std::vector<VertexFields> vertices;
     std::string message;
   };
   const std::vector<Case> cases = {
