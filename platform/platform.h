@@ -32,6 +32,7 @@ int GfxHeight();
 
 void GfxSetColor(uint8_t colour);
 uint8_t GfxGetColor();
+// Solid or XOR writing, for lines, circles, bars, pixels and text alike.
 void GfxSetWriteMode(GfxWriteMode mode);
 void GfxSetLineThickness(int pixels);  // 1 or 2
 // Viewport: drawing coordinates are relative to its top-left; with clip on, nothing is
@@ -48,7 +49,8 @@ void GfxBar(int x1, int y1, int x2, int y2);  // filled, in the current colour, 
 // Text in the built-in 8x8 font (PC character set), transparent background, current colour.
 void GfxText(int x, int y, const char* text);
 
-// A saved screen rectangle, to put back later.
+// A saved screen rectangle, to put back later; absolute screen coordinates, the part off
+// the screen left out.
 struct GfxImage {
   int x = 0, y = 0, width = 0, height = 0;
   std::basic_string<uint8_t> pixels;

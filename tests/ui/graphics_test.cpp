@@ -2,6 +2,7 @@
 // arrows, cursor marks, the palette from PLAYPAL and the mouse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -342,9 +343,13 @@ TEST_F(GraphicsTest, FreedoomPalette) {
   DirIndex index = FindEntry(0, "PLAYPAL");
   ASSERT_NE(index, kNoEntry);
   const DirEntry& entry = wads.masterDir[size_t(index)];
-  Bytes file = ReadFileBytes(iwad);
-  EXPECT_EQ(Bytes(GfxPalette(), GfxPalette() + 768),
-            Bytes(file.begin() + entry.offset, file.begin() + entry.offset + 768));
+  Bytes stored(768);
+  FILE* file = fopen(iwad.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fseek(file, entry.offset, SEEK_SET), 0);
+  ASSERT_EQ(fread(stored.data(), 1, stored.size(), file), stored.size());
+  fclose(file);
+  EXPECT_EQ(Bytes(GfxPalette(), GfxPalette() + 768), stored);
 }
 
 TEST_F(GraphicsTest, ViewerModeOnlyFromSixteenColours) {
