@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
