@@ -87,7 +87,6 @@ struct SdlState {
   // Test hooks: keys pushed as SDL events, and the presented picture written out.
   std::vector<std::string> testKeys;
   size_t nextTestKey = 0;
-  int presentsAtInjection = -1;
 };
 
 SdlState sdl;
@@ -214,14 +213,14 @@ void Present() {
   ++sdl.presents;
 }
 
-// Test hook VORN_SDL_TEST_KEYS: after the program has presented what it drew, the next
-// listed key ("Close" closes the window) goes into SDL's own event queue.
+// Test hook VORN_SDL_TEST_KEYS: once the window shows everything the program drew and the
+// last key was read, the next listed key ("Close" closes the window) goes into SDL's own event queue.
 void InjectTestKey() {
-  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() ||
-      sdl.presents <= sdl.presentsAtInjection)
+  bool pictureShown = sdl.presents > 0 && !sdl.mustPresent &&
+                      FramebufferChangeCount() == sdl.presentedChange;
+  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() || !pictureShown)
     return;
   const std::string& name = sdl.testKeys[sdl.nextTestKey++];
-  sdl.presentsAtInjection = sdl.presents;
   SDL_Event event{};
   if (name == "Close") {
     event.type = SDL_WINDOWEVENT;
