@@ -1,6 +1,7 @@
 // Saving the level being edited as a patch WAD that holds exactly that level.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Writes the level to `fileName` (rebuilding the derived entries when the map changed and
@@ -8,3 +9,43 @@
 // exceeds a limit of the game's format shows a notice, touches no file and returns false
 // with the level unchanged; any other failure is fatal.
 bool WriteLevelPwad(const std::string& fileName);
+
+// The ten entries that follow a level's marker, in file order.
+enum LevelPart : int {
+  kThingsPart = 0,
+  kLineDefsPart,
+  kSideDefsPart,
+  kVertexesPart,
+  kSegsPart,
+  kSSectorsPart,
+  kNodesPart,
+  kSectorsPart,
+  kRejectPart,
+  kBlockmapPart,
+  kLevelPartCount,
+};
+// "THINGS", "LINEDEFS", ... for each LevelPart.
+extern const char* const kLevelPartNames[kLevelPartCount];
+
+// How a save runs. The editor draws its screens and reloads the written file; the
+// command-line builder does neither, and writes the same file.
+struct SaveOptions {
+  bool screen = true;  // the message, the rebuild screen and the notice of a refused save
+  bool reload = true;  // load the written file as a patch WAD and close unused WAD files
+  int threads = 0;     // threads of the node builder; 0 means one per processor
+};
+
+// What a save did; valid after SaveLevel returns.
+struct SaveResult {
+  bool saved = false;     // the file is complete; false when refused for a limit
+  std::string refusal;    // why it was refused, naming the limit
+  bool rebuilt = false;   // the derived entries were built, not copied
+  bool noNode = false;    // the rebuild made no node (one convex sub-sector, or no segs)
+  bool blockmapShared = false;     // identical BLOCKMAP lists share one copy
+  bool needsRaisedLimits = false;  // BLOCKMAP lists start past word 32767
+  int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written
+  int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
+};
+
+// The save of WriteLevelPwad with its options: every step and message is the same.
+SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options);

@@ -1,0 +1,449 @@
+// Writing the level being edited as an 11-entry patch WAD: the edited records from memory,
+// the derived entries rebuilt or copied byte for byte from the level's current entries, and
+// the written file merged into the master directory.
+#include "level/save.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "gamedef/levelnames.h"
+#include "level/blockmap.h"
+#include "level/level.h"
+#include "level/nodes.h"
+#include "level/rebuildscreen.h"
+#include "platform/files.h"
+#include "ui/dialogs.h"
+#include "ui/graphics.h"
+#include "wad/endian.h"
+#include "wad/wad.h"
+
+const char* const kLevelPartNames[kLevelPartCount] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+};
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 12;
+constexpr int32_t kDirectoryEntries = 1 + kLevelPartCount;
+constexpr int32_t kDirectoryRecordBytes = 16;
+// The rebuild question's box is centred horizontally at this height (pixels).
+constexpr int16_t kQuestionY = 270;
+// A notice line holds at most this many characters on the smallest screen.
+constexpr size_t kNoticeLineLength = 74;
+// Vertices compared per read when checking the copied VERTEXES entry.
+constexpr int32_t kVerticesPerRead = 8192;
+
+// The pointer stays hidden for the whole save. Dialogs show it again whenever a mouse is
+// present, so that flag is cleared until the save ends, also by a fatal error in a test.
+struct HiddenPointer {
+  bool wasShown = screen.pointerShown;
+  bool mousePresent = screen.mousePresent;
+  HiddenPointer() {
+    if (wasShown) PointerOff();
+    screen.mousePresent = false;
+  }
+  ~HiddenPointer() {
+    screen.mousePresent = mousePresent;
+    if (wasShown) PointerOn();
+  }
+  HiddenPointer(const HiddenPointer&) = delete;
+  HiddenPointer& operator=(const HiddenPointer&) = delete;
+};
+
+// What a refused save puts back.
+struct LevelSnapshot {
+  size_t vertexCount = 0;
+  int16_t boundMinX = 0, boundMaxX = 0, boundMinY = 0, boundMaxY = 0;
+  bool levelChanged = false;
+  bool mapChanged = false;
+};
+
+LevelSnapshot TakeSnapshot() {
+  LevelSnapshot snapshot;
+  snapshot.vertexCount = levelData.vertexArray.size();
+  snapshot.boundMinX = levelData.boundMinX;
+  snapshot.boundMaxX = levelData.boundMaxX;
+  snapshot.boundMinY = levelData.boundMinY;
+  snapshot.boundMaxY = levelData.boundMaxY;
+  snapshot.levelChanged = levelData.levelChanged;
+  snapshot.mapChanged = levelData.mapChanged;
+  return snapshot;
+}
+
+// The vertices the node builder added exist only in the saved file.
+void DropSplitVertices(size_t vertexCount) {
+  if (levelData.vertexArray.size() == vertexCount) return;
+  levelData.vertexArray.resize(vertexCount);
+  levelData.vertexArray.shrink_to_fit();
+}
+
+void RestoreSnapshot(const LevelSnapshot& snapshot) {
+  DropSplitVertices(snapshot.vertexCount);
+  levelData.boundMinX = snapshot.boundMinX;
+  levelData.boundMaxX = snapshot.boundMaxX;
+  levelData.boundMinY = snapshot.boundMinY;
+  levelData.boundMaxY = snapshot.boundMaxY;
+  levelData.levelChanged = snapshot.levelChanged;
+  levelData.mapChanged = snapshot.mapChanged;
+}
+
+// The master entry of one of the level's parts: the entry at that position after the
+// marker when it carries the part's name. A part that is absent there is written empty
+// rather than taken from whatever entry stands in its place.
+DirIndex MasterPart(int part) {
+  if (levelData.levelEntry == kNoEntry) return kNoEntry;
+  size_t index = static_cast<size_t>(levelData.levelEntry) + 1 + part;
+  if (index >= wads.masterDir.size()) return kNoEntry;
+  if (!EntryNameEquals(wads.masterDir[index].name, kLevelPartNames[part])) return kNoEntry;
+  return static_cast<DirIndex>(index);
+}
+
+// The file being written and the size of each entry in it.
+struct PwadWriter {
+  OutputFile out;
+  int32_t sizes[kLevelPartCount] = {};
+};
+
+void PutEntry(PwadWriter& writer, int part, const std::vector<uint8_t>& bytes) {
+  PutBytes(writer.out.file, bytes.data(), static_cast<long>(bytes.size()));
+  writer.sizes[part] = static_cast<int32_t>(bytes.size());
+}
+
+// Copies the part's master entry through the copier's buffer; an absent part stays empty.
+void CopyEntry(PwadWriter& writer, int part) {
+  writer.sizes[part] = 0;
+  DirIndex index = MasterPart(part);
+  if (index == kNoEntry) {
+    WriteLog("\t%s not found after the level's marker: written empty\n", kLevelPartNames[part]);
+    return;
+  }
+  const DirEntry& entry = wads.masterDir[index];
+  SeekInWad(entry.wadFile, entry.offset);
+  TransferBytes(writer.out.file, entry.wadFile->handle.get(), entry.size);
+  writer.sizes[part] = entry.size;
+}
+
+void PutWord(std::vector<uint8_t>& out, int32_t value) {
+  uint8_t bytes[2];
+  WriteLE16(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
+}
+
+void PutName8(std::vector<uint8_t>& out, const char name[8]) { out.insert(out.end(), name, name + 8); }
+
+std::vector<uint8_t> ThingsEntry() {
+  std::vector<uint8_t> out;
+  out.reserve(levelData.thingArray.size() * kThingBytes);
+  for (const Thing& t : levelData.thingArray) {
+    for (int16_t field : {t.x, t.y, t.angle, t.type, t.flags}) PutWord(out, field);
+  }
+  return out;
+}
+
+std::vector<uint8_t> LineDefsEntry() {
+  std::vector<uint8_t> out;
+  out.reserve(levelData.lineDefArray.size() * kLineDefBytes);
+  for (const LineDef& l : levelData.lineDefArray) {
+    for (int16_t field : {l.startVertex, l.endVertex, l.flags, l.type, l.tag, l.firstSideDef, l.secondSideDef}) {
+      PutWord(out, field);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> SideDefsEntry() {
+  std::vector<uint8_t> out;
+  out.reserve(levelData.sideDefArray.size() * kSideDefBytes);
+  for (const SideDef& s : levelData.sideDefArray) {
+    PutWord(out, s.xOffset);
+    PutWord(out, s.yOffset);
+    PutName8(out, s.upperTexture);
+    PutName8(out, s.lowerTexture);
+    PutName8(out, s.normalTexture);
+    PutWord(out, s.sector);
+  }
+  return out;
+}
+
+std::vector<uint8_t> VertexesEntry() {
+  std::vector<uint8_t> out;
+  out.reserve(levelData.vertexArray.size() * kVertexBytes);
+  for (const Vertex& v : levelData.vertexArray) {
+    PutWord(out, v.x);
+    PutWord(out, v.y);
+  }
+  return out;
+}
+
+std::vector<uint8_t> SectorsEntry() {
+  std::vector<uint8_t> out;
+  out.reserve(levelData.sectorArray.size() * kSectorBytes);
+  for (const Sector& s : levelData.sectorArray) {
+    PutWord(out, s.floorHeight);
+    PutWord(out, s.ceilingHeight);
+    PutName8(out, s.floorTexture);
+    PutName8(out, s.ceilingTexture);
+    PutWord(out, s.lightLevel);
+    PutWord(out, s.type);
+    PutWord(out, s.tag);
+  }
+  return out;
+}
+
+// Whether the level's VERTEXES entry begins with exactly the vertices in memory, so that a
+// copy of it still fits the LINEDEFS written from memory. Reading a level drops the vertices
+// no LineDef uses and renumbers the rest; when such a vertex stood before a used one, the
+// copy would give every later LineDef the wrong vertices.
+bool CopiedVerticesFit() {
+  const std::vector<Vertex>& vertices = levelData.vertexArray;
+  if (vertices.empty()) return true;
+  DirIndex index = MasterPart(kVertexesPart);
+  if (index == kNoEntry) return false;
+  const DirEntry& entry = wads.masterDir[index];
+  if (entry.size < 0 || static_cast<size_t>(entry.size / kVertexBytes) < vertices.size()) return false;
+  SeekInWad(entry.wadFile, entry.offset);
+  std::vector<uint8_t> piece;
+  for (size_t first = 0; first < vertices.size(); first += kVerticesPerRead) {
+    size_t count = std::min(vertices.size() - first, static_cast<size_t>(kVerticesPerRead));
+    piece.resize(count * kVertexBytes);
+    ReadFromWad(entry.wadFile, piece.data(), static_cast<int32_t>(piece.size()));
+    for (size_t i = 0; i < count; ++i) {
+      const Vertex& v = vertices[first + i];
+      if (ReadLE16(&piece[i * kVertexBytes]) != v.x || ReadLE16(&piece[i * kVertexBytes + 2]) != v.y) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void RecomputeBounds() {
+  levelData.boundMinX = 32767;
+  levelData.boundMinY = 32767;
+  levelData.boundMaxX = -32767;
+  levelData.boundMaxY = -32767;
+  for (const Vertex& v : levelData.vertexArray) {
+    if (v.x < levelData.boundMinX) levelData.boundMinX = v.x;
+    if (v.x > levelData.boundMaxX) levelData.boundMaxX = v.x;
+    if (v.y < levelData.boundMinY) levelData.boundMinY = v.y;
+    if (v.y > levelData.boundMaxY) levelData.boundMaxY = v.y;
+  }
+}
+
+bool AskForRebuild() {
+  if (settings.expert) return true;
+  return AskConfirm(-1, kQuestionY, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                    "WARNING: You won't be able to use your level if you don't do this...");
+}
+
+void BeepThreeTimes() {
+  for (int i = 0; i < 3; ++i) ErrorBeep();
+}
+
+// Splits a text at blanks into two notice lines; the second may be empty.
+void SplitNotice(const std::string& text, std::string& first, std::string& second) {
+  first = text;
+  second.clear();
+  if (text.size() <= kNoticeLineLength) return;
+  size_t cut = text.rfind(' ', kNoticeLineLength);
+  if (cut == std::string::npos) cut = kNoticeLineLength;
+  first = text.substr(0, cut);
+  second = text.substr(cut < text.size() && text[cut] == ' ' ? cut + 1 : cut);
+  if (second.size() > kNoticeLineLength) second = second.substr(0, kNoticeLineLength - 3) + "...";
+}
+
+// Everything one save holds until it ends.
+struct SaveRun {
+  const std::string& fileName;
+  const SaveOptions& options;
+  SaveResult result;
+  LevelSnapshot before;
+  PwadWriter writer;
+  NodeBuild build;
+  RebuildScreen rebuildScreen;
+};
+
+// A save that would pass a limit of the game's format: the temporary file is removed, the
+// level is put back as it was, still marked as changed, and the user is told why.
+SaveResult Refuse(SaveRun& run, const std::string& why) {
+  DiscardOutputFile(run.writer.out);
+  FreeNodeTree(run.build);
+  RestoreSnapshot(run.before);
+  WriteLog(": Level not saved: %s\n", why.c_str());
+  run.result.saved = false;
+  run.result.refusal = why;
+  if (run.options.screen) {
+    std::string first, second;
+    SplitNotice("The level was not saved: " + why + ".", first, second);
+    ShowNotice(-1, -1, first.c_str(), second.empty() ? nullptr : second.c_str());
+  }
+  return run.result;
+}
+
+// Builds the nodes into run.build; false when a limit stops the build.
+bool RebuildNodes(SaveRun& run, BuildStatus& status) {
+  if (run.options.screen) {
+    WipeScreen();
+    DrawRebuildPanel(RebuildPanel::Nodes);
+  }
+  WriteLog(": Starting Nodes builder...\n");
+  WriteLog("\tNumber of Vertices: %d\n", levelData.vertexCount());
+  WriteLog("\tNumber of Segs:     %d\n", 0);
+  NodeBuildCallbacks callbacks;
+  if (run.options.screen) callbacks = RebuildNodeCallbacks(run.rebuildScreen);
+  status = BuildNodes(run.build, callbacks, run.options.threads);
+  if (!status.ok) return false;
+  if (run.build.root == kNoIndex) {
+    BeepThreeTimes();
+    WriteLog("\nError: CreateNodes failed!\n\n");
+    BeepThreeTimes();
+    run.result.noNode = true;
+  }
+  WriteLog(": Nodes created OK.\n");
+  WriteLog("\tNumber of Vertices: %d\n", levelData.vertexCount());
+  WriteLog("\tNumber of SideDefs: %d\n", levelData.sideDefCount());
+  WriteLog("\tNumber of Segs:     %d\n", run.build.segTotal);
+  WriteLog("\tNumber of SSectors: %d\n", run.build.ssectorTotal);
+  if (run.options.screen) SetRebuildBar(RebuildPanel::Nodes, 1.0);
+  return true;
+}
+
+void PutHeader(PwadWriter& writer) {
+  uint8_t header[kHeaderBytes] = {'P', 'W', 'A', 'D'};
+  WriteLE32(header + 4, kDirectoryEntries);
+  WriteLE32(header + 8, 0);  // the directory offset, filled in at the end
+  PutBytes(writer.out.file, header, kHeaderBytes);
+}
+
+// The marker name as it stands in the master directory; a level that has no marker yet
+// (a new one) takes the name it is edited under.
+void MarkerName(char name[8]) {
+  if (levelData.levelEntry != kNoEntry) {
+    const char* stored = wads.masterDir[levelData.levelEntry].name;
+    for (int i = 0; i < 8; ++i) name[i] = stored[i];
+    return;
+  }
+  SetEntryName(name, currentLevelName.c_str());
+}
+
+// Writes the directory at the end of the data and its offset into the header.
+void PutDirectory(PwadWriter& writer) {
+  std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryEntries) * kDirectoryRecordBytes, 0);
+  int64_t offset = kHeaderBytes;
+  WriteLE32(&directory[0], kHeaderBytes);
+  WriteLE32(&directory[4], 0);
+  MarkerName(reinterpret_cast<char*>(&directory[8]));
+  for (int part = 0; part < kLevelPartCount; ++part) {
+    uint8_t* record = &directory[static_cast<size_t>(part + 1) * kDirectoryRecordBytes];
+    WriteLE32(record, static_cast<int32_t>(offset));
+    WriteLE32(record + 4, writer.sizes[part]);
+    SetEntryName(reinterpret_cast<char*>(record + 8), kLevelPartNames[part]);
+    offset += writer.sizes[part];
+  }
+  if (offset > INT32_MAX) FatalError("error writing to file");
+  PutBytes(writer.out.file, directory.data(), static_cast<long>(directory.size()));
+  uint8_t directoryOffset[4];
+  WriteLE32(directoryOffset, static_cast<int32_t>(offset));
+  if (fseek(writer.out.file, 8, SEEK_SET) != 0) FatalError("error writing to file");
+  PutBytes(writer.out.file, directoryOffset, 4);
+}
+
+void Reload(const std::string& fileName) {
+  char marker[8];
+  MarkerName(marker);
+  LoadPatchWad(fileName);
+  DropUnreferencedWads();
+  if (levelData.levelEntry == kNoEntry) levelData.levelEntry = FindEntry(0, EntryNameText(marker).c_str());
+}
+
+}  // namespace
+
+SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
+  HiddenPointer hiddenPointer;
+  if (options.screen) ShowMessage(-1, -1, "Saving data to \"%s\"...", fileName.c_str());
+  WriteLog(": Saving data to \"%s\"...\n", fileName.c_str());
+
+  SaveRun run{fileName, options, {}, TakeSnapshot(), {}, {}, {}};
+  PwadWriter& writer = run.writer;
+  if (!OpenOutputFile(writer.out, fileName, "wb")) FatalError("Unable to open file \"%s\"", fileName.c_str());
+  PutHeader(writer);
+  PutEntry(writer, kThingsPart, ThingsEntry());
+  RecomputeBounds();
+
+  // VERTEXES comes from memory when the map changed, and also when a copy would no longer
+  // fit the LineDefs; the derived entries are then out of date as well.
+  bool vertexesFromMemory = levelData.mapChanged || !CopiedVerticesFit();
+  if (vertexesFromMemory && !levelData.mapChanged) {
+    WriteLog("\tThe vertices were renumbered on reading: the saved derived entries are out of date\n");
+  }
+  bool rebuild = vertexesFromMemory && settings.bsp && AskForRebuild();
+  if (rebuild) {
+    BuildStatus status;
+    if (!RebuildNodes(run, status)) return Refuse(run, status.message);
+  }
+
+  PutEntry(writer, kLineDefsPart, LineDefsEntry());
+  PutEntry(writer, kSideDefsPart, SideDefsEntry());
+  if (vertexesFromMemory) {
+    PutEntry(writer, kVertexesPart, VertexesEntry());
+  } else {
+    CopyEntry(writer, kVertexesPart);
+  }
+  run.result.vertices = levelData.vertexCount();
+  if (rebuild) {
+    PutEntry(writer, kSegsPart, SegsEntry(run.build));
+    PutEntry(writer, kSSectorsPart, SSectorsEntry(run.build));
+    PutEntry(writer, kNodesPart, WriteNodeTree(run.build));
+    FreeNodeTree(run.build);
+  } else {
+    CopyEntry(writer, kSegsPart);
+    CopyEntry(writer, kSSectorsPart);
+    CopyEntry(writer, kNodesPart);
+  }
+  PutEntry(writer, kSectorsPart, SectorsEntry());
+
+  if (rebuild) {
+    if (options.screen) DrawRebuildPanel(RebuildPanel::Reject);
+    BarProgress rejectBar;
+    if (options.screen) rejectBar = RebuildBarProgress(run.rebuildScreen, RebuildPanel::Reject);
+    PutEntry(writer, kRejectPart, BuildReject(rejectBar));
+
+    if (options.screen) DrawRebuildPanel(RebuildPanel::Blockmap);
+    BarProgress blockmapBar;
+    if (options.screen) blockmapBar = RebuildBarProgress(run.rebuildScreen, RebuildPanel::Blockmap);
+    BlockmapResult blockmap = BuildBlockmap(levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY,
+                                            levelData.boundMaxY, blockmapBar);
+    if (!blockmap.status.ok) return Refuse(run, blockmap.status.message);
+    run.result.blockmapShared = blockmap.shared;
+    run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
+    PutEntry(writer, kBlockmapPart, blockmap.bytes);
+  } else {
+    CopyEntry(writer, kRejectPart);
+    CopyEntry(writer, kBlockmapPart);
+  }
+
+  PutDirectory(writer);
+  if (!CommitOutputFile(writer.out)) FatalError("error writing to file");
+
+  FreeNodeTree(run.build);
+  DropSplitVertices(run.before.vertexCount);
+  levelData.levelChanged = false;
+  if (rebuild) {
+    levelData.mapChanged = false;
+  } else if (vertexesFromMemory) {
+    levelData.mapChanged = true;  // the copied derived entries still need a rebuild
+  }
+  for (int part = 0; part < kLevelPartCount; ++part) run.result.sizes[part] = writer.sizes[part];
+  run.result.saved = true;
+  run.result.rebuilt = rebuild;
+  if (options.reload) Reload(fileName);
+  return run.result;
+}
+
+bool WriteLevelPwad(const std::string& fileName) { return SaveLevel(fileName, SaveOptions{}).saved; }
