@@ -1,0 +1,358 @@
+// Saving a level: the 11-entry patch WAD, the rebuild question, derived entries copied byte
+// for byte or rebuilt, the state after a save, and saves that fail or are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/settings.h"
+#include "level/level.h"
+#include "level/save.h"
+#include "platform/platform.h"
+#include "tests/level/save_fixtures.h"
+#include "wad/endian.h"
+#include "wad/wad.h"
+
+namespace {
+
+constexpr const char* kDerived[] = {"SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"};
+constexpr const char* kOutput = "E1M1.WAD";
+
+struct SaveTest : LevelTest {
+  LevelParts source;
+
+  // Makes `level` E1M1 of the main WAD and loads it.
+  void UseLevel(const LevelParts& level) {
+    CloseAllWads();
+    source = level;
+    WadBuilder wad;
+    AddLevel(wad, "E1M1", level);
+    wad.Add("PLAYPAL", Bytes(768));  // keeps the main WAD open once the level is saved
+    UseAsMainWad(wad);
+    Load("E1M1");
+  }
+
+  // Saves to `name` with `script` as the keyboard's input.
+  static SaveResult SaveLoud(const std::string& script = "", const std::string& name = kOutput) {
+    HeadlessLoadScript(script);
+    return SaveLevel(name, SaveOptions{});
+  }
+  // The same, swallowing what the reload of the file prints.
+  static SaveResult Save(const std::string& script = "", const std::string& name = kOutput) {
+    testing::internal::CaptureStdout();
+    SaveResult result;
+    try {
+      result = SaveLoud(script, name);
+    } catch (...) {
+      testing::internal::GetCapturedStdout();
+      throw;
+    }
+    testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  void ExpectCopied(const Pwad& saved, const std::string& name, int part) const {
+    EXPECT_EQ(EntryData(saved, name), source.parts[part]) << name << " is not a copy";
+  }
+};
+
+// Whether anything but `keep` is left in the current folder (an unfinished temporary file).
+std::vector<std::string> FilesBesides(const std::vector<std::string>& keep) {
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) others.push_back(name);
+  }
+  return others;
+}
+
+}  // namespace
+
+TEST_F(SaveTest, FileLayoutAndMarker) {
+  UseLevel(MakeTwoRoomsWithOldNodes());
+  ASSERT_TRUE(Save().saved);
+
+  Pwad saved = ReadPwad(kOutput);
+  EXPECT_EQ(saved.magic, "PWAD");
+  ASSERT_EQ(saved.entryCount, 11);
+  ASSERT_EQ(saved.entries.size(), 11u);
+  EXPECT_EQ(saved.entries[0].name, std::string("E1M1\0\0\0\0", 8));
+  EXPECT_EQ(saved.entries[0].offset, 12);
+  EXPECT_EQ(saved.entries[0].size, 0);
+  int32_t offset = 12;
+  for (int part = 0; part < kLevelPartCount; ++part) {
+    const PwadEntry& entry = saved.entries[part + 1];
+    std::string name = kLevelPartNames[part];
+    name.resize(8, '\0');
+    EXPECT_EQ(entry.name, name);
+    EXPECT_EQ(entry.offset, offset) << kLevelPartNames[part];
+    offset += entry.size;
+  }
+  EXPECT_EQ(saved.directoryOffset, offset);
+  EXPECT_EQ(saved.fileSize, offset + 11 * 16);
+}
+
+// With the map's shape unchanged, nothing is asked (an empty script would end the test
+// through "input script ended") and everything derived is a copy.
+TEST_F(SaveTest, UnchangedOrAttributesOnlyCopiesDerivedEntries) {
+  for (bool attributesChanged : {false, true}) {
+    SCOPED_TRACE(attributesChanged ? "attributes changed" : "unchanged");
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    if (attributesChanged) {
+      levelData.thingArray[1].angle = 90;
+      levelData.sectorArray[1].lightLevel = 128;
+      levelData.levelChanged = true;
+    }
+    SaveResult result = Save();
+    ASSERT_TRUE(result.saved);
+    EXPECT_FALSE(result.rebuilt);
+
+    Pwad saved = ReadPwad(kOutput);
+    ExpectCopied(saved, "VERTEXES", kVertexesPart);
+    for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
+      ExpectCopied(saved, kLevelPartNames[part], part);
+    }
+    ExpectCopied(saved, "LINEDEFS", kLineDefsPart);
+    ExpectCopied(saved, "SIDEDEFS", kSideDefsPart);
+    if (attributesChanged) {
+      Bytes things = EntryData(saved, "THINGS");
+      ASSERT_EQ(things.size(), 20u);
+      EXPECT_EQ(things[14], 90);  // the second Thing's angle, written from memory
+      EXPECT_EQ(EntryData(saved, "SECTORS")[26 + 20], 128);
+    } else {
+      ExpectCopied(saved, "THINGS", kThingsPart);
+      ExpectCopied(saved, "SECTORS", kSectorsPart);
+    }
+    EXPECT_FALSE(levelData.levelChanged);
+    EXPECT_FALSE(levelData.mapChanged);
+  }
+}
+
+// The rebuild runs when the map changed, `bsp` is on and either `expert` is on or the
+// answer is Y or y; otherwise the derived entries are copied.
+TEST_F(SaveTest, RebuildQuestion) {
+  struct Case {
+    const char* what;
+    int bsp, expert;
+    const char* script;
+    bool rebuilt;
+  } cases[] = {
+      {"confirmed", 1, 0, "key y", true},
+      {"confirmed in upper case", 1, 0, "key Y", true},
+      {"declined", 1, 0, "key n", false},
+      {"declined with Esc", 1, 0, "key Esc", false},
+      {"expert: no question", 1, 1, "", true},
+      {"bsp off: no question", 0, 0, "", false},
+      {"bsp off, expert", 0, 1, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    settings.bsp = static_cast<int16_t>(c.bsp);
+    settings.expert = static_cast<int16_t>(c.expert);
+    levelData.levelChanged = levelData.mapChanged = true;
+
+    SaveResult result = Save(c.script);
+    ASSERT_TRUE(result.saved);
+    EXPECT_EQ(result.rebuilt, c.rebuilt);
+    EXPECT_FALSE(BiosKeyWaiting()) << "the answer was not read";
+
+    Pwad saved = ReadPwad(kOutput);
+    // From memory: without the old split vertex (two convex rooms need no new one).
+    EXPECT_EQ(EntryData(saved, "VERTEXES").size(), 6u * 4);
+    if (c.rebuilt) {
+      EXPECT_EQ(EntryData(saved, "REJECT"), Bytes(1, 0));
+      EXPECT_NE(EntryData(saved, "SEGS"), source.parts[kSegsPart]);
+      EXPECT_FALSE(levelData.mapChanged);
+    } else {
+      for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
+        ExpectCopied(saved, kLevelPartNames[part], part);
+      }
+      EXPECT_TRUE(levelData.mapChanged) << "the next save asks again";
+    }
+    EXPECT_FALSE(levelData.levelChanged);
+    settings.bsp = 1;
+    settings.expert = 0;
+  }
+}
+
+TEST_F(SaveTest, SplitVerticesOnlyInTheFile) {
+  UseLevel(MakeRoomWithPillar());
+  settings.expert = 1;
+  levelData.mapChanged = true;
+  std::vector<Vertex> before = levelData.vertexArray;
+
+  SaveResult result = Save();
+  ASSERT_TRUE(result.saved);
+  ASSERT_GT(result.vertices, 8) << "the pillar's lines cut the outer walls";
+  EXPECT_EQ(levelData.vertexArray.size(), before.size());
+  EXPECT_EQ(EntryData(ReadPwad(kOutput), "VERTEXES").size(), static_cast<size_t>(result.vertices) * 4);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(levelData.vertexArray[i].x, before[i].x);
+    EXPECT_EQ(levelData.vertexArray[i].y, before[i].y);
+  }
+}
+
+TEST_F(SaveTest, ConvexRoomBeepsAndWritesNoNodes) {
+  UseLevel(MakeConvexRoom());
+  settings.expert = 1;
+  settings.debug = 1;
+  levelData.mapChanged = true;
+  SaveResult result = Save();
+  ASSERT_TRUE(result.saved);
+  EXPECT_TRUE(result.noNode);
+  EXPECT_EQ(HeadlessBeepCount(), 6);
+
+  Pwad saved = ReadPwad(kOutput);
+  EXPECT_TRUE(EntryData(saved, "NODES").empty());
+  Bytes ssectors = EntryData(saved, "SSECTORS");
+  ASSERT_EQ(ssectors.size(), 4u);
+  EXPECT_EQ(ReadLE16(&ssectors[0]), 4) << "one sub-sector holding all four segs";
+  std::string log = ReadFileText(kLogFileName);
+  EXPECT_NE(log.find("\nError: CreateNodes failed!\n\n"), std::string::npos);
+  EXPECT_NE(log.find(": Nodes created OK.\n"), std::string::npos);
+  EXPECT_NE(log.find("\tNumber of SSectors: 1\n"), std::string::npos);
+}
+
+TEST_F(SaveTest, NoSectorsGivesEmptyReject) {
+  UseLevel(MakeLevelWithoutSectors());
+  settings.expert = 1;
+  levelData.mapChanged = true;
+  ASSERT_TRUE(Save().saved);
+  Pwad saved = ReadPwad(kOutput);
+  ASSERT_EQ(saved.entries.size(), 11u);
+  EXPECT_EQ(saved.entries[1 + kRejectPart].size, 0);
+  EXPECT_GT(saved.entries[1 + kBlockmapPart].size, 0);
+}
+
+// After a save the master directory reads the level from the new file, and a patch WAD
+// that no entry needs any more is closed.
+TEST_F(SaveTest, SavedFileIsLoadedAsPatch) {
+  WadBuilder main;
+  AddLevel(main, "E1M1", MakeConvexRoom());
+  main.Add("PLAYPAL", Bytes(768));
+  UseAsMainWad(main);
+  WadBuilder patch;
+  AddLevel(patch, "E1M1", MakeTwoRoomsWithOldNodes());
+  patch.WriteTo("OLD.WAD");
+  testing::internal::CaptureStdout();
+  LoadPatchWad("OLD.WAD");
+  DropUnreferencedWads();
+  testing::internal::GetCapturedStdout();
+  Load("E1M1");
+  ASSERT_EQ(wads.wadFiles.size(), 2u);
+
+  ASSERT_TRUE(Save("", "NEW.WAD").saved);
+  ASSERT_EQ(wads.wadFiles.size(), 2u) << "OLD.WAD is closed";
+  EXPECT_EQ(wads.wadFiles[0]->fileName, "main.wad");
+  EXPECT_EQ(wads.wadFiles[1]->fileName, "NEW.WAD");
+  for (int i = 0; i <= kLevelPartCount; ++i) {
+    EXPECT_EQ(wads.masterDir[levelData.levelEntry + i].wadFile->fileName, "NEW.WAD");
+  }
+}
+
+// The second save reads the copied entries from the file the first one wrote.
+TEST_F(SaveTest, SavingTwiceToTheSameName) {
+  UseLevel(MakeRoomWithPillar());
+  settings.expert = 1;
+  levelData.mapChanged = true;
+  ASSERT_TRUE(Save().saved);
+  Pwad first = ReadPwad(kOutput);
+
+  levelData.thingArray[0].type = 2;
+  levelData.levelChanged = true;
+  SaveResult second = Save();
+  ASSERT_TRUE(second.saved);
+  EXPECT_FALSE(second.rebuilt);
+  Pwad again = ReadPwad(kOutput);
+  for (const char* name : {"VERTEXES", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
+    EXPECT_EQ(EntryData(again, name), EntryData(first, name)) << name;
+  }
+  EXPECT_EQ(EntryData(again, "THINGS")[6], 2);
+  EXPECT_EQ(wads.wadFiles.size(), 2u);
+}
+
+// Reading drops vertices that no LineDef uses and renumbers the rest. When such a vertex
+// stood before used ones, a copy of VERTEXES would give the LineDefs other vertices, so it
+// is written from memory and the rebuild is offered.
+TEST_F(SaveTest, RenumberedVerticesAreNotCopied) {
+  WadBuilder wad;
+  AddSquareRoom(wad, "E1M1");
+  UseAsMainWad(wad);
+  Load("E1M1");
+  ASSERT_FALSE(levelData.mapChanged);
+
+  SaveResult result = Save("key n");
+  ASSERT_TRUE(result.saved);
+  EXPECT_FALSE(BiosKeyWaiting()) << "the rebuild was offered";
+  EXPECT_EQ(EntryData(ReadPwad(kOutput), "VERTEXES"), VertexBytes({{0, 0}, {0, 128}, {128, 0}, {128, 128}}));
+  EXPECT_TRUE(levelData.mapChanged) << "the copied nodes still need a rebuild";
+}
+
+TEST_F(SaveTest, UnopenableFileIsFatal) {
+  UseLevel(MakeConvexRoom());
+  EXPECT_EQ(FatalMessageOf([] { SaveLoud("", "no/such/folder/E1M1.WAD"); }),
+            "Unable to open file \"no/such/folder/E1M1.WAD\"");
+}
+
+// A copy that cannot be read ends the program; the earlier file of that name stays as it
+// was and no temporary file is left behind.
+TEST_F(SaveTest, FailedSaveLeavesEarlierFile) {
+  UseLevel(MakeTwoRoomsWithOldNodes());
+  WriteFileText(kOutput, "an earlier save");
+  wads.masterDir[levelData.levelEntry + 1 + kSegsPart].size = 1 << 20;
+
+  EXPECT_EQ(FatalMessageOf([] { SaveLoud(); }), "error reading from file");
+  EXPECT_EQ(ReadFileText(kOutput), "an earlier save");
+  EXPECT_EQ(FilesBesides({kOutput, "main.wad"}), std::vector<std::string>{});
+}
+
+// A level past a limit of the game's format is not saved: a notice says which limit, the
+// earlier file and the level stay as they were, and the level is still marked as changed.
+TEST_F(SaveTest, RefusedSaveLeavesFileAndLevel) {
+  struct Case {
+    const char* what;
+    LevelParts level;
+    const char* limit;
+  } cases[] = {
+      {"segs", MakeLevelWithTooManySegs(), "32767 segs"},
+      {"BLOCKMAP", MakeLevelTooWideForBlockmap(), "65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseLevel(c.level);
+    settings.expert = 1;
+    levelData.levelChanged = levelData.mapChanged = true;
+    WriteFileText(kOutput, "an earlier save");
+    size_t vertices = levelData.vertexArray.size();
+    int16_t bounds[] = {levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY};
+
+    SaveResult result = Save("key Enter");
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.refusal.find(c.limit), std::string::npos) << result.refusal;
+    EXPECT_FALSE(BiosKeyWaiting()) << "the notice waited for a key";
+    EXPECT_EQ(ReadFileText(kOutput), "an earlier save");
+    EXPECT_EQ(FilesBesides({kOutput, "main.wad"}), std::vector<std::string>{});
+    EXPECT_EQ(levelData.vertexArray.size(), vertices);
+    int16_t after[] = {levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY};
+    EXPECT_TRUE(std::equal(std::begin(bounds), std::end(bounds), std::begin(after)));
+    EXPECT_TRUE(levelData.levelChanged);
+    EXPECT_TRUE(levelData.mapChanged);
+    EXPECT_EQ(wads.masterDir[levelData.levelEntry].wadFile->fileName, "main.wad");
+  }
+}
+
+// Lists that start past word 32767 are shared; the level is saved with a logged warning.
+TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
+  UseLevel(MakeLevelWithLongBlockmap());
+  settings.expert = 1;
+  settings.debug = 1;
+  levelData.mapChanged = true;
+  SaveResult result = Save();
+  ASSERT_TRUE(result.saved);
+  EXPECT_TRUE(result.blockmapShared);
+  EXPECT_TRUE(result.needsRaisedLimits);
+  EXPECT_NE(ReadFileText(kLogFileName).find("engine without the original limits"), std::string::npos);
+}
