@@ -1,6 +1,9 @@
 // Choosing the partition line of a seg list: every seg is a candidate, scored by the
 // larger half plus `splitfactor` per cut, the lowest score winning and the earliest on ties.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <unordered_set>
 
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -43,9 +46,109 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
   return choice;
 }
 
+namespace {
+
+// Lists up to this many segs are scored seg by seg; larger ones through a box tree.
+constexpr size_t kPlainScanLimit = 64;
+// Lists from this many segs on share the scoring of their candidates among the threads.
+constexpr size_t kParallelScoreLimit = 1024;
+// Candidates per piece of a shared scoring.
+constexpr int32_t kCandidatesPerChunk = 32;
+
+uint64_t CoordinateKey(int x1, int y1, int x2, int y2) {
+  return (static_cast<uint64_t>(static_cast<uint16_t>(x1)) << 48) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(y1)) << 32) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(x2)) << 16) | static_cast<uint16_t>(y2);
+}
+
+// Positions of the candidates worth scoring, good ones first so that the cut-off bites
+// early: by the distance of their line from the median of the seg midpoints. The order
+// changes only the speed. A candidate with the same ends as an earlier one scores exactly
+// the same and is left out; so is one with the ends of an earlier one swapped, whose
+// counts are the same with right and left exchanged, unless the list holds a seg of length
+// 0 (whose side follows the signs of the partition's direction, not its line).
+std::vector<int32_t> CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list) {
+  const size_t count = list.size();
+  bool pointSeg = false;
+  std::vector<int32_t> xs(count), ys(count);
+  for (size_t i = 0; i < count; ++i) {
+    const WorkSeg& seg = segs[list[i]];
+    xs[i] = seg.x1 + seg.x2;
+    ys[i] = seg.y1 + seg.y2;
+    pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
+  }
+  std::nth_element(xs.begin(), xs.begin() + count / 2, xs.end());
+  std::nth_element(ys.begin(), ys.begin() + count / 2, ys.end());
+  const double mx = xs[count / 2] / 2.0, my = ys[count / 2] / 2.0;
+  std::unordered_set<uint64_t> seen;
+  seen.reserve(count * 2);
+  std::vector<std::pair<double, int32_t>> keyed;
+  keyed.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const WorkSeg& seg = segs[list[i]];
+    bool repeated = !seen.insert(CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2)).second;
+    if (repeated || (!pointSeg && seen.count(CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1)) != 0)) continue;
+    double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
+    double length2 = dx * dx + dy * dy;
+    double f = (mx - seg.x1) * dy - (my - seg.y1) * dx;
+    keyed.push_back({length2 > 0 ? f * f / length2 : 1e300, static_cast<int32_t>(i)});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<int32_t> order(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  return order;
+}
+
+// The plain scan for small lists: each candidate against each seg, cut off the same way.
+int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+                            int splitfactor) {
+  PackedScore best = kNoChoice;
+  const int32_t count = static_cast<int32_t>(list.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const WorkSeg& partition = segs[list[i]];
+    int64_t splits = (partition.x2 != partition.x1 && partition.y2 != partition.y1) ? 1 : 0;
+    int64_t right = 0, left = 0;
+    bool beaten = false;
+    for (int32_t j = 0; j < count && !beaten; ++j) {
+      Placement placement = PlaceSeg(partition, segs[list[j]]);
+      if (placement.place != Place::Left) ++right;
+      if (placement.place != Place::Right) ++left;
+      if (placement.place == Place::Cut) ++splits;
+      beaten = PackScore(splitfactor * splits + std::max(right, left), i) > best;
+    }
+    if (!beaten && right > 0 && left > 0) {
+      best = std::min(best, PackScore(PartitionScore(right, left, splits, splitfactor), i));
+    }
+  }
+  return PackedPosition(best);
+}
+
+}  // namespace
+
+// The winner is the lowest (score, position) among the candidates with segs on both sides
+// and a score below the ceiling. With a split factor of 0 or more the partial score only
+// grows as segs are counted, so a candidate whose partial (score, position) already passes
+// the best one found so far can never win: dropping it, in any order and on any thread,
+// leaves the winner unchanged.
 int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool) {
-  return ChoosePartitionLiteral(segs, list, splitfactor);
+  if (list.size() <= kPlainScanLimit) return ChooseFromSmallList(segs, list, splitfactor);
+  ListTree tree;
+  BuildListTree(segs, list, tree);
+  const std::vector<int32_t> order = CandidateOrder(segs, list);
+  const int32_t count = static_cast<int32_t>(order.size());
+  std::atomic<PackedScore> best{kNoChoice};
+  if (list.size() < kParallelScoreLimit || PoolThreads(pool) < 2) {
+    ScoreCandidates(tree, segs, list, order.data(), count, splitfactor, best);
+  } else {
+    const int32_t chunks = (count + kCandidatesPerChunk - 1) / kCandidatesPerChunk;
+    RunParallel(pool, chunks, [&](int32_t chunk) {
+      int32_t first = chunk * kCandidatesPerChunk;
+      ScoreCandidates(tree, segs, list, order.data() + first, std::min(kCandidatesPerChunk, count - first),
+                      splitfactor, best);
+    });
+  }
+  return PackedPosition(best.load());
 }
 
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads) {

@@ -1,8 +1,12 @@
 // Building the tree: each seg list is partitioned along its chosen seg, the segs that cross
 // the line are cut at a new vertex, and both halves are built in turn until every list is
 // convex.
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -12,16 +16,26 @@
 
 namespace {
 
+// Lists smaller than this are built whole by the thread that made them.
+constexpr size_t kSubtreeTaskLimit = 256;
+// A build left to choose its threads uses one per this many segs at most.
+constexpr size_t kSegsPerThread = 1500;
+
 // Everything one build shares between its lists.
 struct BuildContext {
   SegTable table;
   int splitfactor = 8;
   WorkerPool* pool = nullptr;
+  std::mutex itemsMutex;
   std::vector<std::unique_ptr<TreeItem>> items;  // owns every list of the tree
-  bool emptyHalf = false;                        // a partition left one side empty
+  std::atomic<bool> emptyHalf{false};            // a partition left one side empty
+  std::atomic<bool> stopped{false};              // a limit was passed or a half was empty
+  std::atomic<int32_t> segsPlaced{0};            // segs in finished sub-sectors
+  std::atomic<int32_t> leaves{0};                // finished sub-sectors
 };
 
 TreeItem* NewItem(BuildContext& context) {
+  std::lock_guard<std::mutex> lock(context.itemsMutex);
   context.items.push_back(std::make_unique<TreeItem>());
   return context.items.back().get();
 }
@@ -125,6 +139,55 @@ double BuildFraction(int segTotal, int sideDefs, int splits) {
   return fraction > 1.0 ? 1.0 : fraction;
 }
 
+// Builds the subtree of `item` on this thread; large halves become tasks of their own.
+void BuildSubtree(BuildContext& context, TreeItem* item) {
+  std::vector<TreeItem*> pending{item};
+  while (!pending.empty() && !context.stopped) {
+    TreeItem* next = pending.back();
+    pending.pop_back();
+    if (!CreateNodes(context, *next)) {
+      context.stopped = true;
+      return;
+    }
+    if (next->leaf) {
+      context.segsPlaced += static_cast<int32_t>(next->list.size());
+      ++context.leaves;
+      continue;
+    }
+    for (TreeItem* half : {next->left, next->right}) {
+      if (half->list.size() >= kSubtreeTaskLimit) {
+        SubmitTask(context.pool, [&context, half] { BuildSubtree(context, half); });
+      } else {
+        pending.push_back(half);
+      }
+    }
+  }
+}
+
+// Builds the tree with the pool's threads; the counters are reported from this thread.
+bool BuildParallel(BuildContext& context, TreeItem* root, const NodeBuildCallbacks& callbacks) {
+  const int sideDefs = static_cast<int>(levelData.sideDefArray.size());
+  int reportedSplits = 0;
+  int reportedLeaves = 0;
+  auto report = [&] {
+    int splits = std::min<int>(context.table.splitCount, static_cast<int>(context.table.splitVertices.size()));
+    if (splits != reportedSplits) {
+      reportedSplits = splits;
+      Report(callbacks, context.table.baseVertices + splits);
+    }
+    int leaves = context.leaves;
+    if (leaves != reportedLeaves && callbacks.subSectorMade != nullptr) {
+      reportedLeaves = leaves;
+      int segTotal = context.segsPlaced;
+      callbacks.subSectorMade(callbacks.context, segTotal, leaves, BuildFraction(segTotal, sideDefs, splits));
+    }
+  };
+  SubmitTask(context.pool, [&context, root] { BuildSubtree(context, root); });
+  RunTasksUntilDone(context.pool, report);
+  report();
+  return !context.stopped;
+}
+
 // Builds the whole tree on this thread, depth first, right before left.
 bool BuildSequential(BuildContext& context, TreeItem* root, const NodeBuildCallbacks& callbacks) {
   std::vector<TreeItem*> pending{root};
@@ -208,7 +271,20 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, in
   root->list.resize(initial.size());
   for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
 
-  bool finished = BuildSequential(context, root, callbacks);
+  if (threads <= 0) {
+    threads = std::min<int>(static_cast<int>(std::thread::hardware_concurrency()),
+                            static_cast<int>(initial.size() / kSegsPerThread));
+    threads = std::max(threads, 1);
+  }
+  bool finished = false;
+  if (threads == 1) {
+    finished = BuildSequential(context, root, callbacks);
+  } else {
+    context.pool = StartWorkerPool(threads);
+    finished = BuildParallel(context, root, callbacks);
+    StopWorkerPool(context.pool);
+    context.pool = nullptr;
+  }
   if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
   if (!finished || context.table.limitPassed) {
     const SegTable& table = context.table;

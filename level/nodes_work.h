@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "level/level.h"
@@ -104,8 +105,56 @@ inline constexpr int64_t kScoreCeiling = 32767;
 int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                                int splitfactor);
 
-// Threads that help the partition choice while a build runs.
+// Threads that share the work of one build (nodes_threads.cpp). With a null pool, or
+// a pool of one thread, everything runs on the calling thread.
 struct WorkerPool;
+// A pool of `threads` threads counting the caller, which must later call StopWorkerPool.
+WorkerPool* StartWorkerPool(int threads);
+void StopWorkerPool(WorkerPool* pool);
+// The number of threads working, counting the caller (1 for a null pool).
+int PoolThreads(const WorkerPool* pool);
+// Runs run(0) .. run(chunks - 1), each once, on this thread and on any idle worker;
+// returns when all have finished.
+void RunParallel(WorkerPool* pool, int32_t chunks, const std::function<void(int32_t)>& run);
+// Queues a task for any thread of the pool.
+void SubmitTask(WorkerPool* pool, std::function<void()> task);
+// Runs queued tasks and helps parallel runs until no task is queued or running; calls
+// `report` on this thread after each task it ran and at least every few milliseconds.
+void RunTasksUntilDone(WorkerPool* pool, const std::function<void()>& report);
+
+// (score, list position) packed so that a smaller number is a better candidate: lower score
+// first, then the earlier position. Position + 1 is stored so that the starting best,
+// (kScoreCeiling, none), sorts before every real candidate at the ceiling.
+using PackedScore = uint64_t;
+inline PackedScore PackScore(int64_t score, int32_t position) {
+  if (score > kScoreCeiling) score = kScoreCeiling;
+  return (static_cast<uint64_t>(score) << 32) | static_cast<uint32_t>(position + 1);
+}
+inline constexpr PackedScore kNoChoice = static_cast<uint64_t>(kScoreCeiling) << 32;
+inline int32_t PackedPosition(PackedScore packed) {
+  return static_cast<int32_t>(packed & 0xFFFFFFFFu) - 1;
+}
+
+// A box tree over the segs of one list (nodes_score.cpp): every node holds the box around
+// both ends of the segs beneath it, so that a partition line can count a whole node at once
+// when the box lies strictly on one side.
+struct BoxNode {
+  int32_t minX, minY, maxX, maxY;
+  int32_t first;   // its segs are [first, first + count) of the tree's arrays
+  int32_t count;
+  int32_t second;  // index of the second child (the first follows the node); kNoIndex for a leaf
+};
+struct ListTree {
+  std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
+  std::vector<BoxNode> nodes;
+};
+void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree);
+
+// Scores the candidates list[positions[0 .. count - 1]] through the tree, lowering `best`
+// to the packed score of any candidate that beats it. A candidate is dropped as soon as
+// its partial score shows that it cannot beat `best`.
+void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+                     const int32_t* positions, int32_t count, int splitfactor, std::atomic<PackedScore>& best);
 
 // The chosen position in `list`, or kNoIndex: the same answer as ChoosePartitionLiteral
 // for any split factor of 0 or more. `pool` may be null (this thread only).

@@ -309,3 +309,35 @@ BuiltLevel RunNodeBuilder(int splitfactor, int threads) {
   levelData.vertexArray.resize(vertexCount);
   return result;
 }
+
+std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<std::string>& names) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<WadLump> lumps = ReadDirectory(in);
+  std::vector<uint8_t> out(12, 0);
+  std::vector<uint8_t> directory;
+  int32_t count = 0;
+  auto add = [&](const WadLump& lump) {
+    std::vector<uint8_t> data(static_cast<size_t>(lump.size));
+    in.seekg(lump.offset);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    uint8_t record[16] = {};
+    WriteLE32(record, static_cast<int32_t>(out.size()));
+    WriteLE32(record + 4, lump.size);
+    std::memcpy(record + 8, lump.name.data(), std::min<size_t>(8, lump.name.size()));
+    directory.insert(directory.end(), record, record + 16);
+    out.insert(out.end(), data.begin(), data.end());
+    ++count;
+  };
+  for (const std::string& name : names) {
+    for (size_t i = 0; i < lumps.size(); ++i) {
+      if (lumps[i].name != name) continue;
+      for (size_t j = i; j < lumps.size() && j <= i + 10; ++j) add(lumps[j]);
+      break;
+    }
+  }
+  std::memcpy(out.data(), "PWAD", 4);
+  WriteLE32(out.data() + 4, count);
+  WriteLE32(out.data() + 8, static_cast<int32_t>(out.size()));
+  out.insert(out.end(), directory.begin(), directory.end());
+  return out;
+}

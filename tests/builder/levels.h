@@ -53,3 +53,7 @@ struct BuiltLevel {
   std::vector<uint8_t> vertexes;  // the level's vertices and the split vertices
 };
 BuiltLevel RunNodeBuilder(int splitfactor, int threads);
+
+// A PWAD holding only the named levels of the WAD at `path`, each marker with the ten
+// entries after it, copied byte for byte.
+std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<std::string>& names);
