@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/fatal.h"
 #include "platform/framebuffer.h"
@@ -31,10 +32,10 @@ struct PlatformState {
 
 PlatformState platform;
 
-bool Start(const Backend* backend) {
+bool Start(const Backend* backend, std::string* reason) {
   // Set first, so that a fatal error while starting (a bad input script) can still beep.
   platform.active = backend;
-  if (backend->start()) return true;
+  if (backend->start(reason)) return true;
   platform.active = nullptr;
   return false;
 }
@@ -47,15 +48,17 @@ void PlatformStart() {
   if (wanted != nullptr && *wanted != '\0') {
     for (const Backend* backend : kBackends) {
       if (strcmp(backend->name, wanted) != 0) continue;
-      if (Start(backend)) return;
+      std::string reason;
+      if (Start(backend, &reason)) return;
       platform.active = &kHeadlessBackend;
-      FatalError("the %s backend cannot start", wanted);
+      FatalError("the %s backend cannot start: %s", wanted, reason.c_str());
     }
     platform.active = &kHeadlessBackend;
     FatalError("unknown backend \"%s\" in VORN_BACKEND", wanted);
   }
   for (const Backend* backend : kBackends) {
-    if (Start(backend)) return;
+    std::string reason;
+    if (Start(backend, &reason)) return;
   }
 }
 
@@ -71,7 +74,8 @@ const Backend& ActiveBackend() {
 }
 
 void PreferHeadlessBackend() {
-  if (platform.active == nullptr) Start(&kHeadlessBackend);
+  std::string reason;
+  if (platform.active == nullptr) Start(&kHeadlessBackend, &reason);
 }
 
 PointerState& Pointer() { return platform.pointer; }

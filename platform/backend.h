@@ -10,8 +10,9 @@
 // One backend: plain functions, picked by name from a small table.
 struct Backend {
   const char* name;
-  // Prepares the backend; false when it cannot run here (the next one is tried).
-  bool (*start)();
+  // Prepares the backend; false with a reason in `reason` when it cannot run here (the next
+  // one is tried).
+  bool (*start)(std::string* reason);
   void (*stop)();
   // Shows a screen of the given size; false with a reason in `error` on failure.
   bool (*openScreen)(int width, int height, std::string* error);

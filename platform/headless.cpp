@@ -122,7 +122,7 @@ bool TakeIdlePoll() {
   return true;
 }
 
-bool Start() {
+bool Start(std::string*) {
   const char* input = getenv("VORN_INPUT");
   if (input == nullptr || *input == '\0') {
     LoadItems({});

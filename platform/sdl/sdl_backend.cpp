@@ -1,8 +1,6 @@
 // The SDL2 backend: a window titled VORN showing the framebuffer scaled by a whole factor
 // (palette -> ARGB -> streaming texture, with VORN's XOR pointer composed on top), real
 // keys as BIOS codes, the mouse, and tones as a square wave.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/keys.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace {
 
@@ -129,9 +128,9 @@ KeyCode MapKey(const SDL_Keysym& keysym) {
 }
 
 void DestroyScreen() {
-  if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
-  if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
-  if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+  if (sdl.texture != nullptr) Sdl().DestroyTexture(sdl.texture);
+  if (sdl.renderer != nullptr) Sdl().DestroyRenderer(sdl.renderer);
+  if (sdl.window != nullptr) Sdl().DestroyWindow(sdl.window);
   sdl.texture = nullptr;
   sdl.renderer = nullptr;
   sdl.window = nullptr;
@@ -142,9 +141,9 @@ void DestroyScreen() {
 // Writes what the window shows as a PPM picture (test hook VORN_SDL_TEST_SHOT).
 void WriteTestShot(const char* path) {
   int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(sdl.renderer, &width, &height) != 0) return;
+  if (Sdl().GetRendererOutputSize(sdl.renderer, &width, &height) != 0) return;
   std::vector<uint32_t> pixels(size_t(width) * height);
-  if (SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+  if (Sdl().RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            width * 4) != 0)
     return;
   std::string temporary = std::string(path) + ".part";
@@ -164,7 +163,7 @@ void WriteTestShot(const char* path) {
 void Present() {
   if (!sdl.shown || sdl.texture == nullptr || GfxPixels() == nullptr) return;
   const PointerState& pointer = Pointer();
-  uint32_t now = SDL_GetTicks();
+  uint32_t now = Sdl().GetTicks();
   bool changed = sdl.mustPresent || FramebufferChangeCount() != sdl.presentedChange ||
                  pointer.shown != sdl.presentedPointer ||
                  (pointer.shown && (pointer.x != sdl.presentedX || pointer.y != sdl.presentedY));
@@ -178,7 +177,7 @@ void Present() {
               palette[i * 3 + 2];
   void* target = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(sdl.texture, nullptr, &target, &pitch) != 0) return;
+  if (Sdl().LockTexture(sdl.texture, nullptr, &target, &pitch) != 0) return;
   const uint8_t* pixels = GfxPixels();
   for (int y = 0; y < height; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * pitch);
@@ -198,12 +197,12 @@ void Present() {
       }
     }
   }
-  SDL_UnlockTexture(sdl.texture);
-  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl.renderer);
-  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  Sdl().UnlockTexture(sdl.texture);
+  Sdl().SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  Sdl().RenderClear(sdl.renderer);
+  Sdl().RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
   if (const char* shot = getenv("VORN_SDL_TEST_SHOT")) WriteTestShot(shot);
-  SDL_RenderPresent(sdl.renderer);
+  Sdl().RenderPresent(sdl.renderer);
   sdl.presentedChange = FramebufferChangeCount();
   sdl.presentedPointer = pointer.shown;
   sdl.presentedX = pointer.x;
@@ -225,8 +224,8 @@ void InjectTestKey() {
   if (name == "Close") {
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
-    event.window.windowID = SDL_GetWindowID(sdl.window);
-    SDL_PushEvent(&event);
+    event.window.windowID = Sdl().GetWindowID(sdl.window);
+    Sdl().PushEvent(&event);
     return;
   }
   KeyCode code = 0;
@@ -246,9 +245,9 @@ void InjectTestKey() {
     bool shifted = false;
     const KeyRecord* key = FindKeyByChar(base[0], &shifted);
     keysym.sym = key != nullptr ? SDL_Keycode(key->plain & 0xff) : SDL_Keycode(base[0]);
-    keysym.scancode = SDL_GetScancodeFromKey(keysym.sym);
+    keysym.scancode = Sdl().GetScancodeFromKey(keysym.sym);
   } else {
-    keysym.sym = SDL_GetKeyFromScancode(keysym.scancode);
+    keysym.sym = Sdl().GetKeyFromScancode(keysym.scancode);
   }
   if (bits & kLeftShiftBit) keysym.mod |= KMOD_LSHIFT;
   if (bits & kRightShiftBit) keysym.mod |= KMOD_RSHIFT;
@@ -256,12 +255,12 @@ void InjectTestKey() {
   if (bits & kAltBit) keysym.mod |= KMOD_LALT;
   event.type = SDL_KEYDOWN;
   event.key.state = SDL_PRESSED;
-  event.key.windowID = SDL_GetWindowID(sdl.window);
+  event.key.windowID = Sdl().GetWindowID(sdl.window);
   event.key.keysym = keysym;
-  SDL_PushEvent(&event);
+  Sdl().PushEvent(&event);
   event.type = SDL_KEYUP;
   event.key.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
+  Sdl().PushEvent(&event);
 }
 
 void PumpEvents() {
@@ -269,7 +268,7 @@ void PumpEvents() {
   InjectTestKey();
   SDL_Event event;
   PointerState& pointer = Pointer();
-  while (SDL_PollEvent(&event)) {
+  while (Sdl().PollEvent(&event)) {
     switch (event.type) {
       case SDL_KEYDOWN:
         if (KeyCode code = MapKey(event.key.keysym)) sdl.keys.push_back(code);
@@ -306,7 +305,8 @@ void PumpEvents() {
   }
 }
 
-bool Start() {
+bool Start(std::string* reason) {
+  if (!LoadSdlLibrary(reason)) return false;
   if (const char* keys = getenv("VORN_SDL_TEST_KEYS")) {
     std::istringstream words(keys);
     std::string word;
@@ -317,17 +317,17 @@ bool Start() {
 
 void Stop() {
   DestroyScreen();
-  if (sdl.audio != 0) SDL_CloseAudioDevice(sdl.audio);
+  if (sdl.audio != 0) Sdl().CloseAudioDevice(sdl.audio);
   sdl.audio = 0;
   sdl.audioTried = false;
-  if (sdl.videoReady || SDL_WasInit(0) != 0) SDL_Quit();
+  if (sdl.videoReady || Sdl().WasInit(0) != 0) Sdl().Quit();
   sdl.videoReady = false;
 }
 
 // SDL falls back to drivers that show nothing when there is no display; a window there
 // would wait for keys nobody can type. They count only when asked for by name.
 bool RealDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = Sdl().GetCurrentVideoDriver();
   if (driver == nullptr) return false;
   std::string name = driver;
   if (name != "offscreen" && name != "dummy") return true;
@@ -337,15 +337,15 @@ bool RealDisplay() {
 
 bool OpenScreen(int width, int height, std::string* error) {
   if (!sdl.videoReady) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill work as usual
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = SDL_GetError();
+    Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+    Sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill work as usual
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = Sdl().GetError();
       return false;
     }
     if (!RealDisplay()) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      Sdl().QuitSubSystem(SDL_INIT_VIDEO);
       *error = "no display found (use VORN_BACKEND=headless to run without one)";
       return false;
     }
@@ -353,39 +353,39 @@ bool OpenScreen(int width, int height, std::string* error) {
   }
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / width, usable.h / height));
   if (sdl.window == nullptr) {
-    sdl.window = SDL_CreateWindow("VORN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdl.window = Sdl().CreateWindow("VORN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (sdl.window != nullptr) {
-      sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-      if (sdl.renderer == nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+      sdl.renderer = Sdl().CreateRenderer(sdl.window, -1, 0);
+      if (sdl.renderer == nullptr) sdl.renderer = Sdl().CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (sdl.window == nullptr || sdl.renderer == nullptr) {
-      *error = SDL_GetError();
+      *error = Sdl().GetError();
       DestroyScreen();
       return false;
     }
   } else {
-    SDL_SetWindowSize(sdl.window, width * scale, height * scale);
-    SDL_ShowWindow(sdl.window);
+    Sdl().SetWindowSize(sdl.window, width * scale, height * scale);
+    Sdl().ShowWindow(sdl.window);
   }
-  SDL_RenderSetLogicalSize(sdl.renderer, width, height);  // letterboxed when resized
+  Sdl().RenderSetLogicalSize(sdl.renderer, width, height);  // letterboxed when resized
   if (sdl.textureWidth != width || sdl.textureHeight != height) {
-    if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+    if (sdl.texture != nullptr) Sdl().DestroyTexture(sdl.texture);
+    sdl.texture = Sdl().CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, width, height);
     if (sdl.texture == nullptr) {
-      *error = SDL_GetError();
+      *error = Sdl().GetError();
       DestroyScreen();
       return false;
     }
     sdl.textureWidth = width;
     sdl.textureHeight = height;
   }
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_RaiseWindow(sdl.window);
+  Sdl().ShowCursor(SDL_DISABLE);
+  Sdl().RaiseWindow(sdl.window);
   sdl.shown = true;
   sdl.mustPresent = true;
   sdl.keys.clear();
@@ -393,7 +393,7 @@ bool OpenScreen(int width, int height, std::string* error) {
 }
 
 void CloseScreen() {
-  if (sdl.window != nullptr) SDL_HideWindow(sdl.window);
+  if (sdl.window != nullptr) Sdl().HideWindow(sdl.window);
   sdl.shown = false;
   sdl.keys.clear();
 }
@@ -408,7 +408,7 @@ KeyCode ReadKey() {
       return code;
     }
     Present();
-    SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+    Sdl().WaitEventTimeout(nullptr, kWaitSliceMs);
   }
 }
 
@@ -421,7 +421,7 @@ bool KeyWaiting() {
 
 uint8_t ShiftState() {
   PumpEvents();
-  return sdl.videoReady ? BitsOfMods(uint16_t(SDL_GetModState())) : 0;
+  return sdl.videoReady ? BitsOfMods(uint16_t(Sdl().GetModState())) : 0;
 }
 
 bool HasMouse() { return true; }
@@ -434,31 +434,31 @@ void PollPointer() {
 void Warp() {
   if (!sdl.shown) return;
   int x = 0, y = 0;
-  SDL_RenderLogicalToWindow(sdl.renderer, float(Pointer().x), float(Pointer().y), &x, &y);
-  SDL_WarpMouseInWindow(sdl.window, x, y);
+  Sdl().RenderLogicalToWindow(sdl.renderer, float(Pointer().x), float(Pointer().y), &x, &y);
+  Sdl().WarpMouseInWindow(sdl.window, x, y);
 }
 
 void Delay(int milliseconds) {
-  uint32_t end = SDL_GetTicks() + uint32_t(milliseconds);
+  uint32_t end = Sdl().GetTicks() + uint32_t(milliseconds);
   for (;;) {
     PumpEvents();
     Present();
-    int32_t left = int32_t(end - SDL_GetTicks());
+    int32_t left = int32_t(end - Sdl().GetTicks());
     if (left <= 0) return;
-    SDL_Delay(uint32_t(std::min(left, kWaitSliceMs)));
+    Sdl().Delay(uint32_t(std::min(left, kWaitSliceMs)));
   }
 }
 
 void OpenAudio() {
   sdl.audioTried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kAudioRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = 512;
-  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (sdl.audio != 0) SDL_PauseAudioDevice(sdl.audio, 0);
+  sdl.audio = Sdl().OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (sdl.audio != 0) Sdl().PauseAudioDevice(sdl.audio, 0);
 }
 
 void Tone(int frequency, int milliseconds) {
@@ -468,23 +468,23 @@ void Tone(int frequency, int milliseconds) {
     int half = std::max(1, kAudioRate / (2 * frequency));
     for (size_t i = 0; i < samples.size(); ++i)
       samples[i] = (i / half) % 2 ? -kToneAmplitude : kToneAmplitude;
-    SDL_QueueAudio(sdl.audio, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+    Sdl().QueueAudio(sdl.audio, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
   }
   if (sdl.videoReady) {
     Delay(milliseconds);
   } else {
-    SDL_Delay(uint32_t(milliseconds));
+    Sdl().Delay(uint32_t(milliseconds));
   }
-  if (sdl.audio != 0) SDL_ClearQueuedAudio(sdl.audio);
+  if (sdl.audio != 0) Sdl().ClearQueuedAudio(sdl.audio);
 }
 
 void Idle() {
   if (!sdl.shown) {
-    SDL_Delay(kWaitSliceMs);
+    Sdl().Delay(kWaitSliceMs);
     return;
   }
   Present();
-  SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+  Sdl().WaitEventTimeout(nullptr, kWaitSliceMs);
 }
 
 void NoteErrorBeep() {}
