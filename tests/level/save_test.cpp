@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "level/save.h"
 #include "platform/platform.h"
+#include "ui/graphics.h"
 #include "tests/level/save_fixtures.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
@@ -355,4 +356,38 @@ TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
   EXPECT_TRUE(result.blockmapShared);
   EXPECT_TRUE(result.needsRaisedLimits);
   EXPECT_NE(ReadFileText(kLogFileName).find("engine without the original limits"), std::string::npos);
+}
+
+// The rebuild screen after a save: the three panels with full bars and white titles, the
+// counters on the left, and the pointer shown again.
+TEST_F(SaveTest, RebuildScreenShowsFullBars) {
+  UseLevel(MakeRoomWithPillar());
+  settings.video = 0;  // 16 colours: the program colours are the pixel values
+  testing::internal::CaptureStdout();
+  EnterGraphicsMode();
+  testing::internal::GetCapturedStdout();
+  StartMouse();
+  PointerOn();
+  levelData.mapChanged = true;
+
+  ASSERT_TRUE(Save("key y").rebuilt);
+  auto count = [](int x1, int y1, int x2, int y2, int colour) {
+    int found = 0;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) found += GfxGetPixel(x, y) == colour ? 1 : 0;
+    }
+    return found;
+  };
+  const int right = screen.screenRight;
+  for (int top : {0, 80, 160}) {
+    SCOPED_TRACE(top);
+    int barTop = top + 28;
+    EXPECT_EQ(count(226, barTop + 1, right - 11, barTop + 19, LIGHTGREEN), (right - 11 - 226 + 1) * 19) << "bar full";
+    EXPECT_GT(count(225, top + 10, right - 1, top + 17, WHITE), 100) << "title";
+    EXPECT_EQ(GfxGetPixel(220, top + 2), DARKGRAY) << "raised panel";
+  }
+  for (int y : {8, 38, 68, 78}) EXPECT_GT(count(10, y, 200, y + 7, BLACK), 50) << "counter at " << y;
+  EXPECT_TRUE(screen.pointerShown);
+  EXPECT_TRUE(screen.mousePresent);
+  LeaveGraphicsMode();
 }
