@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <unordered_set>
+#include <climits>
 
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -49,7 +49,7 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
 namespace {
 
 // Lists up to this many segs are scored seg by seg; larger ones through a box tree.
-constexpr size_t kPlainScanLimit = 64;
+constexpr size_t kPlainScanLimit = 8;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
 // Candidates per piece of a shared scoring.
@@ -67,36 +67,64 @@ uint64_t CoordinateKey(int x1, int y1, int x2, int y2) {
 // the same and is left out; so is one with the ends of an earlier one swapped, whose
 // counts are the same with right and left exchanged, unless the list holds a seg of length
 // 0 (whose side follows the signs of the partition's direction, not its line).
-std::vector<int32_t> CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list) {
+void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+                    std::vector<int32_t>& order) {
+  // Kept between calls so that a build does not allocate them for every list.
+  thread_local std::vector<int32_t> xs, ys;
+  thread_local std::vector<std::pair<uint64_t, int32_t>> byLine;
+  thread_local std::vector<uint8_t> repeated;
+  thread_local std::vector<std::pair<double, int32_t>> keyed;
   const size_t count = list.size();
   bool pointSeg = false;
-  std::vector<int32_t> xs(count), ys(count);
+  xs.resize(count);
+  ys.resize(count);
+  byLine.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
     xs[i] = seg.x1 + seg.x2;
     ys[i] = seg.y1 + seg.y2;
+    // Both directions of the same ends get the same key.
+    uint64_t forward = CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2);
+    uint64_t backward = CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1);
+    byLine[i] = {std::min(forward, backward), static_cast<int32_t>(i)};
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
   std::nth_element(xs.begin(), xs.begin() + count / 2, xs.end());
   std::nth_element(ys.begin(), ys.begin() + count / 2, ys.end());
   const double mx = xs[count / 2] / 2.0, my = ys[count / 2] / 2.0;
-  std::unordered_set<uint64_t> seen;
-  seen.reserve(count * 2);
-  std::vector<std::pair<double, int32_t>> keyed;
-  keyed.reserve(count);
+  std::sort(byLine.begin(), byLine.end());
+  repeated.assign(count, 0);
+  for (size_t first = 0; first < count;) {
+    size_t end = first + 1;
+    while (end < count && byLine[end].first == byLine[first].first) ++end;
+    // The group is in position order; its first seg stays. The others have its ends, the
+    // same way round or swapped; with a seg of length 0 in the list only the first of
+    // each way round stays.
+    const WorkSeg& lead = segs[list[byLine[first].second]];
+    bool otherWaySeen = false;
+    for (size_t i = first + 1; i < end; ++i) {
+      const WorkSeg& seg = segs[list[byLine[i].second]];
+      bool sameWay = seg.x1 == lead.x1 && seg.y1 == lead.y1 && seg.x2 == lead.x2 && seg.y2 == lead.y2;
+      if (sameWay || !pointSeg || otherWaySeen) {
+        repeated[byLine[i].second] = 1;
+      } else {
+        otherWaySeen = true;
+      }
+    }
+    first = end;
+  }
+  keyed.clear();
   for (size_t i = 0; i < count; ++i) {
+    if (repeated[i]) continue;
     const WorkSeg& seg = segs[list[i]];
-    bool repeated = !seen.insert(CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2)).second;
-    if (repeated || (!pointSeg && seen.count(CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1)) != 0)) continue;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;
     double f = (mx - seg.x1) * dy - (my - seg.y1) * dx;
     keyed.push_back({length2 > 0 ? f * f / length2 : 1e300, static_cast<int32_t>(i)});
   }
   std::sort(keyed.begin(), keyed.end());
-  std::vector<int32_t> order(keyed.size());
+  order.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
-  return order;
 }
 
 // The plain scan for small lists: each candidate against each seg, cut off the same way.
@@ -133,9 +161,15 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
 int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool) {
   if (list.size() <= kPlainScanLimit) return ChooseFromSmallList(segs, list, splitfactor);
-  ListTree tree;
-  BuildListTree(segs, list, tree);
-  const std::vector<int32_t> order = CandidateOrder(segs, list);
+  // Kept between calls so that a build does not allocate them for every list; while other
+  // threads read them, this thread waits in RunParallel.
+  thread_local ListTree ownTree;
+  thread_local std::vector<int32_t> ownOrder;
+  // A lambda reaching a thread_local would see the other thread's copy: name these ones.
+  const ListTree& tree = ownTree;
+  const std::vector<int32_t>& order = ownOrder;
+  BuildListTree(segs, list, ownTree);
+  CandidateOrder(segs, list, ownOrder);
   const int32_t count = static_cast<int32_t>(order.size());
   std::atomic<PackedScore> best{kNoChoice};
   if (list.size() < kParallelScoreLimit || PoolThreads(pool) < 2) {

@@ -21,27 +21,53 @@ struct Gathered {
   std::vector<int32_t> x1, y1, x2, y2, midX, midY;
 };
 
-int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, const Gathered& g, int32_t first, int32_t count) {
-  BoxNode node{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, count, kNoIndex};
-  for (int32_t i = first; i < first + count; ++i) {
-    int32_t s = order[i];
-    node.minX = std::min({node.minX, g.x1[s], g.x2[s]});
-    node.maxX = std::max({node.maxX, g.x1[s], g.x2[s]});
-    node.minY = std::min({node.minY, g.y1[s], g.y2[s]});
-    node.maxY = std::max({node.maxY, g.y1[s], g.y2[s]});
-  }
+// The range of the doubled midpoints of a node's segs, which picks the axis to split.
+struct MidSpan {
+  int32_t minX, maxX, minY, maxY;
+};
+
+// Builds the node for order[first, first + count) and returns its index. An inner node
+// splits at the median midpoint along the longer side of its span; its box is the union of
+// its children's.
+int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint64_t>& packed, const Gathered& g,
+                  int32_t first, int32_t count, MidSpan span) {
   int32_t index = static_cast<int32_t>(tree.nodes.size());
-  tree.nodes.push_back(node);
-  if (count <= kLeafSize) return index;
-  // Split at the median midpoint along the longer side of the box.
-  const std::vector<int32_t>& key =
-      static_cast<int64_t>(node.maxX) - node.minX >= static_cast<int64_t>(node.maxY) - node.minY ? g.midX : g.midY;
-  int32_t half = count / 2;
-  std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                   [&key](int32_t a, int32_t b) { return key[a] < key[b]; });
-  BuildNode(tree, order, g, first, half);
-  int32_t second = BuildNode(tree, order, g, first + half, count - half);
-  tree.nodes[index].second = second;
+  tree.nodes.push_back(BoxNode{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, count, kNoIndex});
+  if (count <= kLeafSize) {
+    BoxNode& node = tree.nodes[index];
+    for (int32_t i = first; i < first + count; ++i) {
+      int32_t s = order[i];
+      node.minX = std::min({node.minX, g.x1[s], g.x2[s]});
+      node.maxX = std::max({node.maxX, g.x1[s], g.x2[s]});
+      node.minY = std::min({node.minY, g.y1[s], g.y2[s]});
+      node.maxY = std::max({node.maxY, g.y1[s], g.y2[s]});
+    }
+    return index;
+  }
+  const bool alongX = span.maxX - span.minX >= span.maxY - span.minY;
+  const std::vector<int32_t>& key = alongX ? g.midX : g.midY;
+  // Keys packed with the seg above them, so that the median is found without indirection;
+  // doubled midpoints lie within +-65536.
+  for (int32_t i = first; i < first + count; ++i) {
+    packed[i] = (static_cast<uint64_t>(key[order[i]] + 65536) << 32) | static_cast<uint32_t>(order[i]);
+  }
+  const int32_t half = count / 2;
+  std::nth_element(packed.begin() + first, packed.begin() + first + half, packed.begin() + first + count);
+  for (int32_t i = first; i < first + count; ++i) order[i] = static_cast<int32_t>(packed[i] & 0xFFFFFFFFu);
+  const int32_t median = key[order[first + half]];
+  MidSpan lower = span, upper = span;
+  (alongX ? lower.maxX : lower.maxY) = median;
+  (alongX ? upper.minX : upper.minY) = median;
+  BuildNode(tree, order, packed, g, first, half, lower);
+  const int32_t second = BuildNode(tree, order, packed, g, first + half, count - half, upper);
+  const BoxNode& a = tree.nodes[index + 1];
+  const BoxNode& b = tree.nodes[second];
+  BoxNode& node = tree.nodes[index];
+  node.minX = std::min(a.minX, b.minX);
+  node.minY = std::min(a.minY, b.minY);
+  node.maxX = std::max(a.maxX, b.maxX);
+  node.maxY = std::max(a.maxY, b.maxY);
+  node.second = second;
   return index;
 }
 
@@ -49,9 +75,10 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, const Gathered& g
 // large groups on either side are counted before any leaf is scanned.
 class CandidateScorer {
  public:
-  CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best)
-      : tree_(tree), splitfactor_(splitfactor), best_(best) {
-    queue_.resize(tree.nodes.size());
+  CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best,
+                  std::vector<int32_t>& queue)
+      : tree_(tree), splitfactor_(splitfactor), best_(best), queue_(queue) {
+    if (queue_.size() < tree.nodes.size()) queue_.resize(tree.nodes.size());
   }
 
   void Score(const WorkSeg& candidate, int32_t position) {
@@ -170,7 +197,7 @@ class CandidateScorer {
   const ListTree& tree_;
   const int splitfactor_;
   std::atomic<PackedScore>& best_;
-  std::vector<int32_t> queue_;
+  std::vector<int32_t>& queue_;
   SegLine partition_;
   int dx_ = 0, dy_ = 0;
   int64_t k_ = 0;
@@ -182,9 +209,13 @@ class CandidateScorer {
 
 void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree) {
   const int32_t count = static_cast<int32_t>(list.size());
-  Gathered g;
-  for (std::vector<int32_t>* v : {&g.x1, &g.y1, &g.x2, &g.y2, &g.midX, &g.midY}) v->resize(count);
-  std::vector<int32_t> order(count);
+  // Kept between calls so that a build does not allocate them for every list.
+  thread_local Gathered g;
+  thread_local std::vector<int32_t> order;
+  thread_local std::vector<uint64_t> packed;
+  for (std::vector<int32_t>* v : {&g.x1, &g.y1, &g.x2, &g.y2, &g.midX, &g.midY, &order}) v->resize(count);
+  packed.resize(count);
+  MidSpan span{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
   for (int32_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
     g.x1[i] = seg.x1;
@@ -193,11 +224,15 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
     g.y2[i] = seg.y2;
     g.midX[i] = seg.x1 + seg.x2;
     g.midY[i] = seg.y1 + seg.y2;
+    span.minX = std::min(span.minX, g.midX[i]);
+    span.maxX = std::max(span.maxX, g.midX[i]);
+    span.minY = std::min(span.minY, g.midY[i]);
+    span.maxY = std::max(span.maxY, g.midY[i]);
     order[i] = i;
   }
   tree.nodes.clear();
   tree.nodes.reserve(2 * (count / kLeafSize + 1));
-  BuildNode(tree, order, g, 0, count);
+  BuildNode(tree, order, packed, g, 0, count, span);
   for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
   for (int32_t i = 0; i < count; ++i) {
     tree.x1[i] = g.x1[order[i]];
@@ -209,6 +244,7 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
 
 void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                      const int32_t* positions, int32_t count, int splitfactor, std::atomic<PackedScore>& best) {
-  CandidateScorer scorer(tree, splitfactor, best);
+  thread_local std::vector<int32_t> queue;
+  CandidateScorer scorer(tree, splitfactor, best, queue);
   for (int32_t i = 0; i < count; ++i) scorer.Score(segs[list[positions[i]]], positions[i]);
 }
