@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,15 @@ ReaderState reader;
   abort();
 }
 
+// One of a handful of separators, by a plain loop: the library's search calls memchr for
+// every character of the line, which made it the hottest spot of reading at start-up.
+bool IsSeparator(char c, std::string_view separators) {
+  for (char separator : separators) {
+    if (c == separator) return true;
+  }
+  return false;
+}
+
 // Cuts a line into pieces the way the classic C tokenizer does: leading separators are
 // skipped, a piece ends at the next separator, and that separator is consumed.
 struct Cutter {
@@ -62,19 +72,16 @@ struct Cutter {
   size_t position = 0;
 
   bool Next(std::string_view separators, std::string_view& piece) {
-    size_t start = text.find_first_not_of(separators, position);
-    if (start == std::string_view::npos) {
+    size_t start = position;
+    while (start < text.size() && IsSeparator(text[start], separators)) ++start;
+    if (start >= text.size()) {
       position = text.size();
       return false;
     }
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string_view::npos) {
-      piece = text.substr(start);
-      position = text.size();
-    } else {
-      piece = text.substr(start, end - start);
-      position = end + 1;
-    }
+    size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end], separators)) ++end;
+    piece = text.substr(start, end - start);
+    position = end < text.size() ? end + 1 : text.size();
     return true;
   }
 };
@@ -304,10 +311,12 @@ void ReadDefinitionLine(const std::string& line, const std::string& folder) {
     ReadIncludeLine(line, folder);
     return;
   }
-  for (const SectionName& section : kSections) {
-    if (strcasecmp(line.c_str(), section.name) == 0 && line.size() == strlen(section.name)) {
-      reader.currentSection = section.section;
-      return;
+  if (line[0] == '[') {  // as every section name starts
+    for (const SectionName& section : kSections) {
+      if (strcasecmp(line.c_str(), section.name) == 0 && line.size() == strlen(section.name)) {
+        reader.currentSection = section.section;
+        return;
+      }
     }
   }
   ReadSectionLine(line);
@@ -360,12 +369,13 @@ void ReadGameDef(const std::string& fileName) { ReadDefinitionFile(fileName, "")
 bool ReadGameDefLine(FILE* file, std::string& line, int limit) {
   if (limit < 1) limit = 1;
   line.clear();
-  int c = getc(file);
-  while (c == '\n' || c == '\r' || c == ' ' || c == '\t') c = getc(file);
+  // Without the stream lock for every character: only this reader uses the file.
+  int c = getc_unlocked(file);
+  while (c == '\n' || c == '\r' || c == ' ' || c == '\t') c = getc_unlocked(file);
   while (c != EOF && c != '\n' && c != '\r') {
     line.push_back(static_cast<char>(c));
     if (static_cast<int>(line.size()) >= limit) break;
-    c = getc(file);
+    c = getc_unlocked(file);
   }
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
   return c != EOF;
@@ -373,8 +383,11 @@ bool ReadGameDefLine(FILE* file, std::string& line, int limit) {
 
 int16_t ParseColourName(const std::string& word) {
   if (StartsWithNumber(word)) return ReadNumber(word);
+  // The first letter first: most names are ruled out without a call.
+  char first = static_cast<char>(toupper(static_cast<unsigned char>(word.c_str()[0])));
   for (int colour = 0; colour < kProgramColours; ++colour) {
-    if (strcasecmp(word.c_str(), kColourNames[colour]) == 0) return static_cast<int16_t>(colour);
+    if (kColourNames[colour][0] == first && strcasecmp(word.c_str(), kColourNames[colour]) == 0)
+      return static_cast<int16_t>(colour);
   }
   return -1;
 }
