@@ -395,7 +395,6 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   } else {
     CopyEntry(writer, kVertexesPart);
   }
-  run.result.vertices = levelData.vertexCount();
   if (rebuild) {
     PutEntry(writer, kSegsPart, SegsEntry(run.build));
     PutEntry(writer, kSSectorsPart, SSectorsEntry(run.build));
@@ -440,6 +439,7 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
     levelData.mapChanged = true;  // the copied derived entries still need a rebuild
   }
   for (int part = 0; part < kLevelPartCount; ++part) run.result.sizes[part] = writer.sizes[part];
+  run.result.vertices = writer.sizes[kVertexesPart] / kVertexBytes;
   run.result.saved = true;
   run.result.rebuilt = rebuild;
   if (options.reload) Reload(fileName);
