@@ -292,6 +292,32 @@ TEST_F(SaveTest, RenumberedVerticesAreNotCopied) {
   EXPECT_TRUE(levelData.mapChanged) << "the copied nodes still need a rebuild";
 }
 
+// A level of the main WAD without derived entries: the parts that are not in their place
+// after the marker are written empty, not taken from the entries that stand there.
+TEST_F(SaveTest, MissingPartsAreWrittenEmpty) {
+  LevelParts level = MakeTwoRoomsWithOldNodes();
+  WadBuilder wad;
+  wad.Add("E1M1");
+  for (int part : {kThingsPart, kLineDefsPart, kSideDefsPart, kVertexesPart, kSectorsPart}) {
+    wad.Add(kLevelPartNames[part], level.parts[part]);
+  }
+  wad.Add("E1M2");
+  UseAsMainWad(wad);
+  Load("E1M1");
+  SaveOptions options;
+  options.reload = false;
+  HeadlessLoadScript("");
+  ASSERT_TRUE(SaveLevel(kOutput, options).saved);
+
+  Pwad saved = ReadPwad(kOutput);
+  ASSERT_EQ(saved.entries.size(), 11u);
+  for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
+    EXPECT_EQ(saved.entries[1 + part].size, 0) << kLevelPartNames[part];
+  }
+  EXPECT_EQ(EntryData(saved, "VERTEXES"), level.parts[kVertexesPart]);
+  EXPECT_EQ(EntryData(saved, "SECTORS"), level.parts[kSectorsPart]);
+}
+
 TEST_F(SaveTest, UnopenableFileIsFatal) {
   UseLevel(MakeConvexRoom());
   EXPECT_EQ(FatalMessageOf([] { SaveLoud("", "no/such/folder/E1M1.WAD"); }),
