@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct FreedoomLevel {
   std::string wad;
   std::string level;
 };
+void PrintTo(const FreedoomLevel& level, std::ostream* out) { *out << level.wad << " " << level.level; }
 
 std::vector<FreedoomLevel> FreedoomLevels() {
   std::vector<FreedoomLevel> levels;
