@@ -1,7 +1,7 @@
 // Rebuilding the nodes, REJECT and BLOCKMAP of every level of both Freedoom IWADs, against
 // zdbsp -R -t run on the same levels in the same run; prints medians and ratios. With
 // --verify it also checks every level against the literal reference builder.
-//   nodes_bench [--repeat N] [--threads N] [--verify]
+//   nodes_bench [--repeat N] [--threads N] [--verify] [--vorn-only]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -154,10 +154,12 @@ int main(int argc, char** argv) {
   int repeat = 5;
   int threads = 0;
   bool verify = false;
+  bool vornOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--verify")) verify = true;
+    else if (!std::strcmp(argv[i], "--vorn-only")) vornOnly = true;
   }
   ResetSettings();
   char pattern[] = "/tmp/vorn-nodes-bench-XXXXXX";
@@ -184,6 +186,15 @@ int main(int argc, char** argv) {
   }
   if (verify) {
     Verify(wads);
+  } else if (vornOnly) {
+    // For profiling: every level once per repeat, no peer.
+    std::vector<const GameLevel*> all;
+    for (const Wad& wad : wads) {
+      for (const GameLevel& level : wad.levels) all.push_back(&level);
+    }
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) times.push_back(TimeVorn(all, threads == 0 ? 1 : threads));
+    std::printf("all levels, threads %d: vorn %.4f s (median of %d)\n", threads == 0 ? 1 : threads, Median(times), repeat);
   } else {
     std::vector<int> threadCounts = {threads};
     if (threads == 0) threadCounts = {1, 2, static_cast<int>(std::thread::hardware_concurrency())};

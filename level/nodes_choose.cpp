@@ -49,7 +49,7 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
 namespace {
 
 // Lists up to this many segs are scored seg by seg; larger ones through a box tree.
-constexpr size_t kPlainScanLimit = 8;
+constexpr size_t kPlainScanLimit = 32;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
 // Candidates per piece of a shared scoring.
@@ -125,30 +125,6 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   std::sort(keyed.begin(), keyed.end());
   order.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
-}
-
-// The plain scan for small lists: each candidate against each seg, cut off the same way.
-int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
-                            int splitfactor) {
-  PackedScore best = kNoChoice;
-  const int32_t count = static_cast<int32_t>(list.size());
-  for (int32_t i = 0; i < count; ++i) {
-    const WorkSeg& partition = segs[list[i]];
-    int64_t splits = (partition.x2 != partition.x1 && partition.y2 != partition.y1) ? 1 : 0;
-    int64_t right = 0, left = 0;
-    bool beaten = false;
-    for (int32_t j = 0; j < count && !beaten; ++j) {
-      Placement placement = PlaceSeg(partition, segs[list[j]]);
-      if (placement.place != Place::Left) ++right;
-      if (placement.place != Place::Right) ++left;
-      if (placement.place == Place::Cut) ++splits;
-      beaten = PackScore(splitfactor * splits + std::max(right, left), i) > best;
-    }
-    if (!beaten && right > 0 && left > 0) {
-      best = std::min(best, PackScore(PartitionScore(right, left, splits, splitfactor), i));
-    }
-  }
-  return PackedPosition(best);
 }
 
 }  // namespace

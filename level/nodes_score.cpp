@@ -11,7 +11,9 @@
 namespace {
 
 // Segs per leaf of the box tree.
-constexpr int32_t kLeafSize = 8;
+constexpr int32_t kLeafSize = 12;
+// Bins of the axis counts.
+constexpr int32_t kAxisBins = 512;
 // A cut point at least this far (map units, in x or in y) from every end cannot fall
 // within CrossPoint's 7 units once truncated.
 constexpr int64_t kSureCutDistance = 8;
@@ -71,98 +73,65 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
   return index;
 }
 
-// Scores one candidate through the tree. The nodes are visited breadth first, so that the
-// large groups on either side are counted before any leaf is scanned.
-class CandidateScorer {
+// The counts of one candidate line: segs to its right, to its left, and cuts (a diagonal
+// line starts with one).
+class Tally {
  public:
-  CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best,
-                  std::vector<int32_t>& queue)
-      : tree_(tree), splitfactor_(splitfactor), best_(best), queue_(queue) {
-    if (queue_.size() < tree.nodes.size()) queue_.resize(tree.nodes.size());
-  }
-
-  void Score(const WorkSeg& candidate, int32_t position) {
+  void Start(const WorkSeg& candidate) {
     partition_ = LineOf(candidate);
     dx_ = candidate.x2 - candidate.x1;
     dy_ = candidate.y2 - candidate.y1;
     k_ = static_cast<int64_t>(candidate.x1) * dy_ - static_cast<int64_t>(candidate.y1) * dx_;
-    position_ = position;
-    splits_ = (dx_ != 0 && dy_ != 0) ? 1 : 0;
-    right_ = 0;
-    left_ = 0;
-    size_t head = 0, tail = 0;
-    if (!Visit(0, tail)) return;
-    while (head < tail) {
-      int32_t index = queue_[head++];
-      const BoxNode& node = tree_.nodes[index];
-      if (node.second == kNoIndex) {
-        ScanLeaf(node);
-        if (Beaten()) return;
-      } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
-        return;
-      }
-    }
-    if (right_ > 0 && left_ > 0) LowerBest(PackScore(PartitionScore(right_, left_, splits_, splitfactor_), position));
+    splits = (dx_ != 0 && dy_ != 0) ? 1 : 0;
+    right = 0;
+    left = 0;
   }
 
- private:
+  int dx() const { return dx_; }
+  int dy() const { return dy_; }
+  int64_t k() const { return k_; }  // the side value is x * dy - y * dx - k
+
   // The side value of a point: > 0 right, < 0 left, 0 on the line (exact).
-  int64_t SideValue(int32_t x, int32_t y) const {
+  int64_t Side(int32_t x, int32_t y) const {
     return static_cast<int64_t>(x) * dy_ - static_cast<int64_t>(y) * dx_ - k_;
   }
 
-  // Counts the node at once when its box lies strictly on one side, else queues it.
-  // False when the candidate is beaten.
-  bool Visit(int32_t index, size_t& tail) {
-    const BoxNode& node = tree_.nodes[index];
-    int64_t lowX = static_cast<int64_t>(dy_ >= 0 ? node.minX : node.maxX) * dy_;
-    int64_t highX = static_cast<int64_t>(dy_ >= 0 ? node.maxX : node.minX) * dy_;
-    int64_t lowY = -static_cast<int64_t>(dx_ >= 0 ? node.maxY : node.minY) * dx_;
-    int64_t highY = -static_cast<int64_t>(dx_ >= 0 ? node.minY : node.maxY) * dx_;
-    if (lowX + lowY - k_ > 0) {
-      right_ += node.count;
-      return !Beaten();
-    }
-    if (highX + highY - k_ < 0) {
-      left_ += node.count;
-      return !Beaten();
-    }
-    queue_[tail++] = index;
-    return true;
-  }
-
-  void ScanLeaf(const BoxNode& node) {
-    for (int32_t i = node.first; i < node.first + node.count; ++i) {
-      int64_t start = SideValue(tree_.x1[i], tree_.y1[i]);
-      int64_t end = SideValue(tree_.x2[i], tree_.y2[i]);
-      if (start > 0) {
-        ++right_;
-        if (end < 0 && Cuts(i, start, end)) {
-          ++splits_;
-          ++left_;
-        }
-      } else if (start < 0) {
-        ++left_;
-        if (end > 0 && Cuts(i, start, end)) {
-          ++splits_;
-          ++right_;
-        }
-      } else if (end != 0) {
-        ++(end > 0 ? right_ : left_);
-      } else if (SameDirection(dx_, dy_, tree_.x2[i] - tree_.x1[i], tree_.y2[i] - tree_.y1[i])) {
-        ++right_;
-      } else {
-        ++left_;
+  // The same classification as PlaceSeg.
+  void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    int64_t start = Side(x1, y1);
+    int64_t end = Side(x2, y2);
+    if (start > 0) {
+      ++right;
+      if (end < 0 && Cuts(x1, y1, x2, y2, start, end)) {
+        ++splits;
+        ++left;
       }
+    } else if (start < 0) {
+      ++left;
+      if (end > 0 && Cuts(x1, y1, x2, y2, start, end)) {
+        ++splits;
+        ++right;
+      }
+    } else if (end != 0) {
+      ++(end > 0 ? right : left);
+    } else if (SameDirection(dx_, dy_, x2 - x1, y2 - y1)) {
+      ++right;
+    } else {
+      ++left;
     }
   }
 
-  // Whether CrossPoint cuts seg i, whose ends have the side values `start` and `end` of
+  // The partial score, which only grows as segs are added.
+  int64_t Bound(int splitfactor) const { return splitfactor * splits + std::max(right, left); }
+
+  int64_t splits = 0, right = 0, left = 0;
+
+ private:
+  // Whether CrossPoint cuts the seg, whose ends have the side values `start` and `end` of
   // opposite signs. The exact point lies on the seg at the fraction start / (start - end)
   // from its start, and truncation moves it by less than a unit; when that keeps it
   // kSureCutDistance away from all four ends, the answer is a cut without dividing.
-  bool Cuts(int32_t i, int64_t start, int64_t end) const {
-    const int32_t x1 = tree_.x1[i], y1 = tree_.y1[i], x2 = tree_.x2[i], y2 = tree_.y2[i];
+  bool Cuts(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t start, int64_t end) const {
     const int64_t along = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
     const int64_t fromStart = std::abs(start), fromEnd = std::abs(end), whole = fromStart + fromEnd;
     if (fromStart * along >= kSureCutDistance * whole && fromEnd * along >= kSureCutDistance * whole &&
@@ -181,31 +150,138 @@ class CandidateScorer {
            vy <= std::min(y1, y2) - kSureCutDistance || vy >= std::max(y1, y2) + kSureCutDistance;
   }
 
-  // The partial score only grows, so once (partial, position) passes the best this
-  // candidate cannot win.
-  bool Beaten() const {
-    int64_t bound = splitfactor_ * splits_ + std::max(right_, left_);
-    return PackScore(bound, position_) > best_.load(std::memory_order_relaxed);
+  SegLine partition_;
+  int dx_ = 0, dy_ = 0;
+  int64_t k_ = 0;
+};
+
+// Lowers `best` to `value` unless it is already lower.
+void LowerBest(std::atomic<PackedScore>& best, PackedScore value) {
+  PackedScore current = best.load(std::memory_order_relaxed);
+  while (value < current && !best.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
+  }
+}
+
+// Scores one candidate through the tree. The nodes are visited breadth first, so that the
+// large groups on either side are counted before any leaf is scanned.
+class CandidateScorer {
+ public:
+  CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best,
+                  std::vector<int32_t>& queue)
+      : tree_(tree), splitfactor_(splitfactor), best_(best), queue_(queue) {
+    if (queue_.size() < tree.nodes.size()) queue_.resize(tree.nodes.size());
   }
 
-  void LowerBest(PackedScore value) {
-    PackedScore current = best_.load(std::memory_order_relaxed);
-    while (value < current && !best_.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
+  void Score(const WorkSeg& candidate, int32_t position) {
+    tally_.Start(candidate);
+    position_ = position;
+    if (AxisBoundBeaten(candidate)) return;
+    size_t head = 0, tail = 0;
+    if (!Visit(0, tail)) return;
+    while (head < tail) {
+      int32_t index = queue_[head++];
+      const BoxNode& node = tree_.nodes[index];
+      if (node.second == kNoIndex) {
+        for (int32_t i = node.first; i < node.first + node.count; ++i) {
+          tally_.Add(tree_.x1[i], tree_.y1[i], tree_.x2[i], tree_.y2[i]);
+        }
+        if (Beaten()) return;
+      } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
+        return;
+      }
     }
+    if (tally_.right > 0 && tally_.left > 0) {
+      LowerBest(best_, PackScore(PartitionScore(tally_.right, tally_.left, tally_.splits, splitfactor_), position));
+    }
+  }
+
+ private:
+  // For a line along an axis, the segs lying wholly beyond it on either side count at once
+  // from the axis counts; true when that alone beats the candidate. The counts start over
+  // afterwards, the tree counting those segs again.
+  bool AxisBoundBeaten(const WorkSeg& candidate) {
+    const int dx = tally_.dx(), dy = tally_.dy();
+    int64_t right = 0, left = 0;
+    if (dx == 0 && dy != 0) {
+      const AxisCounts& counts = tree_.alongX;
+      int32_t bin = counts.Bin(candidate.x1);
+      // Going up, the right side is the larger x.
+      right = dy > 0 ? counts.wholeAbove[bin] : counts.wholeBelow[bin];
+      left = dy > 0 ? counts.wholeBelow[bin] : counts.wholeAbove[bin];
+    } else if (dy == 0 && dx != 0) {
+      const AxisCounts& counts = tree_.alongY;
+      int32_t bin = counts.Bin(candidate.y1);
+      // Going right, the right side is the smaller y.
+      right = dx > 0 ? counts.wholeBelow[bin] : counts.wholeAbove[bin];
+      left = dx > 0 ? counts.wholeAbove[bin] : counts.wholeBelow[bin];
+    } else {
+      return false;
+    }
+    return PackScore(std::max(right, left), position_) > best_.load(std::memory_order_relaxed);
+  }
+
+  // Counts the node at once when its box lies strictly on one side, else queues it.
+  // False when the candidate is beaten.
+  bool Visit(int32_t index, size_t& tail) {
+    const BoxNode& node = tree_.nodes[index];
+    const int dx = tally_.dx(), dy = tally_.dy();
+    int64_t lowX = static_cast<int64_t>(dy >= 0 ? node.minX : node.maxX) * dy;
+    int64_t highX = static_cast<int64_t>(dy >= 0 ? node.maxX : node.minX) * dy;
+    int64_t lowY = -static_cast<int64_t>(dx >= 0 ? node.maxY : node.minY) * dx;
+    int64_t highY = -static_cast<int64_t>(dx >= 0 ? node.minY : node.maxY) * dx;
+    if (lowX + lowY - tally_.k() > 0) {
+      tally_.right += node.count;
+      return !Beaten();
+    }
+    if (highX + highY - tally_.k() < 0) {
+      tally_.left += node.count;
+      return !Beaten();
+    }
+    queue_[tail++] = index;
+    return true;
+  }
+
+  bool Beaten() const {
+    return PackScore(tally_.Bound(splitfactor_), position_) > best_.load(std::memory_order_relaxed);
   }
 
   const ListTree& tree_;
   const int splitfactor_;
   std::atomic<PackedScore>& best_;
   std::vector<int32_t>& queue_;
-  SegLine partition_;
-  int dx_ = 0, dy_ = 0;
-  int64_t k_ = 0;
+  Tally tally_;
   int32_t position_ = 0;
-  int64_t splits_ = 0, right_ = 0, left_ = 0;
 };
 
 }  // namespace
+
+// Bins the smaller and larger ends of each seg along one axis.
+void BuildAxisCounts(const std::vector<int32_t>& a, const std::vector<int32_t>& b, AxisCounts& counts) {
+  const int32_t count = static_cast<int32_t>(a.size());
+  int32_t low = INT32_MAX, high = INT32_MIN;
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min({low, a[i], b[i]});
+    high = std::max({high, a[i], b[i]});
+  }
+  const int32_t bins = std::min(kAxisBins, count);
+  counts.origin = low;
+  counts.bins = bins;
+  counts.scale = (static_cast<uint64_t>(bins) << 32) / (static_cast<uint64_t>(high - low) + 1);
+  counts.wholeBelow.assign(bins + 1, 0);
+  counts.wholeAbove.assign(bins + 1, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    ++counts.wholeBelow[counts.Bin(std::max(a[i], b[i])) + 1];
+    ++counts.wholeAbove[counts.Bin(std::min(a[i], b[i]))];
+  }
+  // wholeBelow[k]: larger end in a bin before k; wholeAbove[k]: smaller end in a bin after k.
+  for (int32_t k = 1; k <= bins; ++k) counts.wholeBelow[k] += counts.wholeBelow[k - 1];
+  int32_t above = 0;
+  for (int32_t k = bins; k >= 0; --k) {
+    int32_t here = counts.wholeAbove[k];
+    counts.wholeAbove[k] = above;
+    above += here;
+  }
+}
 
 void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree) {
   const int32_t count = static_cast<int32_t>(list.size());
@@ -233,6 +309,8 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
   tree.nodes.clear();
   tree.nodes.reserve(2 * (count / kLeafSize + 1));
   BuildNode(tree, order, packed, g, 0, count, span);
+  BuildAxisCounts(g.x1, g.x2, tree.alongX);
+  BuildAxisCounts(g.y1, g.y2, tree.alongY);
   for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
   for (int32_t i = 0; i < count; ++i) {
     tree.x1[i] = g.x1[order[i]];
@@ -240,6 +318,42 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
     tree.x2[i] = g.x2[order[i]];
     tree.y2[i] = g.y2[order[i]];
   }
+}
+
+int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor) {
+  const int32_t count = static_cast<int32_t>(list.size());
+  thread_local std::vector<WorkSeg> local;
+  local.resize(count);
+  bool pointSeg = false;
+  for (int32_t i = 0; i < count; ++i) {
+    local[i] = segs[list[i]];
+    pointSeg = pointSeg || (local[i].x1 == local[i].x2 && local[i].y1 == local[i].y2);
+  }
+  PackedScore best = kNoChoice;
+  Tally tally;
+  for (int32_t i = 0; i < count; ++i) {
+    const WorkSeg& candidate = local[i];
+    // A candidate with the ends of an earlier one scores the same (see CandidateOrder).
+    bool repeated = false;
+    for (int32_t j = 0; j < i && !repeated; ++j) {
+      const WorkSeg& other = local[j];
+      repeated = (other.x1 == candidate.x1 && other.y1 == candidate.y1 && other.x2 == candidate.x2 &&
+                  other.y2 == candidate.y2) ||
+                 (!pointSeg && other.x1 == candidate.x2 && other.y1 == candidate.y2 &&
+                  other.x2 == candidate.x1 && other.y2 == candidate.y1);
+    }
+    if (repeated) continue;
+    tally.Start(candidate);
+    bool beaten = false;
+    for (int32_t j = 0; j < count && !beaten; ++j) {
+      tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2);
+      beaten = PackScore(tally.Bound(splitfactor), i) > best;
+    }
+    if (!beaten && tally.right > 0 && tally.left > 0) {
+      best = std::min(best, PackScore(PartitionScore(tally.right, tally.left, tally.splits, splitfactor), i));
+    }
+  }
+  return PackedPosition(best);
 }
 
 void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,

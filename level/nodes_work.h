@@ -144,9 +144,23 @@ struct BoxNode {
   int32_t count;
   int32_t second;  // index of the second child (the first follows the node); kNoIndex for a leaf
 };
+// Counts of the segs lying wholly beyond a coordinate along one axis, by bins of that
+// coordinate: a cheap lower bound of both halves for partition lines along the other axis.
+struct AxisCounts {
+  int32_t origin = 0;   // the smallest coordinate of the list
+  uint64_t scale = 0;   // bins * 2^32 / (largest - smallest + 1), rounded down
+  int32_t bins = 0;
+  std::vector<int32_t> wholeBelow;  // [bin]: segs whose larger end lies in an earlier bin
+  std::vector<int32_t> wholeAbove;  // [bin]: segs whose smaller end lies in a later bin
+  // Never decreases with the value, and stays below `bins` within the list's range.
+  int32_t Bin(int32_t value) const {
+    return static_cast<int32_t>((static_cast<uint64_t>(value - origin) * scale) >> 32);
+  }
+};
 struct ListTree {
   std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
   std::vector<BoxNode> nodes;
+  AxisCounts alongX, alongY;
 };
 void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree);
 
@@ -155,6 +169,9 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
 // its partial score shows that it cannot beat `best`.
 void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                      const int32_t* positions, int32_t count, int splitfactor, std::atomic<PackedScore>& best);
+
+// The choice for a small list, each candidate against each seg without a tree.
+int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor);
 
 // The chosen position in `list`, or kNoIndex: the same answer as ChoosePartitionLiteral
 // for any split factor of 0 or more. `pool` may be null (this thread only).
