@@ -52,6 +52,8 @@ namespace {
 constexpr size_t kPlainScanLimit = 32;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
+// Candidates scored first, closest to the middle of the list first.
+constexpr size_t kLeadingCandidates = 64;
 // Candidates per piece of a shared scoring.
 constexpr int32_t kCandidatesPerChunk = 32;
 
@@ -71,58 +73,55 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
                     std::vector<int32_t>& order) {
   // Kept between calls so that a build does not allocate them for every list.
   thread_local std::vector<int32_t> xs, ys;
-  thread_local std::vector<std::pair<uint64_t, int32_t>> byLine;
-  thread_local std::vector<uint8_t> repeated;
+  thread_local std::vector<uint64_t> slotKeys;
+  thread_local std::vector<uint8_t> slotUsed;
   thread_local std::vector<std::pair<double, int32_t>> keyed;
   const size_t count = list.size();
   bool pointSeg = false;
   xs.resize(count);
   ys.resize(count);
-  byLine.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
     xs[i] = seg.x1 + seg.x2;
     ys[i] = seg.y1 + seg.y2;
-    // Both directions of the same ends get the same key.
-    uint64_t forward = CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2);
-    uint64_t backward = CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1);
-    byLine[i] = {std::min(forward, backward), static_cast<int32_t>(i)};
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
   std::nth_element(xs.begin(), xs.begin() + count / 2, xs.end());
   std::nth_element(ys.begin(), ys.begin() + count / 2, ys.end());
   const double mx = xs[count / 2] / 2.0, my = ys[count / 2] / 2.0;
-  std::sort(byLine.begin(), byLine.end());
-  repeated.assign(count, 0);
-  for (size_t first = 0; first < count;) {
-    size_t end = first + 1;
-    while (end < count && byLine[end].first == byLine[first].first) ++end;
-    // The group is in position order; its first seg stays. The others have its ends, the
-    // same way round or swapped; with a seg of length 0 in the list only the first of
-    // each way round stays.
-    const WorkSeg& lead = segs[list[byLine[first].second]];
-    bool otherWaySeen = false;
-    for (size_t i = first + 1; i < end; ++i) {
-      const WorkSeg& seg = segs[list[byLine[i].second]];
-      bool sameWay = seg.x1 == lead.x1 && seg.y1 == lead.y1 && seg.x2 == lead.x2 && seg.y2 == lead.y2;
-      if (sameWay || !pointSeg || otherWaySeen) {
-        repeated[byLine[i].second] = 1;
-      } else {
-        otherWaySeen = true;
-      }
+  // A set of the ends seen so far (both directions under one key unless a seg of length 0
+  // is in the list), open addressing in a table at least twice the list.
+  size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  slotKeys.resize(slots);
+  slotUsed.assign(slots, 0);
+  int shift = 64;
+  for (size_t s = slots; s > 1; s /= 2) --shift;
+  auto firstTime = [&](uint64_t key) {
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    while (slotUsed[slot]) {
+      if (slotKeys[slot] == key) return false;
+      slot = (slot + 1) & (slots - 1);
     }
-    first = end;
-  }
+    slotUsed[slot] = 1;
+    slotKeys[slot] = key;
+    return true;
+  };
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
-    if (repeated[i]) continue;
     const WorkSeg& seg = segs[list[i]];
+    uint64_t key = CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2);
+    if (!pointSeg) key = std::min(key, CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1));
+    if (!firstTime(key)) continue;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;
     double f = (mx - seg.x1) * dy - (my - seg.y1) * dx;
     keyed.push_back({length2 > 0 ? f * f / length2 : 1e300, static_cast<int32_t>(i)});
   }
-  std::sort(keyed.begin(), keyed.end());
+  // The closest lines first, in order; the others after them in no particular order.
+  const size_t leading = std::min(keyed.size(), kLeadingCandidates);
+  std::nth_element(keyed.begin(), keyed.begin() + leading, keyed.end());
+  std::sort(keyed.begin(), keyed.begin() + leading);
   order.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
 }
