@@ -120,12 +120,13 @@ SegBounds SegListBounds(const std::vector<Seg>& list);
 // processor; the answer never depends on it.
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads = 0);
 
-// Builds the nodes of levelData with the current `splitfactor`: fills `build` (which must
-// be empty) and appends the split vertices to levelData.vertexArray (setting levelChanged,
+// Builds the nodes of levelData with the current `splitfactor`: fills `build` (emptied
+// first) and appends the split vertices to levelData.vertexArray (setting levelChanged,
 // leaving the bounds and mapChanged alone). A level whose segs, sub-sectors, nodes or
 // vertices would pass kMaxBuildCount gets a status naming the limit, an empty `build` and
-// an unchanged vertex array. `threads` 0 means one per processor; the result never
-// depends on it. An internal inconsistency is fatal.
+// an unchanged vertex array. `threads` 0 lets the builder choose (up to one per processor,
+// fewer for small levels); the result never depends on it. An internal inconsistency is
+// fatal.
 BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads = 0);
 
 // The SEGS and SSECTORS entries of a finished build.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <climits>
+#include <thread>
 
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -171,5 +172,9 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
     positions[i] = static_cast<int32_t>(i);
   }
   if (splitfactor < 0) return ChoosePartitionLiteral(segs, positions, splitfactor);
-  return ChoosePartitionFast(segs, positions, splitfactor, nullptr);
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  WorkerPool* pool = threads > 1 ? StartWorkerPool(threads) : nullptr;
+  int32_t choice = ChoosePartitionFast(segs, positions, splitfactor, pool);
+  StopWorkerPool(pool);
+  return choice;
 }

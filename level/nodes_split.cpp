@@ -19,7 +19,7 @@ namespace {
 // Lists smaller than this are built whole by the thread that made them.
 constexpr size_t kSubtreeTaskLimit = 256;
 // A build left to choose its threads uses one per this many segs at most.
-constexpr size_t kSegsPerThread = 1500;
+constexpr size_t kSegsPerThread = 500;
 
 // Everything one build shares between its lists.
 struct BuildContext {

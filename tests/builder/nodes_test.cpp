@@ -2,6 +2,7 @@
 // its progress reports and its refusal of levels past the game's limits.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <tuple>
 
 #include "frame/settings.h"
@@ -185,6 +186,38 @@ TEST_F(NodeBuilder, ReportsCountersAsItGoes) {
   EXPECT_EQ(build.baseVertexCount, 6);
   EXPECT_TRUE(levelData.levelChanged);
   EXPECT_FALSE(levelData.mapChanged);
+}
+
+TEST_F(NodeBuilder, ThreadsReportFromTheCallingThreadOnly) {
+  MakeRoomMaze(6, 5, 3);
+  struct ThreadReports {
+    std::thread::id caller = std::this_thread::get_id();
+    bool otherThread = false;
+    int vertices = 0, segs = 0, ssectors = 0;
+  } reports;
+  NodeBuildCallbacks callbacks;
+  callbacks.context = &reports;
+  callbacks.verticesChanged = [](void* r, int count) {
+    auto* reports = static_cast<ThreadReports*>(r);
+    reports->otherThread |= std::this_thread::get_id() != reports->caller;
+    reports->vertices = count;
+  };
+  callbacks.subSectorMade = [](void* r, int segs, int ssectors, double fraction) {
+    auto* reports = static_cast<ThreadReports*>(r);
+    reports->otherThread |= std::this_thread::get_id() != reports->caller;
+    reports->segs = segs;
+    reports->ssectors = ssectors;
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LE(fraction, 1.0);
+  };
+  NodeBuild build;
+  ASSERT_TRUE(BuildNodes(build, callbacks, 4).ok);
+  EXPECT_FALSE(reports.otherThread);
+  // The last reports give the final counts.
+  EXPECT_EQ(reports.vertices, static_cast<int>(levelData.vertexArray.size()));
+  EXPECT_EQ(reports.segs, build.segTotal);
+  EXPECT_EQ(reports.ssectors, build.ssectorTotal);
+  EXPECT_GT(build.ssectorTotal, 30);
 }
 
 TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
