@@ -220,6 +220,26 @@ TEST_F(NodeBuilder, ThreadsReportFromTheCallingThreadOnly) {
   EXPECT_GT(build.ssectorTotal, 30);
 }
 
+TEST_F(NodeBuilder, SegListTakesValidSidesInLineDefOrder) {
+  MakeTwoRooms();
+  levelData.lineDefArray[0].firstSideDef = 99;   // no such SideDef: no seg
+  levelData.lineDefArray[1].startVertex = 40;    // no such vertex: no segs at all
+  std::vector<Seg> list = BuildSegList();
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list[0].sourceLineDef, 2);
+  EXPECT_EQ(list[1].sourceLineDef, 3);
+  EXPECT_EQ(list[1].side, 0);
+  EXPECT_EQ(list[2].sourceLineDef, 3);
+  EXPECT_EQ(list[2].side, 1);
+  EXPECT_EQ(list[2].startVertex, 3);
+  SegBounds bounds = SegListBounds(list);
+  EXPECT_EQ(std::vector<int>({bounds.minX, bounds.maxX, bounds.minY, bounds.maxY}),
+            std::vector<int>({0, 256, 0, 128}));
+  SegBounds none = SegListBounds({});
+  EXPECT_EQ(std::vector<int>({none.minX, none.maxX, none.minY, none.maxY}),
+            std::vector<int>({32767, -32767, 32767, -32767}));
+}
+
 TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
   ClearLevel();
   AddVertex(0, 0);
