@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 #include <climits>
-#include <thread>
 
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -172,7 +171,7 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
     positions[i] = static_cast<int32_t>(i);
   }
   if (splitfactor < 0) return ChoosePartitionLiteral(segs, positions, splitfactor);
-  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  if (threads <= 0) threads = AvailableProcessors();
   WorkerPool* pool = threads > 1 ? StartWorkerPool(threads) : nullptr;
   int32_t choice = ChoosePartitionFast(segs, positions, splitfactor, pool);
   StopWorkerPool(pool);

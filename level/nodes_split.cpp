@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -272,7 +271,7 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, in
   for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
 
   if (threads <= 0) {
-    threads = std::min<int>(static_cast<int>(std::thread::hardware_concurrency()),
+    threads = std::min<int>(AvailableProcessors(),
                             static_cast<int>(initial.size() / kSegsPerThread));
     threads = std::max(threads, 1);
   }

@@ -8,6 +8,10 @@
 
 #include "level/nodes_work.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
 
 // A parallel run: its pieces are claimed one by one by whichever thread is free.
@@ -74,6 +78,15 @@ struct WorkerPool {
     }
   }
 };
+
+int AvailableProcessors() {
+#ifdef __linux__
+  // The processors this process may run on, which a container or taskset may limit.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 WorkerPool* StartWorkerPool(int threads) {
   WorkerPool* pool = new WorkerPool;
