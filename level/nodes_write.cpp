@@ -9,12 +9,6 @@
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, int32_t value) {
-  uint8_t bytes[2];
-  WriteLE16(bytes, value);
-  out.insert(out.end(), bytes, bytes + 2);
-}
-
 // Links a child to its parent node (or makes it the root when `parent` is kNoIndex).
 struct PendingItem {
   const TreeItem* item;
@@ -83,12 +77,12 @@ std::vector<uint8_t> SegsEntry(const NodeBuild& build) {
   std::vector<uint8_t> out;
   out.reserve(build.segList.size() * 12);
   for (const Seg& seg : build.segList) {
-    PutWord(out, seg.startVertex);
-    PutWord(out, seg.endVertex);
-    PutWord(out, seg.angle);
-    PutWord(out, seg.sourceLineDef);
-    PutWord(out, seg.side);
-    PutWord(out, seg.offset);
+    AppendLE16(out, seg.startVertex);
+    AppendLE16(out, seg.endVertex);
+    AppendLE16(out, seg.angle);
+    AppendLE16(out, seg.sourceLineDef);
+    AppendLE16(out, seg.side);
+    AppendLE16(out, seg.offset);
   }
   return out;
 }
@@ -97,8 +91,8 @@ std::vector<uint8_t> SSectorsEntry(const NodeBuild& build) {
   std::vector<uint8_t> out;
   out.reserve(build.ssectorList.size() * 4);
   for (const SSector& ssector : build.ssectorList) {
-    PutWord(out, ssector.segCount);
-    PutWord(out, ssector.firstSeg);
+    AppendLE16(out, ssector.segCount);
+    AppendLE16(out, ssector.firstSeg);
   }
   return out;
 }
@@ -122,18 +116,18 @@ std::vector<uint8_t> WriteNodeTree(NodeBuild& build) {
     }
     if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
     if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
-    PutWord(out, node.x);
-    PutWord(out, node.y);
-    PutWord(out, node.dx);
-    PutWord(out, node.dy);
+    AppendLE16(out, node.x);
+    AppendLE16(out, node.y);
+    AppendLE16(out, node.dx);
+    AppendLE16(out, node.dy);
     for (const int16_t* box : {node.rightBox, node.leftBox}) {
-      PutWord(out, box[1]);
-      PutWord(out, box[0]);
-      PutWord(out, box[2]);
-      PutWord(out, box[3]);
+      AppendLE16(out, box[1]);
+      AppendLE16(out, box[0]);
+      AppendLE16(out, box[2]);
+      AppendLE16(out, box[3]);
     }
-    PutWord(out, node.rightChild);
-    PutWord(out, node.leftChild);
+    AppendLE16(out, node.rightChild);
+    AppendLE16(out, node.leftChild);
     node.number = static_cast<int16_t>(build.nodeTotal);
     ++build.nodeTotal;
   }

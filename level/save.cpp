@@ -129,19 +129,13 @@ void CopyEntry(PwadWriter& writer, int part) {
   writer.sizes[part] = entry.size;
 }
 
-void PutWord(std::vector<uint8_t>& out, int32_t value) {
-  uint8_t bytes[2];
-  WriteLE16(bytes, value);
-  out.insert(out.end(), bytes, bytes + 2);
-}
-
 void PutName8(std::vector<uint8_t>& out, const char name[8]) { out.insert(out.end(), name, name + 8); }
 
 std::vector<uint8_t> ThingsEntry() {
   std::vector<uint8_t> out;
   out.reserve(levelData.thingArray.size() * kThingBytes);
   for (const Thing& t : levelData.thingArray) {
-    for (int16_t field : {t.x, t.y, t.angle, t.type, t.flags}) PutWord(out, field);
+    for (int16_t field : {t.x, t.y, t.angle, t.type, t.flags}) AppendLE16(out, field);
   }
   return out;
 }
@@ -151,7 +145,7 @@ std::vector<uint8_t> LineDefsEntry() {
   out.reserve(levelData.lineDefArray.size() * kLineDefBytes);
   for (const LineDef& l : levelData.lineDefArray) {
     for (int16_t field : {l.startVertex, l.endVertex, l.flags, l.type, l.tag, l.firstSideDef, l.secondSideDef}) {
-      PutWord(out, field);
+      AppendLE16(out, field);
     }
   }
   return out;
@@ -161,12 +155,12 @@ std::vector<uint8_t> SideDefsEntry() {
   std::vector<uint8_t> out;
   out.reserve(levelData.sideDefArray.size() * kSideDefBytes);
   for (const SideDef& s : levelData.sideDefArray) {
-    PutWord(out, s.xOffset);
-    PutWord(out, s.yOffset);
+    AppendLE16(out, s.xOffset);
+    AppendLE16(out, s.yOffset);
     PutName8(out, s.upperTexture);
     PutName8(out, s.lowerTexture);
     PutName8(out, s.normalTexture);
-    PutWord(out, s.sector);
+    AppendLE16(out, s.sector);
   }
   return out;
 }
@@ -175,8 +169,8 @@ std::vector<uint8_t> VertexesEntry() {
   std::vector<uint8_t> out;
   out.reserve(levelData.vertexArray.size() * kVertexBytes);
   for (const Vertex& v : levelData.vertexArray) {
-    PutWord(out, v.x);
-    PutWord(out, v.y);
+    AppendLE16(out, v.x);
+    AppendLE16(out, v.y);
   }
   return out;
 }
@@ -185,13 +179,13 @@ std::vector<uint8_t> SectorsEntry() {
   std::vector<uint8_t> out;
   out.reserve(levelData.sectorArray.size() * kSectorBytes);
   for (const Sector& s : levelData.sectorArray) {
-    PutWord(out, s.floorHeight);
-    PutWord(out, s.ceilingHeight);
+    AppendLE16(out, s.floorHeight);
+    AppendLE16(out, s.ceilingHeight);
     PutName8(out, s.floorTexture);
     PutName8(out, s.ceilingTexture);
-    PutWord(out, s.lightLevel);
-    PutWord(out, s.type);
-    PutWord(out, s.tag);
+    AppendLE16(out, s.lightLevel);
+    AppendLE16(out, s.type);
+    AppendLE16(out, s.tag);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 inline int16_t ReadLE16(const uint8_t* bytes) {
   return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
@@ -24,4 +25,9 @@ inline void WriteLE32(uint8_t* bytes, int32_t value) {
   bytes[1] = static_cast<uint8_t>(v >> 8);
   bytes[2] = static_cast<uint8_t>(v >> 16);
   bytes[3] = static_cast<uint8_t>(v >> 24);
+}
+// Appends a 16-bit field to an entry being built in memory.
+inline void AppendLE16(std::vector<uint8_t>& out, int32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
 }
