@@ -14,21 +14,14 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "tests/support/testsupport.h"
+#include "tests/gamedef/gamedef_fixture.h"
 
 namespace {
 
 const std::string kDataDir = VORN_TEST_SOURCE_DIR "/../data/";
 
-class GameData : public testing::Test {
+class GameData : public CleanGameDef {
  protected:
-  void SetUp() override {
-    ResetGameDef();
-    ResetSettings();
-  }
-  void TearDown() override {
-    ResetGameDef();
-    ResetSettings();
-  }
   void Load(const std::string& name) {
     ReadGameDef(kDataDir + name);
     BuildLineDefTypeIndex();

@@ -9,19 +9,12 @@
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "tests/support/testsupport.h"
+#include "tests/gamedef/gamedef_fixture.h"
 
 namespace {
 
-class GameDefReader : public testing::Test {
+class GameDefReader : public CleanGameDef {
  protected:
-  void SetUp() override {
-    ResetGameDef();
-    ResetSettings();
-  }
-  void TearDown() override {
-    ResetGameDef();
-    ResetSettings();
-  }
   // Writes `text` as a definition file in the temporary folder and reads it.
   void Read(const std::string& text, const std::string& name = "test.def") {
     WriteFileText(name, text);

@@ -6,20 +6,11 @@
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
+#include "tests/gamedef/gamedef_fixture.h"
 
 namespace {
 
-class TypeLookups : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetGameDef();
-    ResetSettings();
-  }
-  void TearDown() override {
-    ResetGameDef();
-    ResetSettings();
-  }
-};
+class TypeLookups : public CleanGameDef {};
 
 ThingDef MakeThing(int16_t type, int16_t colour, int16_t altColour, int16_t radius,
                    const std::string& name) {
