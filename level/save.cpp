@@ -93,16 +93,10 @@ void RestoreSnapshot(const LevelSnapshot& snapshot) {
   levelData.mapChanged = snapshot.mapChanged;
 }
 
-// The master entry of one of the level's parts: the entry at that position after the
-// marker when it carries the part's name. A part that is absent there is written empty
-// rather than taken from whatever entry stands in its place.
-DirIndex MasterPart(int part) {
-  if (levelData.levelEntry == kNoEntry) return kNoEntry;
-  size_t index = static_cast<size_t>(levelData.levelEntry) + 1 + part;
-  if (index >= wads.masterDir.size()) return kNoEntry;
-  if (!EntryNameEquals(wads.masterDir[index].name, kLevelPartNames[part])) return kNoEntry;
-  return static_cast<DirIndex>(index);
-}
+// The master entry of one of the level's parts, found among the level's own entries as
+// LoadLevel finds them. A part the level lacks is written empty rather than taken from
+// another level.
+DirIndex MasterPart(int part) { return FindLevelPart(levelData.levelEntry, kLevelPartNames[part]); }
 
 // The file being written and the size of each entry in it.
 struct PwadWriter {
@@ -120,7 +114,7 @@ void CopyEntry(PwadWriter& writer, int part) {
   writer.sizes[part] = 0;
   DirIndex index = MasterPart(part);
   if (index == kNoEntry) {
-    WriteLog("\t%s not found after the level's marker: written empty\n", kLevelPartNames[part]);
+    WriteLog("\t%s not among the level's entries: written empty\n", kLevelPartNames[part]);
     return;
   }
   const DirEntry& entry = wads.masterDir[index];

@@ -228,6 +228,18 @@ DirIndex FindEntry(DirIndex start, const char* name) {
   return kNoEntry;
 }
 
+DirIndex FindLevelPart(DirIndex marker, const char* name) {
+  if (marker < 0) return kNoEntry;
+  // A level's parts end where the next level begins, so a part the level lacks is never
+  // taken from the level after it.
+  for (DirIndex i = marker + 1; i < static_cast<DirIndex>(wads.masterDir.size()); ++i) {
+    const char* entryName = wads.masterDir[i].name;
+    if (EntryNameEquals(entryName, name)) return i;
+    if (IsLevelName(entryName)) return kNoEntry;
+  }
+  return kNoEntry;
+}
+
 bool IsLevelName(const char* name) {
   std::string text = EntryNameText(name);
   for (const std::string& level : gameDef.levelNames) {

@@ -153,17 +153,64 @@ TEST_F(LevelTest, PartsFoundFromOwnMarkerOnwards) {
   EXPECT_EQ(levelData.thingArray[2].type, 3);
 }
 
-TEST_F(LevelTest, MissingVertexesTakesNextLevels) {
+// A level's parts end at the next level marker: a part the level lacks counts as empty
+// and is never taken from the level after it, whatever part it is.
+TEST_F(LevelTest, MissingPartNeverTakenFromNextLevel) {
+  struct Case {
+    const char* missing;
+    Counts counts;        // of E1M1 when it loads
+    std::string message;  // of the fatal error when it does not
+  };
+  const std::vector<Case> cases = {
+      {"THINGS", {0, 1, 1, 2, 1}, ""},
+      {"LINEDEFS", {1, 0, 1, 0, 1}, ""},
+      {"SIDEDEFS", {1, 1, 0, 2, 1}, ""},
+      {"SECTORS", {1, 1, 1, 2, 0}, ""},
+      // Its LineDef then refers to vertices that the level does not have.
+      {"VERTEXES", {}, "LineDef #0 refers to vertex #0, which does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    WadBuilder wad;
+    wad.Add("E1M1");
+    const std::vector<std::pair<std::string, Bytes>> parts = {
+        {"THINGS", ThingBytes({{8, 8, 0, 1, 7}})},
+        {"LINEDEFS", LineDefBytes({{0, 1}})},
+        {"SIDEDEFS", SideDefBytes({{0, 0, "-", "-", "STARTAN3", 0}})},
+        {"VERTEXES", VertexBytes({{0, 0}, {64, 0}})},
+        {"SECTORS", SectorBytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}})},
+    };
+    for (const auto& [name, data] : parts) {
+      if (name != c.missing) wad.Add(name, data);
+    }
+    AddSquareRoom(wad, "E1M2");  // four of everything but things and sectors
+    CloseAllWads();
+    UseAsMainWad(wad);
+    if (!c.message.empty()) {
+      currentLevelName = "E1M1";
+      EXPECT_EQ(FatalMessageOf(LoadLevel), c.message);
+      continue;
+    }
+    Load("E1M1");
+    EXPECT_EQ(CountsOfStore(), c.counts);
+    if (levelData.vertexCount() > 0) {
+      EXPECT_EQ(levelData.vertexArray[1].x, 64);
+    }
+  }
+}
+
+// Entries that are no level marker do not end a level; the marker of a level of another
+// game (MAP01 here) is no marker of this one.
+TEST_F(LevelTest, PartsFoundPastOtherEntries) {
   WadBuilder wad;
   wad.Add("E1M1");
-  wad.Add("LINEDEFS", LineDefBytes({{1, 2}}));
+  wad.Add("DEMO1", Bytes(20));
+  wad.Add("MAP01");
+  wad.Add("THINGS", ThingBytes({{8, 8, 0, 1, 7}, {9, 9, 0, 2, 7}}));
   AddSquareRoom(wad, "E1M2");
   UseAsMainWad(wad);
   Load("E1M1");
-  ASSERT_EQ(levelData.vertexCount(), 2);
-  EXPECT_EQ(levelData.vertexArray[0].x, 0);
-  EXPECT_EQ(levelData.vertexArray[1].y, 128);
-  EXPECT_EQ(LineDefVertices(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_EQ(CountsOfStore(), (Counts{2, 0, 0, 0, 0}));
 }
 
 TEST_F(LevelTest, BoundsStartAtMinus32767) {

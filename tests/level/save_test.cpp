@@ -292,8 +292,8 @@ TEST_F(SaveTest, RenumberedVerticesAreNotCopied) {
   EXPECT_TRUE(levelData.mapChanged) << "the copied nodes still need a rebuild";
 }
 
-// A level of the main WAD without derived entries: the parts that are not in their place
-// after the marker are written empty, not taken from the entries that stand there.
+// A level of the main WAD without derived entries: the parts it lacks are written empty,
+// not taken from the next level, which has them all.
 TEST_F(SaveTest, MissingPartsAreWrittenEmpty) {
   LevelParts level = MakeTwoRoomsWithOldNodes();
   WadBuilder wad;
@@ -301,7 +301,7 @@ TEST_F(SaveTest, MissingPartsAreWrittenEmpty) {
   for (int part : {kThingsPart, kLineDefsPart, kSideDefsPart, kVertexesPart, kSectorsPart}) {
     wad.Add(kLevelPartNames[part], level.parts[part]);
   }
-  wad.Add("E1M2");
+  AddLevel(wad, "E1M2", MakeTwoRoomsWithOldNodes());
   UseAsMainWad(wad);
   Load("E1M1");
   SaveOptions options;
@@ -316,6 +316,29 @@ TEST_F(SaveTest, MissingPartsAreWrittenEmpty) {
   }
   EXPECT_EQ(EntryData(saved, "VERTEXES"), level.parts[kVertexesPart]);
   EXPECT_EQ(EntryData(saved, "SECTORS"), level.parts[kSectorsPart]);
+}
+
+// The level's own derived entries are copied wherever they stand among its entries.
+TEST_F(SaveTest, OwnPartsCopiedInAnyOrder) {
+  LevelParts level = MakeTwoRoomsWithOldNodes();
+  WadBuilder wad;
+  wad.Add("E1M1");
+  for (int part : {kBlockmapPart, kRejectPart, kThingsPart, kLineDefsPart, kSideDefsPart,
+                   kVertexesPart, kSectorsPart, kNodesPart, kSSectorsPart, kSegsPart}) {
+    wad.Add(kLevelPartNames[part], level.parts[part]);
+  }
+  UseAsMainWad(wad);
+  Load("E1M1");
+  SaveOptions options;
+  options.reload = false;
+  HeadlessLoadScript("");
+  ASSERT_TRUE(SaveLevel(kOutput, options).saved);
+
+  Pwad saved = ReadPwad(kOutput);
+  for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
+    EXPECT_STREQ(saved.entries[1 + part].name.c_str(), kLevelPartNames[part]);
+    EXPECT_EQ(saved.entries[1 + part].data, level.parts[part]) << kLevelPartNames[part];
+  }
 }
 
 TEST_F(SaveTest, UnopenableFileIsFatal) {
