@@ -43,6 +43,8 @@ struct Settings {
   int16_t thingangle = 0;
   std::string gamedef = "doom";
   int16_t bsp = 1;
+  // Not an option: whether the configuration file or the command line named `gamedef`.
+  bool gamedefGiven = false;
 };
 
 // The program-wide settings.

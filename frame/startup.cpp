@@ -15,6 +15,7 @@
 #include "level/names.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "wad/gamecheck.h"
 #include "wad/wad.h"
 
 namespace {
@@ -82,12 +83,16 @@ int RunVorn(int argc, char** argv) {
   PreScanForConfigFile(argc, argv);
   ApplyConfigFile(settings.config);
   ApplyArguments(argc - 1, argv + 1);
-  ReadGameDef(settings.gamedef);
+  if (!ReadGameDef(settings.gamedef) && settings.gamedefGiven) {
+    printf("Warning: game definition file \"%s\" cannot be opened.  Ignored.\n",
+           settings.gamedef.c_str());
+  }
   WriteLog(": Welcome to VORN!\n");
   if (settings.quieter) settings.quiet = 1;
   if (settings.reminder1) PrintWelcomeBox(stdout);
 
   LoadMainWad(settings.main);
+  ChooseGameForMainWad(settings.gamedefGiven);
   for (std::string& name : settings.patchWads) {
     UpperCaseInPlace(name);
     LoadPatchWad(name);

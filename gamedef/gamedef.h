@@ -62,8 +62,11 @@ extern GameDef gameDef;
 void ResetGameDef();
 
 // Reads a game definition file; one that cannot be opened is skipped silently. The name
-// is tried as given, then in VORN's data directories.
-void ReadGameDef(const std::string& fileName);
+// is tried as given, then in VORN's data directories. False when no file was found.
+bool ReadGameDef(const std::string& fileName);
+// Replaces the game definition by the one of that name in VORN's data directories only;
+// false, with the definition unchanged, when none is there or it names no level.
+bool ReadInstalledGameDef(const std::string& name);
 // Reads the next line into `line` (at most `limit` characters); false at the end of the file.
 bool ReadGameDefLine(FILE* file, std::string& line, int limit);
 // A program colour number from a number or a colour name, or -1.

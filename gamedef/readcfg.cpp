@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
@@ -276,8 +277,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 // The existing file a definition name refers to: as given, beside the including file (for
 // include lines), then in the installed and the source data directories; empty if none.
-std::string FindDefinitionFile(const std::string& name, const std::string& includingFolder) {
-  std::vector<std::string> candidates{name};
+// `asGiven` false looks in the data directories only.
+std::string FindDefinitionFile(const std::string& name, const std::string& includingFolder,
+                               bool asGiven = true) {
+  std::vector<std::string> candidates;
+  if (asGiven) candidates.push_back(name);
   bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
   if (!absolute && !name.empty()) {
     if (!includingFolder.empty()) candidates.push_back(JoinPath(includingFolder, name));
@@ -297,7 +301,7 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void ReadDefinitionFile(const std::string& name, const std::string& includingFolder);
+bool ReadDefinitionFile(const std::string& name, const std::string& includingFolder);
 
 void ReadIncludeLine(const std::string& line, const std::string& folder) {
   Cutter cutter{std::string_view(line).substr(7)};
@@ -322,20 +326,21 @@ void ReadDefinitionLine(const std::string& line, const std::string& folder) {
   ReadSectionLine(line);
 }
 
-void ReadDefinitionFile(const std::string& name, const std::string& includingFolder) {
+// False when no file of that name was found.
+bool ReadDefinitionFile(const std::string& name, const std::string& includingFolder) {
   std::string path = FindDefinitionFile(name, includingFolder);
-  if (path.empty()) return;
+  if (path.empty()) return false;
   char* real = realpath(path.c_str(), nullptr);
   std::string realPath = real != nullptr ? real : path;
   free(real);
   for (const std::string& open : reader.openFiles) {
     if (open == realPath) {
       printf("Warning: game definition file \"%s\" includes itself.  Ignored.\n", name.c_str());
-      return;
+      return true;
     }
   }
   std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "r"), fclose);
-  if (file == nullptr) return;
+  if (file == nullptr) return false;
   std::string folder = FolderOf(path);
   try {
     reader.openFiles.push_back(realPath);
@@ -345,6 +350,7 @@ void ReadDefinitionFile(const std::string& name, const std::string& includingFol
   } catch (const std::bad_alloc&) {
     OutOfMemory(__LINE__);
   }
+  return true;
 }
 
 }  // namespace
@@ -364,7 +370,20 @@ void ResetGameDef() {
   reader = ReaderState();
 }
 
-void ReadGameDef(const std::string& fileName) { ReadDefinitionFile(fileName, ""); }
+bool ReadGameDef(const std::string& fileName) { return ReadDefinitionFile(fileName, ""); }
+
+bool ReadInstalledGameDef(const std::string& name) {
+  std::string path = FindDefinitionFile(name, "", false);
+  if (path.empty()) return false;
+  GameDef previous = std::move(gameDef);
+  ReaderState previousReader = std::move(reader);
+  ResetGameDef();
+  ReadDefinitionFile(path, "");
+  if (!gameDef.levelNames.empty()) return true;
+  gameDef = std::move(previous);
+  reader = std::move(previousReader);
+  return false;
+}
 
 bool ReadGameDefLine(FILE* file, std::string& line, int limit) {
   if (limit < 1) limit = 1;

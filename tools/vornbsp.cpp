@@ -19,6 +19,7 @@
 #include "level/level.h"
 #include "level/save.h"
 #include "platform/files.h"
+#include "wad/gamecheck.h"
 #include "wad/wad.h"
 
 namespace {
@@ -46,6 +47,7 @@ struct Arguments {
   std::string mainWad;
   std::vector<std::string> patchWads;
   std::string gamedef = "doom";
+  bool gamedefGiven = false;
   int splitfactor = 8;
   std::string outFolder;
   std::vector<std::string> levels;
@@ -85,6 +87,7 @@ Arguments ParseArguments(int argc, char** argv) {
       arguments.patchWads.push_back(value());
     } else if (word == "--gamedef") {
       arguments.gamedef = value();
+      arguments.gamedefGiven = true;
     } else if (word == "--splitfactor") {
       const char* text = value();
       if (!ParseInt16(text, arguments.splitfactor)) {
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
     FatalError("game definition \"%s\" not found, or it names no levels", settings.gamedef.c_str());
   }
   LoadMainWad(arguments.mainWad);
+  if (ChooseGameForMainWad(arguments.gamedefGiven)) arguments.gamedef = settings.gamedef;
   for (const std::string& name : arguments.patchWads) {
     // The editor skips a missing patch WAD with a warning; a script wants to know.
     if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());

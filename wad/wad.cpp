@@ -8,10 +8,12 @@
 #include <unordered_map>
 
 #include "frame/fatal.h"
+#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "platform/files.h"
 #include "wad/cache.h"
 #include "wad/endian.h"
+#include "wad/gamecheck.h"
 
 WadState wads;
 
@@ -181,6 +183,12 @@ void LoadPatchWad(const std::string& fileName) {
         pendingParts = kLevelParts;
       } else {
         printf("   [Updating entry %s]\n", recordName.c_str());
+      }
+      // Merged by name alone, another game's level would replace the first entries of
+      // those names, the parts of some other level.
+      if (LooksLikeLevelMarker(record.name) && !IsLevelName(record.name)) {
+        printf("   [Warning: %s looks like a level, but the game definition \"%s\" has no such level]\n",
+               recordName.c_str(), settings.gamedef.c_str());
       }
     } else {
       target = previous + 1;

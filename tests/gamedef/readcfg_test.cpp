@@ -345,6 +345,27 @@ TEST_F(GameDefReader, DataDirectoryIsSearchedWhenTheNameIsNotAFileHere) {
   EXPECT_FALSE(gameDef.thingCategories.empty()) << "its include was found beside it";
 }
 
+TEST_F(GameDefReader, ReadReportsWhetherAFileWasFound) {
+  EXPECT_FALSE(ReadGameDef("no such definition"));
+  WriteFileText("empty.def", "");
+  EXPECT_TRUE(ReadGameDef("empty.def"));
+}
+
+// The installed definition replaces the one read; a file of that name here is not it.
+TEST_F(GameDefReader, InstalledDefinitionReplacesTheOneRead) {
+  Read("[levels]\nE1M1\nformat E%1M%1 %1 %2\n");
+  WriteFileText("doom2", "[levels]\nLOCAL01\n");
+  ASSERT_TRUE(ReadInstalledGameDef("doom2"));
+  ASSERT_EQ(gameDef.levelNames.size(), 32u);
+  EXPECT_EQ(gameDef.levelNames.front(), "MAP01");
+  EXPECT_EQ(gameDef.levelNameFormat, (StringList{"MAP%2", "%1"}));
+
+  ResetGameDef();
+  Read("[levels]\nE1M1\n");
+  EXPECT_FALSE(ReadInstalledGameDef("no such definition"));
+  EXPECT_EQ(gameDef.levelNames, (StringList{"E1M1"})) << "kept when nothing replaces it";
+}
+
 TEST_F(GameDefReader, ResetEmptiesEverythingAndTheReaderState) {
   Read("[things]\n\"Monsters\"\n9 RED RED 20 \"Former Sergeant\"\n[colors]\nWHITE 4\n");
   ResetGameDef();
