@@ -305,7 +305,7 @@ TEST_F(CommandsTest, InsertRawFileWrapsItInOneEntryPwad) {
 }
 
 // The built main WAD holds every master-directory entry in order, its data one after the
-// other, empty entries at offset 0, the directory after the data.
+// other, entries whose source offset is 0 at offset 0, the directory after the data.
 void ExpectMainWadOfMasterDirectory(const Bytes& built) {
   std::string magic;
   std::vector<Record> records = DirectoryOf(built, &magic);
@@ -316,7 +316,7 @@ void ExpectMainWadOfMasterDirectory(const Bytes& built) {
     SCOPED_TRACE(records[i].name);
     EXPECT_EQ(records[i].name, EntryNameText(wads.masterDir[i].name));
     EXPECT_EQ(records[i].size, wads.masterDir[i].size);
-    EXPECT_EQ(records[i].offset, records[i].size == 0 ? 0 : next);
+    EXPECT_EQ(records[i].offset, wads.masterDir[i].offset == 0 ? 0 : next);
     next += records[i].size;
     EXPECT_TRUE(DataOf(built, records[i]) == EntryText(static_cast<int>(i)));
   }
@@ -336,6 +336,39 @@ TEST_F(CommandsTest, MainWadBuildKeepsOrderAndEmptyOffsets) {
   Bytes built = ReadFileBytes("NEW.WAD");
   ExpectMainWadOfMasterDirectory(built);
   EXPECT_EQ(DataOf(built, DirectoryOf(built)[0]), "newpal");
+}
+
+// Offset 0 in the built directory follows the source's offset, not the size: an empty
+// entry that its file places at a non-zero offset (as many tools write markers) keeps a
+// real offset, and one at offset 0 keeps 0.
+TEST_F(CommandsTest, MainWadBuildKeepsOffsetZeroOnlyWhereTheSourceHadIt) {
+  Bytes wad = TextBytes("IWAD");
+  PutLE32(wad, 4);
+  PutLE32(wad, 12 + 10);
+  Bytes data = TextBytes("palette!!!");
+  wad.insert(wad.end(), data.begin(), data.end());
+  auto record = [&wad](int32_t offset, int32_t size, const std::string& name) {
+    PutLE32(wad, offset);
+    PutLE32(wad, size);
+    PutName(wad, name);
+  };
+  record(12, 10, "PLAYPAL");
+  record(22, 0, "MAP01");   // empty, at the end of the data before it
+  record(0, 0, "S_START");  // empty, at offset 0
+  record(12, 0, "F_END");   // empty, inside other data
+  WriteFileBytes("ODD.WAD", wad);
+  testing::internal::CaptureStdout();
+  LoadMainWad("ODD.WAD");
+  WriteMergedWad("NEW.WAD", false);
+  testing::internal::GetCapturedStdout();
+
+  std::vector<Record> records = DirectoryOf(ReadFileBytes("NEW.WAD"));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].offset, 12);
+  EXPECT_EQ(records[1].offset, 22) << "an empty entry at a non-zero offset";
+  EXPECT_EQ(records[2].offset, 0);
+  EXPECT_EQ(records[3].offset, 22);
+  ExpectMainWadOfMasterDirectory(ReadFileBytes("NEW.WAD"));
 }
 
 TEST_F(CommandsTest, MainWadBuildOfLargeEntriesFromSeveralFiles) {
