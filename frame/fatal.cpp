@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/printable.h"
 #include "frame/settings.h"
 #include "platform/platform.h"
 
@@ -34,15 +35,6 @@ void WriteLogTime(FILE* log) {
           local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
 }
 
-void VWriteLog(const char* format, va_list arguments) {
-  if (!settings.debug) return;
-  FILE* log = fopen(kLogFileName, "a");
-  if (log == nullptr) return;
-  if (format[0] == ':') WriteLogTime(log);
-  vfprintf(log, format, arguments);
-  fclose(log);
-}
-
 // The whole formatted text, however long the names in it are.
 std::string FormatMessage(const char* format, va_list arguments) {
   va_list copy;
@@ -54,6 +46,15 @@ std::string FormatMessage(const char* format, va_list arguments) {
   vsnprintf(message.data(), message.size(), format, arguments);
   message.resize(static_cast<size_t>(length));
   return message;
+}
+
+void VWriteLog(const char* format, va_list arguments) {
+  if (!settings.debug) return;
+  FILE* log = fopen(kLogFileName, "a");
+  if (log == nullptr) return;
+  if (format[0] == ':') WriteLogTime(log);
+  fputs(PrintableMessage(FormatMessage(format, arguments)).c_str(), log);
+  fclose(log);
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
 void FatalError(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::string message = FormatMessage(format, arguments);
+  // Names in the message may hold bytes that steer a terminal.
+  std::string message = PrintableMessage(FormatMessage(format, arguments));
   va_end(arguments);
 
   bool nested = fatal.inFatal;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "frame/settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -106,12 +107,12 @@ void SetText(const OptionEntry& option, const char* value) {
   *static_cast<std::string*>(option.target) = value;
   // Only a game definition nobody named may be replaced by the one the main WAD needs.
   if (option.target == &settings.gamedef) settings.gamedefGiven = true;
-  if (option.onText != nullptr) printf("%s: %s\n", option.onText, value);
+  if (option.onText != nullptr) printf("%s: %s\n", option.onText, PrintableName(value).c_str());
 }
 
 void AppendItem(const OptionEntry& option, const std::string& value) {
   static_cast<std::vector<std::string>*>(option.target)->push_back(value);
-  if (option.onText != nullptr) printf("%s: %s\n", option.onText, value.c_str());
+  if (option.onText != nullptr) printf("%s: %s\n", option.onText, PrintableName(value).c_str());
 }
 
 bool StartsAsOption(const char* argument) { return argument[0] == '-' || argument[0] == '+'; }
@@ -272,7 +273,7 @@ void ApplyArguments(int count, char** arguments) {
 void ApplyConfigFile(const std::string& fileName) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(OpenResolved(fileName, "r"), fclose);
   if (file == nullptr) {
-    printf("Warning: Configuration file not found (%s)\n", fileName.c_str());
+    printf("Warning: Configuration file not found (%s)\n", PrintableName(fileName).c_str());
     return;
   }
   std::string line;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "frame/startup.h"
 #include "platform/files.h"
 #include "wad/wad.h"
@@ -163,16 +164,16 @@ bool Help(const Words&) {
 bool ListWads(const Words&) {
   const auto& files = wads.wadFiles;
   if (files.empty()) return true;
-  printf("%-20s  IWAD  (Main wad file)\n", files[0]->fileName.c_str());
+  printf("%-20s  IWAD  (Main wad file)\n", PrintableName(files[0]->fileName).c_str());
   for (size_t i = 1; i < files.size(); ++i) {
     const WadFile& wad = *files[i];
-    std::string first = wad.records.empty() ? std::string() : EntryNameText(wad.records[0].name);
+    std::string first = wad.records.empty() ? std::string() : PrintableName(EntryNameText(wad.records[0].name));
     if (first.size() >= 3 && first[0] == 'E' && first[2] == 'M') {
       char level = first.size() >= 4 ? first[3] : ' ';
-      printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n", wad.fileName.c_str(),
+      printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n", PrintableName(wad.fileName).c_str(),
              first[1], level);
     } else {
-      printf("%-20s  PWAD  (Patch wad file for %s)\n", wad.fileName.c_str(), first.c_str());
+      printf("%-20s  PWAD  (Patch wad file for %s)\n", PrintableName(wad.fileName).c_str(), first.c_str());
     }
   }
   return true;
@@ -192,7 +193,7 @@ bool Build(const Words& words) {
   if (words.size() < 2) {
     printf("[Wad file name argument missing.]\n");
   } else if (IsOpenWadFile(words[1])) {
-    printf("[File \"%s\" is opened and cannot be overwritten.]\n", words[1].c_str());
+    printf("[File \"%s\" is opened and cannot be overwritten.]\n", PrintableName(words[1]).c_str());
   } else {
     WriteMergedWad(words[1], false);
   }
@@ -205,7 +206,7 @@ bool Group(const Words& words) {
   } else if (words.size() < 2) {
     printf("[Wad file name argument missing.]\n");
   } else if (IsOpenWadFile(words[1])) {
-    printf("[File \"%s\" is opened and cannot be overwritten.]\n", words[1].c_str());
+    printf("[File \"%s\" is opened and cannot be overwritten.]\n", PrintableName(words[1]).c_str());
   } else {
     WriteMergedWad(words[1], true);
   }
@@ -219,11 +220,12 @@ bool List(const Words& words) {
   }
   WadFile* wad = FindOpenWad(words[1]);
   if (wad == nullptr) {
-    printf("[Wad file \"%s\" is not open.]\n", words[1].c_str());
+    printf("[Wad file \"%s\" is not open.]\n", PrintableName(words[1]).c_str());
   } else if (words.size() < 3) {
     PrintWadListing(stdout, wad);
   } else if (!RefuseListingOverWad(words[2])) {
-    printf("Outputting directory of \"%s\" to \"%s\".\n", wad->fileName.c_str(), words[2].c_str());
+    printf("Outputting directory of \"%s\" to \"%s\".\n", PrintableName(wad->fileName).c_str(),
+           PrintableName(words[2]).c_str());
     WriteListingFile(words[2], [wad](FILE* out) { PrintWadListing(out, wad); });
   }
   return true;
@@ -233,7 +235,7 @@ bool Master(const Words& words) {
   if (words.size() < 2) {
     PrintMasterListing(stdout);
   } else if (!RefuseListingOverWad(words[1])) {
-    printf("Outputting master directory to \"%s\".\n", words[1].c_str());
+    printf("Outputting master directory to \"%s\".\n", PrintableName(words[1]).c_str());
     WriteListingFile(words[1], [](FILE* out) { PrintMasterListing(out); });
   }
   return true;
@@ -256,7 +258,7 @@ bool Dump(const Words& words) {
   } else if (words.size() < 3) {
     HexDumpEntry(stdout, words[1]);
   } else if (!RefuseListingOverWad(words[2])) {
-    printf("Outputting directory entry data to \"%s\".\n", words[2].c_str());
+    printf("Outputting directory entry data to \"%s\".\n", PrintableName(words[2]).c_str());
     const std::string& entry = words[1];
     WriteListingFile(words[2], [&entry](FILE* out) { HexDumpEntry(out, entry); },
                      AnyEntryNamed(entry));
@@ -290,7 +292,7 @@ bool Save(const Words& words) {
   } else if (IsOpenWadFile(words[2])) {
     printf("[This Wad file is already in use.  You may not overwrite it.]\n");
   } else {
-    printf("Saving directory entry data to \"%s\".\n", words[2].c_str());
+    printf("Saving directory entry data to \"%s\".\n", PrintableName(words[2]).c_str());
     OutputFile out;
     OpenOrDie(out, words[2], "wb");
     SaveEntryAsPwad(out.file, words[1]);
@@ -325,10 +327,11 @@ bool Insert(const Words& words) {
   std::string outputName = entry + ".WAD";
   if (IsOpenWadFile(outputName)) {
     printf("[This Wad file is already in use (%s).  You may not overwrite it.]\n",
-           outputName.c_str());
+           PrintableName(outputName).c_str());
     return true;
   }
-  printf("Including new object %s in \"%s\".\n", entry.c_str(), outputName.c_str());
+  printf("Including new object %s in \"%s\".\n", PrintableName(entry).c_str(),
+         PrintableName(outputName).c_str());
   OutputFile out;
   OpenOrDie(out, outputName, "wb");
   InsertRawFile(out.file, raw.get(), entry);
@@ -343,7 +346,7 @@ bool Extract(const Words& words) {
   } else if (IsOpenWadFile(words[2])) {
     printf("[You may not overwrite an opened Wad file with raw data.]\n");
   } else {
-    printf("Saving directory entry data to \"%s\".\n", words[2].c_str());
+    printf("Saving directory entry data to \"%s\".\n", PrintableName(words[2]).c_str());
     OutputFile out;
     OpenOrDie(out, words[2], "wb");
     ExtractEntry(out.file, words[1]);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "frame/settings.h"
 #include "frame/shell.h"
 #include "gamedef/gamedef.h"
@@ -85,7 +86,7 @@ int RunVorn(int argc, char** argv) {
   ApplyArguments(argc - 1, argv + 1);
   if (!ReadGameDef(settings.gamedef) && settings.gamedefGiven) {
     printf("Warning: game definition file \"%s\" cannot be opened.  Ignored.\n",
-           settings.gamedef.c_str());
+           PrintableName(settings.gamedef).c_str());
   }
   WriteLog(": Welcome to VORN!\n");
   if (settings.quieter) settings.quiet = 1;

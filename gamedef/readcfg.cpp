@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "frame/settings.h"
+#include "frame/printable.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "platform/files.h"
@@ -335,7 +336,8 @@ bool ReadDefinitionFile(const std::string& name, const std::string& includingFol
   free(real);
   for (const std::string& open : reader.openFiles) {
     if (open == realPath) {
-      printf("Warning: game definition file \"%s\" includes itself.  Ignored.\n", name.c_str());
+      printf("Warning: game definition file \"%s\" includes itself.  Ignored.\n",
+             PrintableName(name).c_str());
       return true;
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
@@ -55,7 +56,7 @@ struct Arguments {
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
-  fprintf(stderr, "vornbsp: %s\nTry \"vornbsp --help\".\n", message.c_str());
+  fprintf(stderr, "vornbsp: %s\nTry \"vornbsp --help\".\n", PrintableMessage(message).c_str());
   exit(kExitUsage);
 }
 

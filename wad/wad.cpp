@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "platform/files.h"
@@ -138,7 +139,7 @@ WadFile* AttachWadFile(const std::string& fileName) {
 }
 
 void LoadMainWad(const std::string& fileName) {
-  printf("Loading main WAD file: %s...\n", fileName.c_str());
+  printf("Loading main WAD file: %s...\n", PrintableName(fileName).c_str());
   WadFile* wad = AttachWadFile(fileName);
   if (!MagicIs(wad, "IWAD")) FatalError("\"%s\" is not the main WAD file", fileName.c_str());
   wads.masterDir.reserve(wads.masterDir.size() + wad->records.size());
@@ -154,11 +155,11 @@ void LoadMainWad(const std::string& fileName) {
 
 void LoadPatchWad(const std::string& fileName) {
   if (!FileExists(fileName)) {
-    printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", fileName.c_str());
+    printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", PrintableName(fileName).c_str());
     return;
   }
   ForgetAllCachedEntries();
-  printf("Loading patch WAD file: %s...\n", fileName.c_str());
+  printf("Loading patch WAD file: %s...\n", PrintableName(fileName).c_str());
   WriteLog("Loading patch WAD file: %s...\n", fileName.c_str());
   WadFile* wad = AttachWadFile(fileName);
   if (!MagicIs(wad, "PWAD")) FatalError("\"%s\" is not a patch WAD file", fileName.c_str());
@@ -167,7 +168,7 @@ void LoadPatchWad(const std::string& fileName) {
   int pendingParts = 0;
   DirIndex previous = kNoEntry;
   for (const WadDirRecord& record : wad->records) {
-    std::string recordName = EntryNameText(record.name);
+    std::string recordName = PrintableName(EntryNameText(record.name));
     DirIndex target;
     if (pendingParts == 0) {
       target = firstOccurrences.Find(record.name);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "platform/files.h"
 #include "wad/endian.h"
 #include "wad/wadcmds.h"
@@ -105,9 +106,9 @@ WindowReader& ReaderFor(std::vector<WindowReader>& readers, WadFile* wad) {
 
 void WriteMergedWad(const std::string& fileName, bool compound) {
   if (compound) {
-    printf("Building a compound Patch Wad file \"%s\".\n", fileName.c_str());
+    printf("Building a compound Patch Wad file \"%s\".\n", PrintableName(fileName).c_str());
   } else {
-    printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", fileName.c_str());
+    printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", PrintableName(fileName).c_str());
   }
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
   OutputFile out;

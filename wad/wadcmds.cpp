@@ -3,14 +3,18 @@
 #include "wad/wadcmds.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame/fatal.h"
+#include "frame/printable.h"
 #include "platform/platform.h"
+#include "wad/cp437.h"
 #include "wad/endian.h"
 
 namespace {
@@ -85,27 +89,44 @@ void CopyEntryData(FILE* output, const DirEntry& entry) {
   TransferBytes(output, entry.wadFile->handle.get(), entry.size);
 }
 
-void PrintDumpLine(FILE* stream, uint32_t offset, const uint8_t* bytes, int count) {
-  char line[8 + 3 * kDumpBytesPerLine + 3 + kDumpBytesPerLine + 2];
-  int length = snprintf(line, sizeof line, "%04X: ", offset);
+// The character column shows each byte as a character, a blank for bytes below 32. To a
+// terminal, 127 shows as '.' and bytes from 128 as the DOS screen showed them, so that the
+// bytes never reach the terminal as control codes or broken UTF-8; a file gets the bytes.
+void PrintDumpLine(FILE* stream, uint32_t offset, const uint8_t* bytes, int count, bool terminal) {
+  char number[16];
+  snprintf(number, sizeof number, "%04X: ", offset);
+  std::string line = number;
   for (int i = 0; i < kDumpBytesPerLine; ++i) {
     if (i < count) {
-      length += snprintf(line + length, sizeof line - length, " %02X", bytes[i]);
+      snprintf(number, sizeof number, " %02X", bytes[i]);
+      line += number;
     } else {
-      length += snprintf(line + length, sizeof line - length, "   ");
+      line += "   ";
     }
   }
-  length += snprintf(line + length, sizeof line - length, "   ");
-  for (int i = 0; i < count; ++i) line[length++] = bytes[i] < 32 ? ' ' : static_cast<char>(bytes[i]);
-  line[length++] = '\n';
-  fwrite(line, 1, length, stream);
+  line += "   ";
+  for (int i = 0; i < count; ++i) {
+    uint8_t byte = bytes[i];
+    if (byte < 32) {
+      line += ' ';
+    } else if (!terminal || byte < 127) {
+      line += static_cast<char>(byte);
+    } else if (byte == 127) {
+      line += '.';
+    } else {
+      line += Cp437Utf8(byte);
+    }
+  }
+  line += '\n';
+  fwrite(line.data(), 1, line.size(), stream);
 }
 
 enum class DumpEnd { Done, Skip, Abort };
 
 // Dumps one entry; `counter` is the command's line counter.
 DumpEnd DumpEntry(FILE* stream, const DirEntry& entry, bool pages, int& counter) {
-  fprintf(stream, "Contents of entry %s (size = %d bytes):\n", EntryNameText(entry.name).c_str(),
+  bool terminal = isatty(fileno(stream)) != 0;
+  fprintf(stream, "Contents of entry %s (size = %d bytes):\n", PrintableName(EntryNameText(entry.name)).c_str(),
           entry.size);
   if (entry.size <= 0) return DumpEnd::Done;
   SeekInWad(entry.wadFile, entry.offset);
@@ -116,7 +137,8 @@ DumpEnd DumpEntry(FILE* stream, const DirEntry& entry, bool pages, int& counter)
     ReadFromWad(entry.wadFile, block.data(), blockBytes);
     for (int32_t start = 0; start < blockBytes; start += kDumpBytesPerLine) {
       int count = static_cast<int>(std::min<int32_t>(kDumpBytesPerLine, blockBytes - start));
-      PrintDumpLine(stream, static_cast<uint32_t>(shown + start), block.data() + start, count);
+      PrintDumpLine(stream, static_cast<uint32_t>(shown + start), block.data() + start, count,
+                    terminal);
       if (!pages) continue;
       if (counter <= kPageLimit) {
         ++counter;
@@ -146,21 +168,21 @@ void PrintMasterListing(FILE* stream) {
   fputs("NAME____  FILE________________  SIZE__  START____\n", stream);
   ListingPager pager{ShouldPage(stream), 3};
   for (const DirEntry& entry : wads.masterDir) {
-    fprintf(stream, "%-8s  %-20s  %6d  x%08x\n", EntryNameText(entry.name).c_str(),
-            entry.wadFile->fileName.c_str(), entry.size, static_cast<uint32_t>(entry.offset));
+    fprintf(stream, "%-8s  %-20s  %6d  x%08x\n", PrintableName(EntryNameText(entry.name)).c_str(),
+            PrintableName(entry.wadFile->fileName).c_str(), entry.size, static_cast<uint32_t>(entry.offset));
     if (!pager.LineDone()) return;
   }
 }
 
 void PrintWadListing(FILE* stream, WadFile* wad) {
   fputs("WAD File Directory\n==================\n\n", stream);
-  fprintf(stream, "Wad File: %s\n\n", wad->fileName.c_str());
+  fprintf(stream, "Wad File: %s\n\n", PrintableName(wad->fileName).c_str());
   fputs("NAME____  SIZE__  START____  END______\n", stream);
   ListingPager pager{ShouldPage(stream), 5};
   for (const WadDirRecord& record : wad->records) {
     uint32_t start = static_cast<uint32_t>(record.offset);
     uint32_t end = start + static_cast<uint32_t>(record.size) - 1;  // 32-bit, as stored
-    fprintf(stream, "%-8s  %6d  x%08x  x%08x\n", EntryNameText(record.name).c_str(), record.size,
+    fprintf(stream, "%-8s  %6d  x%08x  x%08x\n", PrintableName(EntryNameText(record.name)).c_str(), record.size,
             start, end);
     if (!pager.LineDone()) return;
   }
