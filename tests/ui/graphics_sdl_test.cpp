@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
@@ -19,11 +22,19 @@ namespace {
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 constexpr int kFirstCell = 64;
 
-// Runs inside the X server, started by WindowShowsMenuAndTakesKeys.
-TEST(SdlWindow, ChildDrawsMenu) {
-  if (getenv("VORN_SDL_CHILD") == nullptr) GTEST_SKIP() << "run by WindowShowsMenuAndTakesKeys";
+constexpr const char* kChildVariable = "VORN_SDL_CHILD";
+
+// A failed check of the child: said on the error output, and the child ends with 1.
+bool ChildCheck(bool holds, const char* what) {
+  if (!holds) fprintf(stderr, "child check failed: %s\n", what);
+  return holds;
+}
+
+// The child's work inside the X server: a menu drawn in a real window, its choice and the
+// key that closing the window gives written to files. Returns the exit code.
+int DrawMenuInWindow() {
   PlatformStart();
-  ASSERT_STREQ(PlatformBackendName(), "sdl");
+  if (!ChildCheck(strcmp(PlatformBackendName(), "sdl") == 0, "the sdl backend runs")) return 1;
   ResetSettings();
   ResetGameDef();
   for (int colour = 0; colour < kProgramColours; ++colour)
@@ -34,7 +45,7 @@ TEST(SdlWindow, ChildDrawsMenu) {
   for (int cell = 0; cell < 256; ++cell) GfxSetPaletteEntry(cell, uint8_t(cell), 0, 255);
   WipeScreen();
   StartMouse();
-  ASSERT_TRUE(screen.mousePresent);
+  if (!ChildCheck(screen.mousePresent, "a mouse is present")) return 1;
   WarpPointer(20, 400);
   PointerOn();
   int16_t choice = NumberedMenu(-1, -1, "Pick one", {"First", "Second", "Third"});
@@ -43,6 +54,26 @@ TEST(SdlWindow, ChildDrawsMenu) {
   WriteFileText("closed.txt", std::to_string(closed));
   LeaveGraphicsMode();
   PlatformStop();
+  return 0;
+}
+
+// Started again by the tests below with kChildVariable set, this test program draws the
+// menu before any test runs and ends; so the child is no test of its own.
+struct SdlChild : testing::Environment {
+  void SetUp() override {
+    if (getenv(kChildVariable) == nullptr) return;
+    int code = DrawMenuInWindow();
+    fflush(stdout);
+    fflush(stderr);
+    _exit(code);
+  }
+};
+testing::Environment* const kSdlChild = testing::AddGlobalTestEnvironment(new SdlChild);
+
+// Runs this program as the child; the filter only makes sure that a test is due, so that
+// the child's environment is set up.
+std::vector<std::string> ChildArguments(const char* self) {
+  return {self, "--gtest_filter=SdlWindow.*"};
 }
 
 struct Picture {
@@ -67,18 +98,17 @@ TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
   TempFolder folder;
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  std::vector<std::string> arguments = {"120", kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24"};
+  for (const std::string& argument : ChildArguments(self)) arguments.push_back(argument);
   RunResult run = RunProgram(
-      "/usr/bin/timeout",
-      {"120", kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", self,
-       "--gtest_filter=SdlWindow.ChildDrawsMenu"},
-      "", folder.path,
+      "/usr/bin/timeout", arguments, "", folder.path,
       {"VORN_BACKEND=sdl", "VORN_SDL_CHILD=1", "VORN_SDL_TEST_KEYS=Down Enter Close",
        "VORN_SDL_TEST_SHOT=" + folder.path + "/shown.ppm", "SDL_AUDIODRIVER=dummy",
        // The X, D-Bus and GL libraries keep allocations until exit; the child is still
        // checked for memory errors.
        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-  ASSERT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[ RUN      ]"), std::string::npos) << "no test ran in the child";
   EXPECT_EQ(ReadFileText("choice.txt"), "2") << "Down then Enter picks the second entry";
   EXPECT_EQ(ReadFileText("closed.txt"), std::to_string(0x011b)) << "closing the window is Esc";
 
@@ -100,8 +130,9 @@ TEST(SdlWindow, NoDisplayIsGraphicsError) {
   TempFolder folder;
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  RunResult run = RunProgram("/usr/bin/timeout", {"60", self, "--gtest_filter=SdlWindow.ChildDrawsMenu"},
-                             "", folder.path,
+  std::vector<std::string> arguments = {"60"};
+  for (const std::string& argument : ChildArguments(self)) arguments.push_back(argument);
+  RunResult run = RunProgram("/usr/bin/timeout", arguments, "", folder.path,
                              {"VORN_BACKEND=sdl", "VORN_SDL_CHILD=1", "DISPLAY=", "WAYLAND_DISPLAY=",
                               "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
