@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
@@ -114,6 +115,34 @@ TEST_F(HeadlessTest, ShiftStateFromHoldAndLastKey) {
   EXPECT_EQ(BiosShiftState(), 0x10 | 0x08) << "Ctrl released, Alt of the last key";
   EXPECT_EQ(BiosReadKey(), 0x1e61);
   EXPECT_EQ(BiosShiftState(), 0x10 | 0x01);
+}
+
+// The README's promise: the Shift of a capital or a shifted character, typed by text or
+// key, counts as held (left Shift, bit 1) until the next key is read.
+TEST_F(HeadlessTest, ShiftOfTypedCapitalsHeldUntilTheNextKey) {
+  struct Read {
+    KeyCode key;
+    uint8_t shiftAfter;
+  };
+  struct Case {
+    const char* script;
+    std::vector<Read> reads;
+  };
+  const std::vector<Case> cases = {
+      {"text \"A\"", {{0x1e41, 0x02}}},
+      {"text \"Ab!1\"", {{0x1e41, 0x02}, {0x3062, 0x00}, {0x0221, 0x02}, {0x0231, 0x00}}},
+      {"key A\nkey a", {{0x1e41, 0x02}, {0x1e61, 0x00}}},
+      {"key Shift+M\ntext \"m\"", {{0x324d, 0x02}, {0x326d, 0x00}}},
+      {"hold RShift\ntext \"Z\"\nkey z", {{0x2c5a, 0x03}, {0x2c7a, 0x01}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    HeadlessLoadScript(c.script);
+    for (const Read& read : c.reads) {
+      EXPECT_EQ(BiosReadKey(), read.key);
+      EXPECT_EQ(BiosShiftState(), read.shiftAfter) << "after key " << std::hex << read.key;
+    }
+  }
 }
 
 TEST_F(HeadlessTest, EmptyScriptEnds) {
