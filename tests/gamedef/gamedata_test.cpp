@@ -15,6 +15,7 @@
 #include "gamedef/types.h"
 #include "tests/support/testsupport.h"
 #include "tests/gamedef/gamedef_fixture.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ constexpr int kDoomSectorTypeBits = 31;
 constexpr int kCameraMarker = 32000;
 
 void ExpectFreedoomTypesKnown(const std::string& iwad) {
-  if (!std::ifstream(iwad)) GTEST_SKIP() << iwad << " is not installed";
+  if (!std::ifstream(iwad)) VORN_MISSING_PACKAGE() << iwad << " is not installed";
   LevelTypes types = ReadLevelTypes(iwad);
   ASSERT_FALSE(types.things.empty());
   for (const auto& [type, level] : types.things) {

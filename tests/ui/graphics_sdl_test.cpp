@@ -16,6 +16,7 @@
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"
 #include "ui/menus.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ Picture ReadPpm(const std::string& path) {
 }
 
 TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
-  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (access(kXvfbRun, X_OK) != 0) VORN_MISSING_PACKAGE() << "xvfb-run is not installed (Debian package xvfb)";
   TempFolder folder;
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

@@ -13,6 +13,7 @@
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ TEST_F(GraphicsTest, PaletteFromPlaypal) {
 
 TEST_F(GraphicsTest, FreedoomPalette) {
   const std::string iwad = FREEDOOM_DIR "/freedoom2.wad";
-  if (!FileExists(iwad)) GTEST_SKIP() << "no " << iwad;
+  if (!FileExists(iwad)) VORN_MISSING_PACKAGE() << "no " << iwad << " (Debian package freedoom)";
   testing::internal::CaptureStdout();
   LoadMainWad(iwad);
   testing::internal::GetCapturedStdout();

@@ -14,6 +14,7 @@
 #include "tests/wad/wadfixtures.h"
 #include "wad/wad.h"
 #include "wad/wadcmds.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST_F(WadTest, DeutexReadsWhatWeWrite) {
   GTEST_SKIP() << "the vorn program is not built";
 #else
   std::string deutex = FindDeutex();
-  if (deutex.empty()) GTEST_SKIP() << "deutex is not installed (Debian package deutex)";
+  if (deutex.empty()) VORN_MISSING_PACKAGE() << "deutex is not installed (Debian package deutex)";
   if (access(GameWad().c_str(), R_OK) != 0) {
-    GTEST_SKIP() << "deutex needs " << GameWad() << " (Debian package freedoom)";
+    VORN_MISSING_PACKAGE() << "deutex needs " << GameWad() << " (Debian package freedoom)";
   }
   std::filesystem::create_directory("iwad");
   std::filesystem::create_symlink(GameWad(), "iwad/doom2.wad");
