@@ -2,11 +2,14 @@
 // installed doom2, says so, and builds each level from its own entries only.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "level/save.h"
 #include "tests/level/save_fixtures.h"
+#include "tests/support/peers.h"
+#include "wad/endian.h"
 
 namespace {
 
@@ -41,4 +44,34 @@ TEST_F(LevelTest, VornbspChoosesDoom2AndKeepsToEachLevel) {
   RunResult named = Vornbsp({"--main", "main.wad", "--gamedef", "doom", "--out", "named"});
   EXPECT_EQ(named.exitCode, 5);
   EXPECT_EQ(named.output.find("Game definition: doom2"), std::string::npos) << named.output;
+}
+
+// Freedoom's MAP01 with its LINEDEFS entry renamed: the level has no LineDef of its own, so
+// nothing is built, where MAP02's would have been taken.
+TEST_F(LevelTest, VornbspFreedoomLevelWithoutLineDefs) {
+  std::string iwad = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
+  Bytes wad = ReadFileBytes(iwad);
+  if (wad.empty()) VORN_MISSING_PACKAGE() << iwad << " is not installed";
+  int32_t count = ReadLE32(&wad[4]);
+  int32_t directory = ReadLE32(&wad[8]);
+  bool inMap01 = false;
+  bool renamed = false;
+  for (int32_t i = 0; i < count && !renamed; ++i) {
+    char* name = reinterpret_cast<char*>(&wad[directory + 16 * i + 8]);
+    if (strncmp(name, "MAP01", 8) == 0) inMap01 = true;
+    if (inMap01 && strncmp(name, "LINEDEFS", 8) == 0) {
+      memcpy(name, "XINEDEFS", 8);
+      renamed = true;
+    }
+  }
+  ASSERT_TRUE(renamed);
+  WriteFileBytes("lacking.wad", wad);
+
+  RunResult run = Vornbsp({"--main", "lacking.wad", "--out", "out", "MAP01", "MAP02"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_NE(run.output.find("\nMAP01: 0 segs, 0 sub-sectors, 0 nodes, 0 vertices"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(EntryData(ReadPwad("out/MAP01.WAD"), "LINEDEFS"), Bytes());
+  EXPECT_FALSE(EntryData(ReadPwad("out/MAP01.WAD"), "THINGS").empty()) << "its own things stay";
+  EXPECT_FALSE(EntryData(ReadPwad("out/MAP02.WAD"), "SEGS").empty());
 }
