@@ -28,10 +28,10 @@ struct LevelPart {
   int32_t records = 0;  // complete records; the bytes of an incomplete last one are ignored
 };
 
-LevelPart ReadPartEntry(DirIndex marker, const char* name, int recordBytes) {
+LevelPart FindLevelPart(DirIndex marker, const char* name, int recordBytes) {
   LevelPart part;
   part.name = name;
-  DirIndex found = FindLevelPart(marker, name);
+  DirIndex found = FindLevelPartEntry(marker, name);
   if (found == kNoEntry) return part;
   const DirEntry& entry = wads.masterDir[found];
   // A record that points outside its file cannot be read; refuse it before taking memory
@@ -142,11 +142,11 @@ void LoadLevel() {
   DirIndex marker = FindEntry(0, currentLevelName.c_str());
   if (marker == kNoEntry) FatalError("level data not found");
 
-  LevelPart thingPart = ReadPartEntry(marker, "THINGS", kThingBytes);
-  LevelPart lineDefPart = ReadPartEntry(marker, "LINEDEFS", kLineDefBytes);
-  LevelPart sideDefPart = ReadPartEntry(marker, "SIDEDEFS", kSideDefBytes);
-  LevelPart vertexPart = ReadPartEntry(marker, "VERTEXES", kVertexBytes);
-  LevelPart sectorPart = ReadPartEntry(marker, "SECTORS", kSectorBytes);
+  LevelPart thingPart = FindLevelPart(marker, "THINGS", kThingBytes);
+  LevelPart lineDefPart = FindLevelPart(marker, "LINEDEFS", kLineDefBytes);
+  LevelPart sideDefPart = FindLevelPart(marker, "SIDEDEFS", kSideDefBytes);
+  LevelPart vertexPart = FindLevelPart(marker, "VERTEXES", kVertexBytes);
+  LevelPart sectorPart = FindLevelPart(marker, "SECTORS", kSectorBytes);
   RefuseTooMany(thingPart, "things");
   RefuseTooMany(lineDefPart, "LineDefs");
   RefuseTooMany(sideDefPart, "SideDefs");

@@ -96,7 +96,9 @@ void RestoreSnapshot(const LevelSnapshot& snapshot) {
 // The master entry of one of the level's parts, found among the level's own entries as
 // LoadLevel finds them. A part the level lacks is written empty rather than taken from
 // another level.
-DirIndex MasterPart(int part) { return FindLevelPart(levelData.levelEntry, kLevelPartNames[part]); }
+DirIndex MasterPart(int part) {
+  return FindLevelPartEntry(levelData.levelEntry, kLevelPartNames[part]);
+}
 
 // The file being written and the size of each entry in it.
 struct PwadWriter {

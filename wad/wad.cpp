@@ -237,7 +237,7 @@ DirIndex FindEntry(DirIndex start, const char* name) {
   return kNoEntry;
 }
 
-DirIndex FindLevelPart(DirIndex marker, const char* name) {
+DirIndex FindLevelPartEntry(DirIndex marker, const char* name) {
   if (marker < 0) return kNoEntry;
   // A level's parts end where the next level begins, so a part the level lacks is never
   // taken from the level after it.

@@ -73,7 +73,7 @@ DirIndex FindEntry(DirIndex start, const char* name);
 bool IsLevelName(const char* name);
 // The part `name` (THINGS, LINEDEFS, ...) of the level whose marker is `marker`: the first
 // entry of that name after the marker and before the next level marker, or kNoEntry.
-DirIndex FindLevelPart(DirIndex marker, const char* name);
+DirIndex FindLevelPartEntry(DirIndex marker, const char* name);
 
 // Entry names: compare as the master directory does, and turn into a text.
 bool EntryNameEquals(const char stored[8], const char* name);
