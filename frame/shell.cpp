@@ -167,13 +167,15 @@ bool ListWads(const Words&) {
   printf("%-20s  IWAD  (Main wad file)\n", PrintableName(files[0]->fileName).c_str());
   for (size_t i = 1; i < files.size(); ++i) {
     const WadFile& wad = *files[i];
-    std::string first = wad.records.empty() ? std::string() : PrintableName(EntryNameText(wad.records[0].name));
+    std::string first =
+        wad.records.empty() ? std::string() : PrintableName(EntryNameText(wad.records[0].name));
     if (first.size() >= 3 && first[0] == 'E' && first[2] == 'M') {
       char level = first.size() >= 4 ? first[3] : ' ';
-      printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n", PrintableName(wad.fileName).c_str(),
-             first[1], level);
+      printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n",
+             PrintableName(wad.fileName).c_str(), first[1], level);
     } else {
-      printf("%-20s  PWAD  (Patch wad file for %s)\n", PrintableName(wad.fileName).c_str(), first.c_str());
+      printf("%-20s  PWAD  (Patch wad file for %s)\n", PrintableName(wad.fileName).c_str(),
+             first.c_str());
     }
   }
   return true;

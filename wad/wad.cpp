@@ -155,7 +155,8 @@ void LoadMainWad(const std::string& fileName) {
 
 void LoadPatchWad(const std::string& fileName) {
   if (!FileExists(fileName)) {
-    printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", PrintableName(fileName).c_str());
+    printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n",
+           PrintableName(fileName).c_str());
     return;
   }
   ForgetAllCachedEntries();
@@ -188,8 +189,9 @@ void LoadPatchWad(const std::string& fileName) {
       // Merged by name alone, another game's level would replace the first entries of
       // those names, the parts of some other level.
       if (LooksLikeLevelMarker(record.name) && !IsLevelName(record.name)) {
-        printf("   [Warning: %s looks like a level, but the game definition \"%s\" has no such level]\n",
-               recordName.c_str(), settings.gamedef.c_str());
+        printf("   [Warning: %s looks like a level, but the game definition \"%s\" has no such "
+               "level]\n",
+               recordName.c_str(), PrintableName(settings.gamedef).c_str());
       }
     } else {
       target = previous + 1;

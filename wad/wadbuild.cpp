@@ -108,7 +108,8 @@ void WriteMergedWad(const std::string& fileName, bool compound) {
   if (compound) {
     printf("Building a compound Patch Wad file \"%s\".\n", PrintableName(fileName).c_str());
   } else {
-    printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", PrintableName(fileName).c_str());
+    printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n",
+           PrintableName(fileName).c_str());
   }
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
   OutputFile out;

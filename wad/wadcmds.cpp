@@ -126,8 +126,8 @@ enum class DumpEnd { Done, Skip, Abort };
 // Dumps one entry; `counter` is the command's line counter.
 DumpEnd DumpEntry(FILE* stream, const DirEntry& entry, bool pages, int& counter) {
   bool terminal = isatty(fileno(stream)) != 0;
-  fprintf(stream, "Contents of entry %s (size = %d bytes):\n", PrintableName(EntryNameText(entry.name)).c_str(),
-          entry.size);
+  fprintf(stream, "Contents of entry %s (size = %d bytes):\n",
+          PrintableName(EntryNameText(entry.name)).c_str(), entry.size);
   if (entry.size <= 0) return DumpEnd::Done;
   SeekInWad(entry.wadFile, entry.offset);
   std::vector<uint8_t> block(static_cast<size_t>(std::min(entry.size, kDumpReadBytes)));

@@ -42,7 +42,7 @@ TEST(UsageAndReadme, TogetherNameEveryOption) {
   std::string usage = UsageText();
   std::string readme = ReadFileText(std::string(VORN_TEST_SOURCE_DIR) + "/../README.md");
   size_t from = readme.find("leaves out these options");
-  size_t to = readme.find("Settings start at their defaults", from);
+  size_t to = readme.find("Settings start at", from);
   ASSERT_NE(to, std::string::npos) << "the README's list of options the usage text leaves out";
   std::string leftOut = readme.substr(from, to - from);
   for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
