@@ -12,7 +12,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "level/level.h"
-#include "level/names.h"
+#include "level/texturenames.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
