@@ -56,7 +56,11 @@ std::string FormatMessage(const char* format, va_list arguments) {
   return message;
 }
 
+[[noreturn]] void FailFromPlatform(const std::string& message) { FatalError("%s", message.c_str()); }
+
 }  // namespace
+
+void InstallPlatformFailureHandler() { SetPlatformFailureHandler(FailFromPlatform); }
 
 void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
   auto& list = stage == CleanupStage::Screen ? fatal.screenCleanups : fatal.dataCleanups;

@@ -75,6 +75,7 @@ void PrintWelcomeBox(FILE* stream) {
 }
 
 int RunVorn(int argc, char** argv) {
+  InstallPlatformFailureHandler();
   PlatformStart();
   RegisterDataCleanups();
 

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     fputs(kUsage, stdout);
     return 0;
   }
+  InstallPlatformFailureHandler();
   RegisterFatalCleanup(CleanupStage::Data, FreeLevel);
   RegisterFatalCleanup(CleanupStage::Data, CloseAllWads);
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);

@@ -8,6 +8,7 @@
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/texturenames.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "wad/cache.h"
 #include "wad/wad.h"

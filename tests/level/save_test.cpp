@@ -10,6 +10,7 @@
 #include "frame/settings.h"
 #include "level/level.h"
 #include "level/save.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "tests/level/save_fixtures.h"

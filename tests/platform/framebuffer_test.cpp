@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 

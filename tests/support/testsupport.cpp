@@ -95,7 +95,10 @@ namespace {
 
 }  // namespace
 
-FatalTrap::FatalTrap() { SetFatalExitHook(ThrowFatal); }
+FatalTrap::FatalTrap() {
+  InstallPlatformFailureHandler();
+  SetFatalExitHook(ThrowFatal);
+}
 FatalTrap::~FatalTrap() { SetFatalExitHook(nullptr); }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,

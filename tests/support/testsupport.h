@@ -45,7 +45,8 @@ std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 void WriteFileBytes(const std::string& path, const Bytes& data);
 
-// While alive, FatalError throws FatalErrorThrown instead of ending the process.
+// While alive, FatalError throws FatalErrorThrown instead of ending the process; failures of
+// the platform layer go through FatalError, as in the program.
 struct FatalTrap {
   FatalTrap();
   ~FatalTrap();
