@@ -22,11 +22,6 @@
 #include "wad/endian.h"
 #include "wad/wad.h"
 
-const char* const kLevelPartNames[kLevelPartCount] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
-
 namespace {
 
 constexpr int32_t kHeaderBytes = 12;
@@ -100,7 +95,7 @@ DirIndex MasterPart(int part) {
   if (levelData.levelEntry == kNoEntry) return kNoEntry;
   size_t index = static_cast<size_t>(levelData.levelEntry) + 1 + part;
   if (index >= wads.masterDir.size()) return kNoEntry;
-  if (!EntryNameEquals(wads.masterDir[index].name, kLevelPartNames[part])) return kNoEntry;
+  if (!EntryNameEquals(wads.masterDir[index].name, kLevelParts[part].name)) return kNoEntry;
   return static_cast<DirIndex>(index);
 }
 
@@ -120,7 +115,7 @@ void CopyEntry(PwadWriter& writer, int part) {
   writer.sizes[part] = 0;
   DirIndex index = MasterPart(part);
   if (index == kNoEntry) {
-    WriteLog("\t%s not found after the level's marker: written empty\n", kLevelPartNames[part]);
+    WriteLog("\t%s not found after the level's marker: written empty\n", kLevelParts[part].name);
     return;
   }
   const DirEntry& entry = wads.masterDir[index];
@@ -337,7 +332,7 @@ void PutDirectory(PwadWriter& writer) {
     uint8_t* record = &directory[static_cast<size_t>(part + 1) * kDirectoryRecordBytes];
     WriteLE32(record, static_cast<int32_t>(offset));
     WriteLE32(record + 4, writer.sizes[part]);
-    SetEntryName(reinterpret_cast<char*>(record + 8), kLevelPartNames[part]);
+    SetEntryName(reinterpret_cast<char*>(record + 8), kLevelParts[part].name);
     offset += writer.sizes[part];
   }
   if (offset > INT32_MAX) FatalError("error writing to file");
