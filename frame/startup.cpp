@@ -96,6 +96,7 @@ int RunVorn(int argc, char** argv) {
   DropUnreferencedWads();
   BuildLineDefTypeIndex();
   BuildThingTypeIndex();
+  BuildSectorTypeIndex();
 
   CommandShell();
 

@@ -6,9 +6,11 @@
 // Build the sorted indexes once the game definition is read.
 void BuildLineDefTypeIndex();
 void BuildThingTypeIndex();
+void BuildSectorTypeIndex();
 // Empty the indexes again (for tests, and before the game definition they refer to goes).
 void ResetLineDefTypeIndex();
 void ResetThingTypeIndex();
+void ResetSectorTypeIndex();
 
 // The thing's program colour (the alternate set with `color2`); WHITE when unknown.
 int16_t ThingColourOf(int16_t type);
@@ -32,7 +34,7 @@ const char* LineDefTypeNameOf(int16_t type);
 const char* LineDefFlagsTextOf(int16_t flags);
 // What the highest of flag bits 8..0 that is set means, or "UNKNOWN".
 const char* LineDefFlagDescriptionOf(int16_t flags);
-// The short text of the first definition of the type, or "DO NOT USE!".
+// The short text of the type's first definition in file order, or "DO NOT USE!".
 const char* SectorTypeNameOf(int16_t type);
 
 // Object kinds, as used by modes, selection, menus and messages.

@@ -26,6 +26,7 @@ class GameData : public CleanGameDef {
     ReadGameDef(kDataDir + name);
     BuildLineDefTypeIndex();
     BuildThingTypeIndex();
+    BuildSectorTypeIndex();
   }
 };
 
