@@ -18,7 +18,7 @@ const char* PlatformBackendName();
 
 // ---- Graphics (BGI-style, on the framebuffer in memory) -------------------------------
 
-enum GfxWriteMode { GFX_COPY = 0, GFX_XOR = 1 };
+enum class GfxWriteMode { Copy, Xor };
 
 // Switches to a graphics mode of the given geometry; 0 on success, else an error code
 // whose text GfxErrorText gives. The framebuffer is cleared to index 0.
