@@ -56,11 +56,7 @@ std::string FormatMessage(const char* format, va_list arguments) {
   return message;
 }
 
-[[noreturn]] void FailFromPlatform(const std::string& message) { FatalError("%s", message.c_str()); }
-
 }  // namespace
-
-void InstallPlatformFailureHandler() { SetPlatformFailureHandler(FailFromPlatform); }
 
 void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
   auto& list = stage == CleanupStage::Screen ? fatal.screenCleanups : fatal.dataCleanups;
@@ -120,4 +116,8 @@ void ErrorBeep() {
 void PlayTone(int16_t frequency, int16_t milliseconds) {
   if (settings.quiet) return;
   SoundTone(frequency, milliseconds);
+}
+
+void InstallPlatformFailureHandler() {
+  SetPlatformFailureHandler([](const std::string& message) { FatalError("%s", message.c_str()); });
 }

@@ -181,12 +181,12 @@ void PrintLevelLine(const std::string& level, const SaveResult& result, double s
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallPlatformFailureHandler();
   Arguments arguments = ParseArguments(argc, argv);
   if (arguments.help) {
     fputs(kUsage, stdout);
     return 0;
   }
-  InstallPlatformFailureHandler();
   RegisterFatalCleanup(CleanupStage::Data, FreeLevel);
   RegisterFatalCleanup(CleanupStage::Data, CloseAllWads);
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
