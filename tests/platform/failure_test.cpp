@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/fatal.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
@@ -19,7 +20,7 @@ struct PlatformFailed {
 
 // Puts the program's own handler back, whatever the test installed.
 struct PlatformFailureTest : testing::Test {
-  void TearDown() override { FatalTrap restore; }
+  void TearDown() override { InstallPlatformFailureHandler(); }
 };
 
 TEST_F(PlatformFailureTest, HandlerGetsTheWholeMessage) {
