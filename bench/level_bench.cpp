@@ -12,7 +12,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/names.h"
+#include "level/texturenames.h"
 #include "wad/cache.h"
 #include "wad/wad.h"
 

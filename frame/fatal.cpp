@@ -119,3 +119,7 @@ void PlayTone(int16_t frequency, int16_t milliseconds) {
   if (settings.quiet) return;
   SoundTone(frequency, milliseconds);
 }
+
+void InstallPlatformFailureHandler() {
+  SetPlatformFailureHandler([](const std::string& message) { FatalError("%s", message.c_str()); });
+}

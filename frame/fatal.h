@@ -23,6 +23,10 @@ void PlayTone(int16_t frequency, int16_t milliseconds);
 enum class CleanupStage { Screen, Data };
 void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)());
 
+// Makes the platform layer report its failures through FatalError; start-up installs it
+// before the platform starts.
+void InstallPlatformFailureHandler();
+
 // For tests: instead of ending the process, FatalError calls this after the clean-ups
 // with the formatted message; it must not return (tests throw FatalErrorThrown).
 struct FatalErrorThrown {

@@ -16,6 +16,9 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+// The table and its readers name the kinds as the option table's columns do.
+using enum SettingKind;
+
 const OptionEntry OptionTable[] = {
     {"d", "debug", SettingFlag, "Debug mode ON", "Debug mode OFF", &settings.debug},
     {"q", "quiet", SettingFlag, "Quiet mode ON", "Quiet mode OFF", &settings.quiet},

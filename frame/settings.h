@@ -52,7 +52,7 @@ extern Settings settings;
 // Back to the table defaults (for tests).
 void ResetSettings();
 
-enum SettingKind {
+enum class SettingKind {
   SettingFlag = 0,
   SettingNumber = 1,
   SettingText = 2,

@@ -13,7 +13,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "level/level.h"
-#include "level/names.h"
+#include "level/texturenames.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "wad/gamecheck.h"
@@ -77,6 +77,7 @@ void PrintWelcomeBox(FILE* stream) {
 }
 
 int RunVorn(int argc, char** argv) {
+  InstallPlatformFailureHandler();
   PlatformStart();
   RegisterDataCleanups();
 
@@ -101,6 +102,7 @@ int RunVorn(int argc, char** argv) {
   DropUnreferencedWads();
   BuildLineDefTypeIndex();
   BuildThingTypeIndex();
+  BuildSectorTypeIndex();
 
   CommandShell();
 

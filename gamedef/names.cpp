@@ -1,42 +1,17 @@
-// LineDef types: the sorted index over the game definition's LineDef types and their names;
-// LineDef flag texts, Sector type names, and the names of object kinds and edit modes.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+// LineDef and Sector types: the sorted indexes over the game definition's types and their
+// names; LineDef flag texts, and the names of object kinds and edit modes.
 #include <cstring>
-#include <new>
 
 #include "gamedef/gamedef.h"
+#include "gamedef/typeindex.h"
 #include "gamedef/types.h"
 
 namespace {
 
-struct LineDefTypeEntry {
-  int16_t type;
-  const LineDefTypeDef* def;  // into gameDef, which stays unchanged once read
-};
-
-struct LineDefTypeIndex {
-  std::vector<LineDefTypeEntry> entries;  // ascending by type
-};
+using LineDefTypeIndex = TypeIndex<LineDefTypeDef>;
 LineDefTypeIndex lineDefIndex;
-
-const LineDefTypeDef* FindLineDefType(int16_t type) {
-  int low = 0;
-  int high = static_cast<int>(lineDefIndex.entries.size()) - 1;
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    int16_t found = lineDefIndex.entries[middle].type;
-    if (found > type) {
-      high = middle - 1;
-    } else if (found < type) {
-      low = middle + 1;
-    } else {
-      return lineDefIndex.entries[middle].def;
-    }
-  }
-  return nullptr;
-}
+using SectorTypeIndex = TypeIndex<SectorTypeDef>;
+SectorTypeIndex sectorIndex;
 
 // The two-letter codes of LineDef flag bits 7 down to 0.
 const char* const kFlagCodes[8] = {"In", "So", "Se", "Lo", "Up", "2S", "Mo", "Im"};
@@ -45,27 +20,19 @@ constexpr size_t kFlagCodeWidth = 13;  // characters kept before the '|' that ma
 }  // namespace
 
 void BuildLineDefTypeIndex() {
-  size_t count = 0;
-  for (const LineDefCategory& category : gameDef.lineDefCategories) count += category.types.size();
-  std::vector<LineDefTypeEntry> entries;
-  try {
-    entries.reserve(count);
-  } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Failed assertion ld_array at line %d of `names'.\n", __LINE__);
-    abort();
-  }
-  for (const LineDefCategory& category : gameDef.lineDefCategories) {
-    for (const LineDefTypeDef& def : category.types) entries.push_back({def.type, &def});
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const LineDefTypeEntry& a, const LineDefTypeEntry& b) { return a.type < b.type; });
-  lineDefIndex.entries = std::move(entries);
+  BuildTypeIndex(lineDefIndex, gameDef.lineDefCategories, &LineDefCategory::types, "ld_array", "names", __LINE__);
+}
+
+void BuildSectorTypeIndex() {
+  BuildTypeIndex(sectorIndex, gameDef.sectorCategories, &SectorCategory::types, "sector_array", "names",
+                 __LINE__);
 }
 
 void ResetLineDefTypeIndex() { lineDefIndex = LineDefTypeIndex(); }
+void ResetSectorTypeIndex() { sectorIndex = SectorTypeIndex(); }
 
 const char* LineDefTypeNameOf(int16_t type) {
-  const LineDefTypeDef* def = FindLineDefType(type);
+  const LineDefTypeDef* def = FindType(lineDefIndex, type);
   return def != nullptr ? def->shortText.c_str() : "Unknown LineDef";
 }
 
@@ -99,12 +66,8 @@ const char* LineDefFlagDescriptionOf(int16_t flags) {
 }
 
 const char* SectorTypeNameOf(int16_t type) {
-  for (const SectorCategory& category : gameDef.sectorCategories) {
-    for (const SectorTypeDef& def : category.types) {
-      if (def.type == type) return def.shortText.c_str();
-    }
-  }
-  return "DO NOT USE!";
+  const SectorTypeDef* def = FindType(sectorIndex, type);
+  return def != nullptr ? def->shortText.c_str() : "DO NOT USE!";
 }
 
 const char* ObjectTypeNameOf(int16_t objectType) {

@@ -368,6 +368,7 @@ void AppendToList(StringList& list, const std::string& text) {
 void ResetGameDef() {
   ResetThingTypeIndex();
   ResetLineDefTypeIndex();
+  ResetSectorTypeIndex();
   gameDef = GameDef();
   reader = ReaderState();
 }

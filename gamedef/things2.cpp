@@ -1,13 +1,10 @@
 // Thing types: the sorted index over the game definition's things, and the names, colours
 // and sizes looked up through it; angle names and thing flag texts.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/typeindex.h"
 #include "gamedef/types.h"
 
 namespace {
@@ -15,51 +12,16 @@ namespace {
 constexpr int16_t kWhite = 15;
 constexpr int16_t kDefaultRadius = 16;  // map units, for types the definition does not know
 
-struct ThingTypeEntry {
-  int16_t type;
-  const ThingDef* thing;  // into gameDef, which stays unchanged once read
-};
-
-struct ThingTypeIndex {
-  std::vector<ThingTypeEntry> entries;  // ascending by type
-};
+using ThingTypeIndex = TypeIndex<ThingDef>;
 ThingTypeIndex thingIndex;
 
-const ThingDef* FindThing(int16_t type) {
-  int low = 0;
-  int high = static_cast<int>(thingIndex.entries.size()) - 1;
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    int16_t found = thingIndex.entries[middle].type;
-    if (found > type) {
-      high = middle - 1;
-    } else if (found < type) {
-      low = middle + 1;
-    } else {
-      return thingIndex.entries[middle].thing;
-    }
-  }
-  return nullptr;
-}
+const ThingDef* FindThing(int16_t type) { return FindType(thingIndex, type); }
 
 }  // namespace
 
 void BuildThingTypeIndex() {
-  size_t count = 0;
-  for (const ThingCategory& category : gameDef.thingCategories) count += category.things.size();
-  std::vector<ThingTypeEntry> entries;
-  try {
-    entries.reserve(count);
-  } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Failed assertion Thing_type_array at line %d of `things2'.\n", __LINE__);
-    abort();
-  }
-  for (const ThingCategory& category : gameDef.thingCategories) {
-    for (const ThingDef& thing : category.things) entries.push_back({thing.type, &thing});
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const ThingTypeEntry& a, const ThingTypeEntry& b) { return a.type < b.type; });
-  thingIndex.entries = std::move(entries);
+  BuildTypeIndex(thingIndex, gameDef.thingCategories, &ThingCategory::things, "Thing_type_array", "things2",
+                 __LINE__);
 }
 
 void ResetThingTypeIndex() { thingIndex = ThingTypeIndex(); }

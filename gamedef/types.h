@@ -3,12 +3,15 @@
 
 #include <cstdint>
 
-// Build the sorted indexes once the game definition is read.
+// Build the sorted indexes once the game definition is read; until then every lookup finds
+// nothing.
 void BuildLineDefTypeIndex();
 void BuildThingTypeIndex();
+void BuildSectorTypeIndex();
 // Empty the indexes again (for tests, and before the game definition they refer to goes).
 void ResetLineDefTypeIndex();
 void ResetThingTypeIndex();
+void ResetSectorTypeIndex();
 
 // The thing's program colour (the alternate set with `color2`); WHITE when unknown.
 int16_t ThingColourOf(int16_t type);
@@ -32,19 +35,19 @@ const char* LineDefTypeNameOf(int16_t type);
 const char* LineDefFlagsTextOf(int16_t flags);
 // What the highest of flag bits 8..0 that is set means, or "UNKNOWN".
 const char* LineDefFlagDescriptionOf(int16_t flags);
-// The short text of the first definition of the type, or "DO NOT USE!".
+// The short text of the type's first definition in file order, or "DO NOT USE!".
 const char* SectorTypeNameOf(int16_t type);
 
-// Object kinds, as used by modes, selection, menus and messages.
-enum ObjectType : int16_t {
-  OBJ_THINGS = 1,
-  OBJ_LINEDEFS = 2,
-  OBJ_SIDEDEFS = 3,
-  OBJ_VERTEXES = 4,
-  OBJ_SEGS = 5,
-  OBJ_SSECTORS = 6,
-  OBJ_NODES = 7,
-  OBJ_SECTORS = 8,
-  OBJ_REJECT = 9,
-  OBJ_BLOCKMAP = 10,
-};
+// Object kinds, as used by modes, selection, menus and messages: 16-bit codes, the edit
+// modes among them being 1, 2, 4 and 8.
+using ObjectType = int16_t;
+inline constexpr ObjectType OBJ_THINGS = 1;
+inline constexpr ObjectType OBJ_LINEDEFS = 2;
+inline constexpr ObjectType OBJ_SIDEDEFS = 3;
+inline constexpr ObjectType OBJ_VERTEXES = 4;
+inline constexpr ObjectType OBJ_SEGS = 5;
+inline constexpr ObjectType OBJ_SSECTORS = 6;
+inline constexpr ObjectType OBJ_NODES = 7;
+inline constexpr ObjectType OBJ_SECTORS = 8;
+inline constexpr ObjectType OBJ_REJECT = 9;
+inline constexpr ObjectType OBJ_BLOCKMAP = 10;

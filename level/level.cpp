@@ -28,10 +28,10 @@ struct LevelPart {
   int32_t records = 0;  // complete records; the bytes of an incomplete last one are ignored
 };
 
-LevelPart FindLevelPart(DirIndex marker, const char* name, int recordBytes) {
+LevelPart FindLevelPart(DirIndex marker, int position) {
   LevelPart part;
-  part.name = name;
-  DirIndex found = FindLevelPartEntry(marker, name);
+  part.name = kLevelParts[position].name;
+  DirIndex found = FindLevelPartEntry(marker, part.name);
   if (found == kNoEntry) return part;
   const DirEntry& entry = wads.masterDir[found];
   // A record that points outside its file cannot be read; refuse it before taking memory
@@ -42,7 +42,7 @@ LevelPart FindLevelPart(DirIndex marker, const char* name, int recordBytes) {
   }
   part.wad = entry.wadFile;
   part.offset = entry.offset;
-  part.records = entry.size / recordBytes;
+  part.records = entry.size / kLevelParts[position].recordBytes;
   return part;
 }
 
@@ -142,11 +142,11 @@ void LoadLevel() {
   DirIndex marker = FindEntry(0, currentLevelName.c_str());
   if (marker == kNoEntry) FatalError("level data not found");
 
-  LevelPart thingPart = FindLevelPart(marker, "THINGS", kThingBytes);
-  LevelPart lineDefPart = FindLevelPart(marker, "LINEDEFS", kLineDefBytes);
-  LevelPart sideDefPart = FindLevelPart(marker, "SIDEDEFS", kSideDefBytes);
-  LevelPart vertexPart = FindLevelPart(marker, "VERTEXES", kVertexBytes);
-  LevelPart sectorPart = FindLevelPart(marker, "SECTORS", kSectorBytes);
+  LevelPart thingPart = FindLevelPart(marker, kThingsPart);
+  LevelPart lineDefPart = FindLevelPart(marker, kLineDefsPart);
+  LevelPart sideDefPart = FindLevelPart(marker, kSideDefsPart);
+  LevelPart vertexPart = FindLevelPart(marker, kVertexesPart);
+  LevelPart sectorPart = FindLevelPart(marker, kSectorsPart);
   RefuseTooMany(thingPart, "things");
   RefuseTooMany(lineDefPart, "LineDefs");
   RefuseTooMany(sideDefPart, "SideDefs");

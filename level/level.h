@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "wad/levelparts.h"
 #include "wad/wad.h"
 
 struct Thing {  // 10 bytes in THINGS
@@ -50,11 +51,11 @@ struct Sector {  // 26 bytes in SECTORS
 };
 
 // Record sizes in the WAD entries.
-inline constexpr int kThingBytes = 10;
-inline constexpr int kLineDefBytes = 14;
-inline constexpr int kSideDefBytes = 30;
-inline constexpr int kVertexBytes = 4;
-inline constexpr int kSectorBytes = 26;
+inline constexpr int kThingBytes = kLevelParts[kThingsPart].recordBytes;
+inline constexpr int kLineDefBytes = kLevelParts[kLineDefsPart].recordBytes;
+inline constexpr int kSideDefBytes = kLevelParts[kSideDefsPart].recordBytes;
+inline constexpr int kVertexBytes = kLevelParts[kVertexesPart].recordBytes;
+inline constexpr int kSectorBytes = kLevelParts[kSectorsPart].recordBytes;
 
 struct LevelData {
   std::vector<Thing> thingArray;

@@ -22,11 +22,6 @@
 #include "wad/endian.h"
 #include "wad/wad.h"
 
-const char* const kLevelPartNames[kLevelPartCount] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
-
 namespace {
 
 constexpr int32_t kHeaderBytes = 12;
@@ -97,7 +92,7 @@ void RestoreSnapshot(const LevelSnapshot& snapshot) {
 // LoadLevel finds them. A part the level lacks is written empty rather than taken from
 // another level.
 DirIndex MasterPart(int part) {
-  return FindLevelPartEntry(levelData.levelEntry, kLevelPartNames[part]);
+  return FindLevelPartEntry(levelData.levelEntry, kLevelParts[part].name);
 }
 
 // The file being written and the size of each entry in it.
@@ -116,7 +111,7 @@ void CopyEntry(PwadWriter& writer, int part) {
   writer.sizes[part] = 0;
   DirIndex index = MasterPart(part);
   if (index == kNoEntry) {
-    WriteLog("\t%s not among the level's entries: written empty\n", kLevelPartNames[part]);
+    WriteLog("\t%s not among the level's entries: written empty\n", kLevelParts[part].name);
     return;
   }
   const DirEntry& entry = wads.masterDir[index];
@@ -333,7 +328,7 @@ void PutDirectory(PwadWriter& writer) {
     uint8_t* record = &directory[static_cast<size_t>(part + 1) * kDirectoryRecordBytes];
     WriteLE32(record, static_cast<int32_t>(offset));
     WriteLE32(record + 4, writer.sizes[part]);
-    SetEntryName(reinterpret_cast<char*>(record + 8), kLevelPartNames[part]);
+    SetEntryName(reinterpret_cast<char*>(record + 8), kLevelParts[part].name);
     offset += writer.sizes[part];
   }
   if (offset > INT32_MAX) FatalError("error writing to file");

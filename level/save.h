@@ -4,28 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "wad/levelparts.h"
+
 // Writes the level to `fileName` (rebuilding the derived entries when the map changed and
 // the user agrees) and loads the file as a patch WAD. A save refused because the level
 // exceeds a limit of the game's format shows a notice, touches no file and returns false
 // with the level unchanged; any other failure is fatal.
 bool WriteLevelPwad(const std::string& fileName);
-
-// The ten entries that follow a level's marker, in file order.
-enum LevelPart : int {
-  kThingsPart = 0,
-  kLineDefsPart,
-  kSideDefsPart,
-  kVertexesPart,
-  kSegsPart,
-  kSSectorsPart,
-  kNodesPart,
-  kSectorsPart,
-  kRejectPart,
-  kBlockmapPart,
-  kLevelPartCount,
-};
-// "THINGS", "LINEDEFS", ... for each LevelPart.
-extern const char* const kLevelPartNames[kLevelPartCount];
 
 // How a save runs. The editor draws its screens and reloads the written file; the
 // command-line builder does neither, and writes the same file.
@@ -43,7 +28,7 @@ struct SaveResult {
   bool noNode = false;    // the rebuild made no node (one convex sub-sector, or no segs)
   bool blockmapShared = false;     // identical BLOCKMAP lists share one copy
   bool needsRaisedLimits = false;  // BLOCKMAP lists start past word 32767
-  int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written
+  int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written, by position
   int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
 };
 

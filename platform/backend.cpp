@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "frame/fatal.h"
 #include "platform/framebuffer.h"
 
 namespace {
@@ -51,10 +50,10 @@ void PlatformStart() {
       std::string reason;
       if (Start(backend, &reason)) return;
       platform.active = &kHeadlessBackend;
-      FatalError("the %s backend cannot start: %s", wanted, reason.c_str());
+      PlatformFailure("the %s backend cannot start: %s", wanted, reason.c_str());
     }
     platform.active = &kHeadlessBackend;
-    FatalError("unknown backend \"%s\" in VORN_BACKEND", wanted);
+    PlatformFailure("unknown backend \"%s\" in VORN_BACKEND", wanted);
   }
   for (const Backend* backend : kBackends) {
     std::string reason;

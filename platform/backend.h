@@ -32,6 +32,9 @@ struct Backend {
   void (*noteErrorBeep)();
 };
 
+// Formats the message and hands it to the installed failure handler; never returns.
+[[noreturn]] void PlatformFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 extern const Backend kHeadlessBackend;
 #ifdef VORN_HAVE_SDL
 extern const Backend kSdlBackend;

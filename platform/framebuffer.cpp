@@ -17,7 +17,9 @@ namespace {
 // Largest screen side a mode may ask for, in pixels.
 constexpr int kMaxSide = 4096;
 
-enum GfxError { kBadMode = 1, kNoScreen = 2 };
+// The error codes GfxSetMode returns besides 0, and GfxErrorText explains.
+constexpr int kBadMode = 1;
+constexpr int kNoScreen = 2;
 
 struct Viewport {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // absolute, inclusive
@@ -30,7 +32,7 @@ struct FrameBuffer {
   uint8_t palette[256 * 3] = {};
   bool graphics = false;
   uint8_t colour = 15;
-  GfxWriteMode writeMode = GFX_COPY;
+  GfxWriteMode writeMode = GfxWriteMode::Copy;
   int thickness = 1;
   Viewport view;
   uint32_t changes = 0;
@@ -63,7 +65,7 @@ ClipRect DrawingClip() {
 }
 
 inline void Put(uint8_t* pixel) {
-  if (fb.writeMode == GFX_XOR)
+  if (fb.writeMode == GfxWriteMode::Xor)
     *pixel ^= fb.colour;
   else
     *pixel = fb.colour;
@@ -155,7 +157,7 @@ int GfxSetMode(int width, int height, int colours) {
   fb.pixels.assign(size_t(width) * height, 0);
   fb.graphics = true;
   fb.colour = 15;
-  fb.writeMode = GFX_COPY;
+  fb.writeMode = GfxWriteMode::Copy;
   fb.thickness = 1;
   fb.view = Viewport{0, 0, width - 1, height - 1, false};
   GfxResetPalette();
@@ -304,7 +306,7 @@ void GfxBar(int x1, int y1, int x2, int y2) {
   if (ax1 > ax2 || ay1 > ay2) return;
   for (int y = ay1; y <= ay2; ++y) {
     uint8_t* row = FramebufferRow(y);
-    if (fb.writeMode == GFX_XOR) {
+    if (fb.writeMode == GfxWriteMode::Xor) {
       for (int x = ax1; x <= ax2; ++x) row[x] ^= fb.colour;
     } else {
       memset(row + ax1, fb.colour, size_t(ax2 - ax1 + 1));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fatal.h"
 #include "platform/backend.h"
+#include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/script.h"
 
@@ -47,7 +47,7 @@ void LoadItems(std::vector<ScriptItem> items) {
 void LoadText(const std::string& text) {
   std::vector<ScriptItem> items;
   std::string error;
-  if (!ParseInputScript(text, &items, &error)) FatalError("%s", error.c_str());
+  if (!ParseInputScript(text, &items, &error)) PlatformFailure("%s", error.c_str());
   LoadItems(std::move(items));
 }
 
@@ -83,14 +83,14 @@ void RunImmediateItems() {
       case ScriptItemKind::Shot:
         headless.queue.pop_front();
         if (!GfxWritePng(item.file))
-          FatalError("input script line %d: cannot write the screen to \"%s\"", item.line,
-                     item.file.c_str());
+          PlatformFailure("input script line %d: cannot write the screen to \"%s\"", item.line,
+                          item.file.c_str());
         continue;
       case ScriptItemKind::ExpectBeep:
         headless.queue.pop_front();
         if (headless.beepsSinceCheck != item.count)
-          FatalError("input script line %d: expected %ld beeps, heard %d", item.line, item.count,
-                     headless.beepsSinceCheck);
+          PlatformFailure("input script line %d: expected %ld beeps, heard %d", item.line,
+                          item.count, headless.beepsSinceCheck);
         headless.beepsSinceCheck = 0;
         continue;
       case ScriptItemKind::Idle:
@@ -106,12 +106,12 @@ void RunImmediateItems() {
 // One poll or key test that found nothing new.
 void NothingNew() {
   if (headless.queue.empty()) {
-    if (++headless.emptyPolls > kEmptyPollLimit) FatalError("input script ended");
+    if (++headless.emptyPolls > kEmptyPollLimit) PlatformFailure("input script ended");
     return;
   }
   if (IsMouseItem(headless.queue.front()) && ++headless.stalledPolls > kStalledPollLimit)
-    FatalError("input script line %d: the program does not read the mouse here",
-               headless.queue.front().line);
+    PlatformFailure("input script line %d: the program does not read the mouse here",
+                    headless.queue.front().line);
 }
 
 // Takes one poll from an idle item at the head; true if there was one.
@@ -129,7 +129,7 @@ bool Start(std::string*) {
     return true;
   }
   FILE* file = fopen(input, "rb");
-  if (file == nullptr) FatalError("cannot open the input script \"%s\"", input);
+  if (file == nullptr) PlatformFailure("cannot open the input script \"%s\"", input);
   std::string text;
   char buffer[4096];
   size_t got;
@@ -164,7 +164,7 @@ KeyCode ReadKey() {
   // While the program waits, idle polls pass and the mouse moves as the script says.
   for (;;) {
     RunImmediateItems();
-    if (headless.queue.empty()) FatalError("input script ended");
+    if (headless.queue.empty()) PlatformFailure("input script ended");
     ScriptItem item = headless.queue.front();
     headless.queue.pop_front();
     headless.stalledPolls = 0;

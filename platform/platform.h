@@ -18,7 +18,7 @@ const char* PlatformBackendName();
 
 // ---- Graphics (BGI-style, on the framebuffer in memory) -------------------------------
 
-enum GfxWriteMode { GFX_COPY = 0, GFX_XOR = 1 };
+enum class GfxWriteMode { Copy, Xor };
 
 // Switches to a graphics mode of the given geometry; 0 on success, else an error code
 // whose text GfxErrorText gives. The framebuffer is cleared to index 0.
@@ -106,13 +106,14 @@ void IdleWait();
 // Free memory in bytes, as shown in the editor's information bar.
 long FreeMemoryBytes();
 
-// ---- Headless backend, for tests ----------------------------------------------------
+// ---- Failures -------------------------------------------------------------------------
 
-// Replaces the rest of the input queue with the items of `script` (the headless script
-// language) and resets the pointer, buttons, shift state and beep count.
-void HeadlessLoadScript(const std::string& script);
-// Error beeps counted since the script was loaded.
-int HeadlessBeepCount();
+// Called with the message when the platform layer cannot go on (a backend that cannot start,
+// an input script that cannot be read); it must not return. Start-up installs one that ends
+// the program as a fatal error; without one the message is printed as
+// "Program Error: *** message ***" and the program ends with exit code 5.
+using PlatformFailureHandler = void (*)(const std::string& message);
+void SetPlatformFailureHandler(PlatformFailureHandler handler);
 
 // ---- Text console -----------------------------------------------------------------------
 

@@ -162,10 +162,15 @@ std::vector<std::string> OutputPaths(const std::string& folder, const std::vecto
   return paths;
 }
 
+// Complete records in the entry written at that position.
+int32_t RecordsWritten(const SaveResult& result, int part) {
+  return result.sizes[part] / kLevelParts[part].recordBytes;
+}
+
 void PrintLevelLine(const std::string& level, const SaveResult& result, double seconds) {
   printf("%s: %d segs, %d sub-sectors, %d nodes, %d vertices, REJECT %d bytes, BLOCKMAP %d bytes, %.3f s",
-         level.c_str(), result.sizes[kSegsPart] / 12, result.sizes[kSSectorsPart] / 4,
-         result.sizes[kNodesPart] / 28, result.vertices, result.sizes[kRejectPart],
+         level.c_str(), RecordsWritten(result, kSegsPart), RecordsWritten(result, kSSectorsPart),
+         RecordsWritten(result, kNodesPart), result.vertices, result.sizes[kRejectPart],
          result.sizes[kBlockmapPart], seconds);
   if (result.noNode) printf("; warning: no node (the level is one convex sub-sector)");
   if (result.needsRaisedLimits) {
@@ -180,6 +185,7 @@ void PrintLevelLine(const std::string& level, const SaveResult& result, double s
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallPlatformFailureHandler();
   Arguments arguments = ParseArguments(argc, argv);
   if (arguments.help) {
     fputs(kUsage, stdout);

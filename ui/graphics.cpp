@@ -114,7 +114,7 @@ void EnterGraphicsMode() {
     LoadGamePalette(0);
   }
   GfxSetLineThickness(1);
-  GfxSetWriteMode(GFX_COPY);
+  GfxSetWriteMode(GfxWriteMode::Copy);
   graphics.background = uint8_t(DeviceColor(BLACK));
   SetGeometry();
 }
@@ -239,7 +239,7 @@ void PrintAt(int16_t x, int16_t y, const char* format, ...) {
 }
 
 void PlotCursorMarks(bool ruler) {
-  GfxSetWriteMode(GFX_XOR);
+  GfxSetWriteMode(GfxWriteMode::Xor);
   int x = screen.cursorX, y = screen.cursorY;
   if (ruler) {
     UseColor(MAGENTA);
@@ -253,7 +253,7 @@ void PlotCursorMarks(bool ruler) {
     GfxLine(x - 15, y - 13, x + 15, y + 13);
     GfxLine(x - 15, y + 13, x + 15, y - 13);
   }
-  GfxSetWriteMode(GFX_COPY);
+  GfxSetWriteMode(GfxWriteMode::Copy);
 }
 
 int16_t ScreenXOf(int16_t mapX) { return ToInt16(ScreenX(mapX)); }

@@ -6,31 +6,31 @@
 
 #include "platform/platform.h"
 
-enum ProgramColour : int16_t {
-  BLACK = 0,
-  BLUE,
-  GREEN,
-  CYAN,
-  RED,
-  MAGENTA,
-  BROWN,
-  LIGHTGRAY,
-  DARKGRAY,
-  LIGHTBLUE,
-  LIGHTGREEN,
-  LIGHTCYAN,
-  LIGHTRED,
-  LIGHTMAGENTA,
-  YELLOW,
-  WHITE,
-  DARKBLUE,
-  DARKGREEN,
-  DARKRED,
-  DARKMAGENTA,
-  GRAY,
-  DARKERGRAY,
-  ORANGE,
-};
+// VORN's 23 program colours, by the numbers the game definition's [colors] section gives
+// them; `colorTable` turns each into a palette index.
+inline constexpr int16_t BLACK = 0;
+inline constexpr int16_t BLUE = 1;
+inline constexpr int16_t GREEN = 2;
+inline constexpr int16_t CYAN = 3;
+inline constexpr int16_t RED = 4;
+inline constexpr int16_t MAGENTA = 5;
+inline constexpr int16_t BROWN = 6;
+inline constexpr int16_t LIGHTGRAY = 7;
+inline constexpr int16_t DARKGRAY = 8;
+inline constexpr int16_t LIGHTBLUE = 9;
+inline constexpr int16_t LIGHTGREEN = 10;
+inline constexpr int16_t LIGHTCYAN = 11;
+inline constexpr int16_t LIGHTRED = 12;
+inline constexpr int16_t LIGHTMAGENTA = 13;
+inline constexpr int16_t YELLOW = 14;
+inline constexpr int16_t WHITE = 15;
+inline constexpr int16_t DARKBLUE = 16;
+inline constexpr int16_t DARKGREEN = 17;
+inline constexpr int16_t DARKRED = 18;
+inline constexpr int16_t DARKMAGENTA = 19;
+inline constexpr int16_t GRAY = 20;
+inline constexpr int16_t DARKERGRAY = 21;
+inline constexpr int16_t ORANGE = 22;
 
 struct ScreenState {
   int16_t screenMode = 0;  // 0 text; 2 the 16-colour mode; -n the 256-colour mode n

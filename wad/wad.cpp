@@ -15,6 +15,7 @@
 #include "wad/cache.h"
 #include "wad/endian.h"
 #include "wad/gamecheck.h"
+#include "wad/levelparts.h"
 
 WadState wads;
 
@@ -22,9 +23,6 @@ namespace {
 
 constexpr int kHeaderBytes = 12;
 constexpr int kRecordBytes = 16;
-// The parts that follow a level marker: THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS,
-// SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP.
-constexpr int kLevelParts = 10;
 
 bool MagicIs(const WadFile* wad, const char* magic) { return memcmp(wad->magic, magic, 4) == 0; }
 
@@ -182,7 +180,7 @@ void LoadPatchWad(const std::string& fileName) {
       } else if (IsLevelName(record.name)) {
         printf("   [Updating level %s]\n", recordName.c_str());
         WriteLog("   [Updating level %s] from %s\n", recordName.c_str(), fileName.c_str());
-        pendingParts = kLevelParts;
+        pendingParts = kLevelPartCount;
       } else {
         printf("   [Updating entry %s]\n", recordName.c_str());
       }

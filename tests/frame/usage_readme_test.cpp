@@ -45,7 +45,7 @@ TEST(UsageAndReadme, TogetherNameEveryOption) {
   size_t to = readme.find("Settings start at", from);
   ASSERT_NE(to, std::string::npos) << "the README's list of options the usage text leaves out";
   std::string leftOut = readme.substr(from, to - from);
-  for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
+  for (const OptionEntry* option = OptionTable; option->type != SettingKind::SettingTableEnd; ++option) {
     SCOPED_TRACE(option->keyword);
     bool inUsage = UsageNames(usage, option->keyword) ||
                    (option->abbreviation != nullptr && UsageNames(usage, option->abbreviation));

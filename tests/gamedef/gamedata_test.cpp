@@ -27,6 +27,7 @@ class GameData : public CleanGameDef {
     ReadGameDef(kDataDir + name);
     BuildLineDefTypeIndex();
     BuildThingTypeIndex();
+    BuildSectorTypeIndex();
   }
 };
 

@@ -1,4 +1,4 @@
-// Type lookups: the sorted thing and LineDef indexes, Sector types, and the fixed texts.
+// Type lookups: the sorted thing, LineDef and Sector type indexes, and the fixed texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,23 @@ void MakeScatteredLineDefTypes() {
   BuildLineDefTypeIndex();
 }
 
+SectorTypeDef MakeSectorType(int16_t type, const std::string& shortText) {
+  SectorTypeDef def;
+  def.type = type;
+  def.shortText = shortText;
+  def.longText = shortText + " (long)";
+  return def;
+}
+
+void MakeScatteredSectorTypes() {
+  gameDef.sectorCategories.resize(2);
+  for (size_t i = 0; i < std::size(kScatteredTypes); ++i) {
+    int16_t type = kScatteredTypes[i];
+    gameDef.sectorCategories[i % 2].types.push_back(MakeSectorType(type, "Sector " + std::to_string(type)));
+  }
+  BuildSectorTypeIndex();
+}
+
 TEST_F(TypeLookups, EveryDefinedThingIsFoundAndOthersAreUnknown) {
   MakeScatteredThings();
   for (size_t i = 0; i < std::size(kScatteredTypes); ++i) {
@@ -85,9 +102,20 @@ TEST_F(TypeLookups, EveryDefinedLineDefTypeIsFoundAndOthersAreUnknown) {
   }
 }
 
+TEST_F(TypeLookups, EveryDefinedSectorTypeIsFoundAndOthersAreUnknown) {
+  MakeScatteredSectorTypes();
+  for (int16_t type : kScatteredTypes) {
+    EXPECT_EQ(SectorTypeNameOf(type), "Sector " + std::to_string(type));
+  }
+  for (int16_t missing : {-32767, -3, 4, 3005, 32766}) {
+    EXPECT_STREQ(SectorTypeNameOf(missing), "DO NOT USE!");
+  }
+}
+
 TEST_F(TypeLookups, EmptyIndexesFindNothing) {
   BuildThingTypeIndex();
   BuildLineDefTypeIndex();
+  BuildSectorTypeIndex();
   EXPECT_STREQ(ThingNameOf(1), "Unknown thing type");
   EXPECT_EQ(ThingRadiusOf(0), 16);
   EXPECT_EQ(ThingColourOf(-1), 15);
@@ -98,9 +126,11 @@ TEST_F(TypeLookups, EmptyIndexesFindNothing) {
 TEST_F(TypeLookups, IndexesAreEmptiedWithTheGameDefinition) {
   MakeScatteredThings();
   MakeScatteredLineDefTypes();
+  MakeScatteredSectorTypes();
   ResetGameDef();
   EXPECT_STREQ(ThingNameOf(3004), "Unknown thing type");
   EXPECT_STREQ(LineDefTypeNameOf(1), "Unknown LineDef");
+  EXPECT_STREQ(SectorTypeNameOf(9), "DO NOT USE!");
 }
 
 TEST_F(TypeLookups, TypeDefinedInTwoCategoriesIsFoundThroughEither) {
@@ -116,16 +146,19 @@ TEST_F(TypeLookups, TypeDefinedInTwoCategoriesIsFoundThroughEither) {
 
 TEST_F(TypeLookups, SectorTypeTakesTheFirstDefinition) {
   gameDef.sectorCategories.resize(2);
-  SectorTypeDef secret;
-  secret.type = 9;
-  secret.shortText = "Secret";
-  SectorTypeDef again = secret;
-  again.shortText = "Secret again";
-  SectorTypeDef negative;
-  negative.type = -4;
-  negative.shortText = "Negative";
+  SectorTypeDef secret = MakeSectorType(9, "Secret");
+  SectorTypeDef again = MakeSectorType(9, "Secret again");
+  SectorTypeDef negative = MakeSectorType(-4, "Negative");
+  // Enough definitions of other types, alternately above and below the twice-defined one,
+  // that a sort which does not keep the order of equal types, or a search that stops at
+  // the first match it halves onto, would land on a later definition.
   gameDef.sectorCategories[0].types = {negative, secret};
-  gameDef.sectorCategories[1].types = {again};
+  for (int step = 1; step <= 100; ++step) {
+    int16_t other = static_cast<int16_t>(step % 2 ? 9 + step : 9 - step);
+    if (other != -4) gameDef.sectorCategories[0].types.push_back(MakeSectorType(other, "Other"));
+  }
+  gameDef.sectorCategories[1].types = {again, again, again};
+  BuildSectorTypeIndex();
   EXPECT_STREQ(SectorTypeNameOf(9), "Secret");
   EXPECT_STREQ(SectorTypeNameOf(-4), "Negative");
   EXPECT_STREQ(SectorTypeNameOf(0), "DO NOT USE!");

@@ -13,7 +13,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/names.h"
+#include "level/texturenames.h"
 #include "tests/level/levelfixtures.h"
 #include "wad/endian.h"
 #include "wad/wad.h"

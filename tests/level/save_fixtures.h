@@ -9,7 +9,7 @@
 #include "level/save.h"
 #include "tests/level/levelfixtures.h"
 
-// The ten parts of a level, in file order (index by LevelPart).
+// The ten parts of a level, in file order (indexed by the positions kThingsPart ...).
 struct LevelParts {
   Bytes parts[kLevelPartCount];
 };

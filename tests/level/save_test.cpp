@@ -10,6 +10,7 @@
 #include "frame/settings.h"
 #include "level/level.h"
 #include "level/save.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "tests/level/save_fixtures.h"
@@ -336,8 +337,8 @@ TEST_F(SaveTest, OwnPartsCopiedInAnyOrder) {
 
   Pwad saved = ReadPwad(kOutput);
   for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
-    EXPECT_STREQ(saved.entries[1 + part].name.c_str(), kLevelPartNames[part]);
-    EXPECT_EQ(saved.entries[1 + part].data, level.parts[part]) << kLevelPartNames[part];
+    EXPECT_STREQ(saved.entries[1 + part].name.c_str(), kLevelPartNames[part].c_str());
+    EXPECT_EQ(saved.entries[1 + part].data, level.parts[part]) << kLevelPartNames[part].c_str();
   }
 }
 

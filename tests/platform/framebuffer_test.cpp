@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(FramebufferTest, XorTwiceRestoresPicture) {
   GfxSetColor(3);
   GfxBar(5, 5, 30, 20);
   std::vector<uint8_t> before = Snapshot();
-  GfxSetWriteMode(GFX_XOR);
+  GfxSetWriteMode(GfxWriteMode::Xor);
   GfxSetColor(12);
   for (int pass = 0; pass < 2; ++pass) {
     GfxLine(0, 0, 63, 47);

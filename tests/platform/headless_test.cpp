@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 

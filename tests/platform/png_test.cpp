@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 

@@ -1,5 +1,5 @@
 // The real program with a headless input script that it cannot use: it ends at start with
-// exit code 5 and a message that names the problem.
+// exit code 5 and a message that names the problem, as a fatal error of the program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +26,18 @@ TEST(HeadlessProgram, BadInputScriptEndsAtStart) {
     EXPECT_EQ(result.exitCode, 5) << run.input;
     EXPECT_NE(result.output.find(run.message), std::string::npos) << result.output;
   }
+}
+
+// The failure goes through the program's fatal error, which beeps twice before the message.
+TEST(HeadlessProgram, BadInputScriptIsTheProgramsFatalError) {
+  TempFolder folder;
+  WriteFileText("bad.txt", "press thumb\n");
+  RunResult result = RunProgram(VORN_BINARY, {}, "Q\n", folder.path,
+                                {"VORN_BACKEND=headless", "VORN_INPUT=bad.txt", "VORN_TONES=tones.txt"});
+  EXPECT_EQ(result.exitCode, 5);
+  const char* message = "Program Error: *** input script line 1: unknown button \"thumb\": press thumb ***";
+  EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFileText(folder.path + "/tones.txt"), "640 100\n640 100\n");
 }
 #endif
 

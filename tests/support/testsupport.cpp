@@ -14,6 +14,10 @@
 #include <sstream>
 #include <stdexcept>
 
+const std::vector<std::string> kLevelPartNames = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                                  "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                                  "REJECT", "BLOCKMAP"};
+
 WadBuilder& WadBuilder::Add(const std::string& name, const Bytes& data) {
   lumps.push_back({name, data});
   return *this;
@@ -95,7 +99,10 @@ namespace {
 
 }  // namespace
 
-FatalTrap::FatalTrap() { SetFatalExitHook(ThrowFatal); }
+FatalTrap::FatalTrap() {
+  InstallPlatformFailureHandler();
+  SetFatalExitHook(ThrowFatal);
+}
 FatalTrap::~FatalTrap() { SetFatalExitHook(nullptr); }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -24,6 +24,10 @@ struct WadBuilder {
   void WriteTo(const std::string& path) const;
 };
 
+// The ten entries that follow a level's marker, in the order the WAD format fixes. The
+// tests keep their own copy, so that a wrong order in the program's table shows.
+extern const std::vector<std::string> kLevelPartNames;
+
 // Little-endian record builders for level lumps.
 void PutLE16(Bytes& out, int value);
 void PutLE32(Bytes& out, int32_t value);
@@ -45,7 +49,8 @@ std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 void WriteFileBytes(const std::string& path, const Bytes& data);
 
-// While alive, FatalError throws FatalErrorThrown instead of ending the process.
+// While alive, FatalError throws FatalErrorThrown instead of ending the process; failures of
+// the platform layer go through FatalError, as in the program.
 struct FatalTrap {
   FatalTrap();
   ~FatalTrap();

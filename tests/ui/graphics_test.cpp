@@ -9,6 +9,7 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"

@@ -5,10 +5,6 @@
 #include "gamedef/gamedef.h"
 #include "wad/wad.h"
 
-const std::vector<std::string> kLevelPartNames = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                                  "SEGS",   "SSECTORS", "NODES",    "SECTORS",
-                                                  "REJECT", "BLOCKMAP"};
-
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 void AddLevel(WadBuilder& wad, const std::string& level, const std::string& tag) {

@@ -9,9 +9,6 @@
 
 #include "tests/support/testsupport.h"
 
-// The ten parts that follow a level marker, in their order.
-extern const std::vector<std::string> kLevelPartNames;
-
 // A level marker followed by its ten parts; each part's data names the level, the part
 // and `tag`, so tests can tell which file supplied it.
 void AddLevel(WadBuilder& wad, const std::string& level, const std::string& tag);

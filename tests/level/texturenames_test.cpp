@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gamedef/gamedef.h"
-#include "level/names.h"
+#include "level/texturenames.h"
 #include "tests/level/levelfixtures.h"
 #include "wad/cache.h"
 #include "wad/wad.h"

@@ -1,6 +1,6 @@
 // The wall texture and flat name lists: read from the game's texture definition entries
 // and from the entries between the flat markers, sorted in byte order.
-#include "level/names.h"
+#include "level/texturenames.h"
 
 #include <algorithm>
 #include <cstdint>

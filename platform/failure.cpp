@@ -1,0 +1,39 @@
+// How the platform layer reports a failure it cannot recover from: through the handler that
+// start-up installs, so that the layer needs nothing from the program frame.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace {
+
+struct FailureState {
+  PlatformFailureHandler handler = nullptr;
+};
+
+FailureState failure;
+
+}  // namespace
+
+void SetPlatformFailureHandler(PlatformFailureHandler handler) { failure.handler = handler; }
+
+void PlatformFailure(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list copy;
+  va_copy(copy, arguments);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) vsnprintf(message.data(), message.size(), format, arguments);
+  va_end(arguments);
+  message.resize(length > 0 ? static_cast<size_t>(length) : 0);
+
+  if (failure.handler != nullptr) failure.handler(message);
+  // No handler, or one that returned: the program still ends as a fatal error would.
+  printf("\nProgram Error: *** %s ***\n", message.c_str());
+  fflush(stdout);
+  exit(5);
+}
