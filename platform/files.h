@@ -3,6 +3,8 @@
 // component case-insensitively when the exact name does not exist.
 // Every file VORN writes goes to a temporary file in the same folder and is renamed over
 // the target only when complete; an unfinished one is removed, also by a fatal error.
+// A replaced file keeps its permission bits, and a symbolic link keeps pointing at the
+// file it names, which is the one replaced.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +15,14 @@
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
+
+// The path an output file of that name replaces: an existing file matched as above, else
+// the folder matched and the last component as given, with symbolic links followed to the
+// file they name. Empty when the links go round in a loop.
+std::string ResolveOutputPath(const std::string& name);
+// True when writing `outputName` would replace the file open as `open` (the same device
+// and inode); false when that file does not exist yet.
+bool OutputReplacesOpenFile(const std::string& outputName, FILE* open);
 
 // An output file written through a temporary file.
 struct OutputFile {
@@ -26,10 +36,12 @@ struct OutputFile {
   ~OutputFile();  // discards the file unless committed
 };
 
-// Opens a temporary file beside `name` ("wb" or "w"); false when that fails.
+// Opens a temporary file beside the path ResolveOutputPath gives ("wb" or "w"); false
+// when that fails or when that path exists and is not a plain file.
 bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode);
-// Closes the temporary file and renames it over the target; false on failure (the
-// temporary file is removed and the target left as it was).
+// Flushes the temporary file to disk, renames it over the target and flushes the folder,
+// so that a power cut leaves the old file or the new one; false on failure before the
+// rename (the temporary file is removed and the target left as it was).
 bool CommitOutputFile(OutputFile& out);
 // Closes and removes the temporary file; the target stays as it was.
 void DiscardOutputFile(OutputFile& out);
