@@ -177,20 +177,23 @@ bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode) 
     return false;
   }
   out.temporary = buffer.data();
+  out.replacing = replacing;
   PendingOutputs().push_back(&out);
   return true;
 }
 
 bool CommitOutputFile(OutputFile& out) {
   if (out.file == nullptr) return false;
-  // The data must be on the disk before the rename makes it the target, or a power cut
-  // could leave a target of the right name and no content.
-  bool ok = fflush(out.file) == 0 && !ferror(out.file) && fsync(fileno(out.file)) == 0;
+  // A replaced file's data must be on the disk before the rename takes the old file away,
+  // or a power cut could leave neither. A new file costs no such wait: at worst it is
+  // missing or empty after a power cut, and nothing the user had is lost.
+  bool ok = fflush(out.file) == 0 && !ferror(out.file);
+  if (ok && out.replacing) ok = fsync(fileno(out.file)) == 0;
   ok = fclose(out.file) == 0 && ok;
   out.file = nullptr;
   if (ok) ok = rename(out.temporary.c_str(), out.target.c_str()) == 0;
   if (ok) {
-    SyncFolderOf(out.target);
+    if (out.replacing) SyncFolderOf(out.target);
   } else {
     unlink(out.temporary.c_str());
   }

@@ -29,6 +29,7 @@ struct OutputFile {
   FILE* file = nullptr;
   std::string target;     // the path that Commit replaces
   std::string temporary;  // the path written to until then
+  bool replacing = false;  // the target existed when the file was opened
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -39,9 +40,10 @@ struct OutputFile {
 // Opens a temporary file beside the path ResolveOutputPath gives ("wb" or "w"); false
 // when that fails or when that path exists and is not a plain file.
 bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode);
-// Flushes the temporary file to disk, renames it over the target and flushes the folder,
-// so that a power cut leaves the old file or the new one; false on failure before the
-// rename (the temporary file is removed and the target left as it was).
+// Renames the temporary file over the target. When that replaces a file, the data is
+// flushed to disk before the rename and the folder after it, so that a power cut leaves
+// the old file or the new one. False on failure before the rename (the temporary file is
+// removed and the target left as it was).
 bool CommitOutputFile(OutputFile& out);
 // Closes and removes the temporary file; the target stays as it was.
 void DiscardOutputFile(OutputFile& out);

@@ -162,15 +162,16 @@ TEST(ShellFiles, BuildShowsProgressOnATerminal) {
 }
 
 // The order of the system calls that make a replacement safe from a power cut: the data of
-// the temporary file is synced, then it is renamed over the target, then the folder that
-// holds the new name is synced. Seen from outside with strace.
-TEST(ShellFiles, DataAndFolderReachTheDiskAroundTheRename) {
+// the temporary file is synced, then it is renamed over the earlier file, then the folder
+// that holds the name is synced. Seen from outside with strace.
+TEST(ShellFiles, ReplacementReachesTheDiskAroundTheRename) {
   const char* strace = "/usr/bin/strace";
   if (access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed (Debian package strace)";
   TempFolder folder;
   WriteQuietConfig();
   MakeMainWad("MAIN.WAD");
   std::filesystem::create_directory("Out");
+  for (const char* earlier : {"Out/ONE.WAD", "Out/MAIN2.WAD", "Out/LIST.TXT"}) WriteFileText(earlier, "earlier");
   RunResult probe = RunProgram(strace, {"-o", "probe.txt", "/bin/true"}, "", folder.path);
   if (probe.exitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.errors;
 
