@@ -1,22 +1,19 @@
-// Files the DOS way and files written safely.
-// A name may use '\' as a separator; opening an existing file resolves each path
-// component case-insensitively when the exact name does not exist.
-// Every file VORN writes goes to a temporary file in the same folder and is renamed over
-// the target only when complete; an unfinished one is removed, also by a fatal error.
-// A replaced file keeps its permission bits, and a symbolic link keeps pointing at the
-// file it names, which is the one replaced.
+// Files the DOS way ('\' separators, names matched whatever their case) and files written
+// safely: aside, then renamed over the target when complete, the target keeping its
+// permission bits and the links that lead to it; an unfinished one is removed.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-// The path of an existing file or folder matched as described above, or the name with
-// '\' turned into '/' when nothing matches.
+// The path of an existing file or folder, '\' read as '/' and each component matched
+// ignoring case when the exact name does not exist; the name with '/' for '\' when
+// nothing matches.
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
 
-// The path an output file of that name replaces: an existing file matched as above, else
+// The path an output file of that name replaces: an existing file matched like that, else
 // the folder matched and the last component as given, with symbolic links followed to the
 // file they name. Empty when the links go round in a loop.
 std::string ResolveOutputPath(const std::string& name);
