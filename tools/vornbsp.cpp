@@ -1,7 +1,5 @@
 // vornbsp: VORN's node, REJECT and BLOCKMAP builder from the command line. Each level is
 // read as the editor reads it and written through the editor's save with a rebuild.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -138,12 +136,6 @@ std::vector<std::string> ChooseLevels(const Arguments& arguments) {
   return levels;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // Makes the folder when it is missing; each output must not replace a WAD being read.
 std::vector<std::string> OutputPaths(const std::string& folder, const std::vector<std::string>& levels) {
   std::error_code error;
@@ -152,10 +144,8 @@ std::vector<std::string> OutputPaths(const std::string& folder, const std::vecto
   std::vector<std::string> paths;
   for (const std::string& level : levels) {
     std::string path = folder + (folder.back() == '/' ? "" : "/") + level + ".WAD";
-    for (const auto& wad : wads.wadFiles) {
-      if (SameFile(path, ResolveDosPath(wad->fileName))) {
-        FatalError("\"%s\" is one of the WAD files being read; choose another output folder", path.c_str());
-      }
+    if (OpenWadReplacedBy(path) != nullptr) {
+      FatalError("\"%s\" is one of the WAD files being read; choose another output folder", path.c_str());
     }
     paths.push_back(path);
   }
@@ -214,10 +204,10 @@ int main(int argc, char** argv) {
     if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());
     LoadPatchWad(name);
   }
-  DropUnreferencedWads();
-
+  // Every input is still open here, also a patch WAD whose entries all came again later.
   std::vector<std::string> levels = ChooseLevels(arguments);
   std::vector<std::string> paths = OutputPaths(arguments.outFolder, levels);
+  DropUnreferencedWads();
   int exitCode = 0;
   SaveOptions options;
   options.screen = false;
