@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -230,7 +229,7 @@ BuildStatus LimitStatus(const char* what, int32_t count) {
 
 }  // namespace
 
-BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads) {
+BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks) {
   FreeNodeTree(build);
   const int32_t vertexCount = static_cast<int32_t>(levelData.vertexArray.size());
   build.baseVertexCount = vertexCount;
@@ -264,12 +263,13 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, in
     work.offset = seg.offset;
   }
   BuildContext context;
-  context.splitfactor = settings.splitfactor;
+  context.splitfactor = options.splitfactor;
   InitSegTable(context.table, initial, vertexCount);
   TreeItem* root = NewItem(context);
   root->list.resize(initial.size());
   for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
 
+  int threads = options.threads;
   if (threads <= 0) {
     threads = std::min<int>(AvailableProcessors(),
                             static_cast<int>(initial.size() / kSegsPerThread));
@@ -291,6 +291,5 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, in
     return LimitStatus(table.baseSegs >= table.baseVertices ? "segs" : "vertices", 0);
   }
   AssembleTree(build, context.table, *root);
-  if (context.table.splitCount > 0) levelData.levelChanged = true;
   return BuildStatus{};
 }

@@ -191,7 +191,6 @@ struct TreeItem {
   TreeItem* left = nullptr;
 };
 
-// Turns a finished tree into the build's seg, sub-sector and node lists, appending the
-// split vertices to levelData.vertexArray in the order a depth-first build, right before left,
-// makes them.
+// Turns a finished tree into the build's seg, sub-sector and node lists and its split
+// vertices, numbered in the order a depth-first build, right before left, makes them.
 void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root);
