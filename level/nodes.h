@@ -65,7 +65,7 @@ struct NodeBuild {
 // What the builder is asked for besides the level itself.
 struct NodeOptions {
   int splitfactor = 8;  // the weight of one cut seg against the balance of the two halves
-  int threads = 0;      // threads to use; 0 lets the builder choose (one for small levels)
+  int threads = 0;      // threads to use; 0 lets the builder choose (one per 500 segs, at most 4)
 };
 
 // Progress of a build, for the rebuild screen. With threads the calls still come from the

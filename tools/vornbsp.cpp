@@ -42,7 +42,7 @@ const char kUsage[] =
     "  --file PWAD        a patch WAD merged over it; may be given more than once\n"
     "  --gamedef NAME     the game definition (default doom; doom2 for MAPxx levels)\n"
     "  --splitfactor N    the weight of a cut seg when choosing partitions (default 8)\n"
-    "  --threads N        threads of the node builder (default 0: as many as help)\n"
+    "  --threads N        threads of the node builder (default 0: one per 500 segs, at most 4)\n"
     "  --out DIR          the folder for the written files (made when missing)\n"
     "  --help             this text\n"
     "One line per level written goes to standard output; every error, warning and loading\n"

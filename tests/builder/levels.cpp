@@ -181,6 +181,16 @@ void MakeTangledLines(int count, int size, uint32_t seed) {
   }
 }
 
+void MakeCrossingGrid(int count) {
+  ClearLevel();
+  AddSector();
+  const int length = 32 * (count + 1);
+  for (int i = 1; i <= count; ++i) {
+    AddTwoSidedLine(AddVertex(0, 32 * i), AddVertex(length, 32 * i));
+    AddTwoSidedLine(AddVertex(32 * i, 0), AddVertex(32 * i, length));
+  }
+}
+
 namespace {
 
 struct WadLump {
