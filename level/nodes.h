@@ -132,7 +132,8 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
 // Builds the nodes of levelData, which it only reads: fills `build` (emptied first), the
 // split vertices included. A level whose segs, sub-sectors, nodes or vertices would pass
 // kMaxBuildCount gets a status naming the limit and an empty `build`. The result never
-// depends on options.threads. An internal inconsistency is fatal.
+// depends on options.threads. A level that splits unusually many segs is built a second
+// time, its progress reported again from the start. An internal inconsistency is fatal.
 BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks = {});
 
 // The SEGS and SSECTORS entries of a finished build.
