@@ -61,7 +61,8 @@ struct VornbspTest : LevelTest {
 
 TEST_F(VornbspTest, NamedLevelIsTheEditorsSave) {
   WriteMainWad("main.wad");
-  RunResult run = Vornbsp({"--main", "main.wad", "--out", "out", "--splitfactor", "3", "e1m1"});
+  // Three threads for a level this small: the file does not depend on them.
+  RunResult run = Vornbsp({"--main", "main.wad", "--out", "out", "--splitfactor", "3", "--threads", "3", "e1m1"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(OutputFiles(), std::vector<std::string>{"E1M1.WAD"});
   EXPECT_EQ(ReadFileBytes("out/E1M1.WAD"), SavedInProcess("main.wad", "E1M1", 3));
@@ -132,6 +133,7 @@ TEST_F(VornbspTest, ErrorsAndExitCodes) {
       {{"--main", "main.wad", "--out", "out", "--fast"}, 2, "unknown option \"--fast\""},
       {{"--main", "main.wad", "--out", "out", "--splitfactor", "eight"}, 2, "--splitfactor needs a whole number"},
       {{"--main", "main.wad", "--out"}, 2, "option --out needs a value"},
+      {{"--main", "main.wad", "--out", "out", "--threads", "-1"}, 2, "--threads needs a whole number from 0 to 256"},
       {{"--main", "absent.wad", "--out", "out"}, 5, "error opening \"absent.wad\""},
       {{"--main", "notes.txt", "--out", "out"}, 5, "\"notes.txt\" is not a valid WAD file"},
       {{"--main", "main.wad", "--file", "absent.wad", "--out", "out"}, 5, "error opening \"absent.wad\""},
