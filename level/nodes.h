@@ -92,7 +92,8 @@ struct SegLine {
   int16_t y2 = 0;
 };
 // Where the line of `partition` cuts `seg`. No cut when the lines are parallel or the
-// point (truncated toward zero) lies within 7 map units in x and y of any of the four ends.
+// point (truncated toward zero) does not lie strictly between the ends of `seg` along its
+// longer axis.
 struct CutPoint {
   bool cut = false;
   int16_t x = 0;

@@ -20,6 +20,10 @@ struct WorkSeg {
   int16_t y1 = 0;
   int16_t x2 = 0;
   int16_t y2 = 0;
+  // The whole LineDef side the seg is a piece of, in the seg's direction: the line the seg
+  // stands for as a partition and the line its cuts are computed on, so that short pieces
+  // with ends rounded to whole units neither tilt a partition nor let cut points drift.
+  SegLine sideLine;
   int32_t startVertex = 0;
   int32_t endVertex = 0;
   uint16_t angle = 0;
@@ -42,12 +46,20 @@ struct SegTable {
 // Prepares the table for `initial` and the level's vertex count.
 void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount);
 
-// Side of a point against the line through (x0, y0) with direction (dx, dy): +1 right,
-// -1 left, 0 on the line. The products are exact for any 16-bit coordinates.
-inline int SideOfPoint(int px, int py, int x0, int y0, int dx, int dy) {
-  int64_t a = static_cast<int64_t>(px - x0) * dy;
-  int64_t b = static_cast<int64_t>(py - y0) * dx;
-  return (a > b) - (a < b);
+// The side value of a point against the line through (x0, y0) with direction (dx, dy):
+// (px - x0) * dy - (py - y0) * dx, > 0 right, < 0 left, 0 on the line. Its magnitude grows
+// with the distance from the line, so two values against one line compare distances. The
+// products are exact for any 16-bit coordinates.
+inline int64_t SideValue(int px, int py, int x0, int y0, int dx, int dy) {
+  return static_cast<int64_t>(px - x0) * dy - static_cast<int64_t>(py - y0) * dx;
+}
+
+// The side of a seg that crosses a line without being cut, from the side values of its
+// ends (of opposite signs): that of the end farther from the line, where most of the seg
+// lies; the start's on a tie.
+inline int UncutSide(int64_t start, int64_t end) {
+  int64_t decisive = (end < 0 ? -end : end) > (start < 0 ? -start : start) ? end : start;
+  return decisive > 0 ? 1 : -1;
 }
 
 // Whether a seg on the partition line points the same way as the partition: each
@@ -58,6 +70,22 @@ inline bool SameDirection(int dx, int dy, int segDx, int segDy) {
 
 inline SegLine LineOf(const WorkSeg& seg) { return SegLine{seg.x1, seg.y1, seg.x2, seg.y2}; }
 
+// Where the line of `partition` meets `line`, truncated toward zero; no cut when the lines
+// are parallel or the point does not lie strictly between the ends of `seg` (a piece of
+// `line`) along its longer axis. CrossPoint is this with the seg's own line.
+CutPoint CrossPointOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg);
+
+// Where a partition seg's line cuts a seg: on the seg's LineDef side.
+inline CutPoint CutOf(const WorkSeg& partition, const WorkSeg& seg) {
+  return CrossPointOnLine(partition.sideLine, seg.sideLine, LineOf(seg));
+}
+
+// Whether the seg's LineDef side lies on the line through (x0, y0) with direction (dx, dy).
+inline bool SideOnLine(const WorkSeg& seg, int x0, int y0, int dx, int dy) {
+  return SideValue(seg.sideLine.x1, seg.sideLine.y1, x0, y0, dx, dy) == 0 &&
+         SideValue(seg.sideLine.x2, seg.sideLine.y2, x0, y0, dx, dy) == 0;
+}
+
 // Where a seg goes against a partition seg: wholly right, wholly left, or cut in two with
 // its start on `startSide` (+1 right, -1 left) and the other piece on the other side.
 enum class Place { Right, Left, Cut };
@@ -67,25 +95,36 @@ struct Placement {
   CutPoint point;
 };
 
-// The one classification that both the partition choice and the split use: a seg with its
-// ends on opposite sides is cut unless CrossPoint refuses, then it goes by its start; a
-// seg with its start on the line goes by its end; one lying on the line goes right when it
-// points the same way as the partition.
-inline Placement PlaceSeg(const WorkSeg& partition, const WorkSeg& seg) {
+// The one classification that both the partition choice and the split use, against the
+// line of the partition seg's LineDef side: a seg whose own side lies on that line goes
+// right when it points the same way as the partition, else left; a seg with its ends on
+// opposite sides is cut unless CutOf refuses, then it goes by the end farther from the
+// line; a seg with its start on the line goes by its end; one with both ends on the line
+// goes by its direction.
+inline Placement PlaceSeg(const WorkSeg& partitionSeg, const WorkSeg& seg) {
+  const SegLine& partition = partitionSeg.sideLine;
   int dx = partition.x2 - partition.x1;
   int dy = partition.y2 - partition.y1;
-  int start = SideOfPoint(seg.x1, seg.y1, partition.x1, partition.y1, dx, dy);
-  int end = SideOfPoint(seg.x2, seg.y2, partition.x1, partition.y1, dx, dy);
   Placement result;
+  if (SideOnLine(seg, partition.x1, partition.y1, dx, dy)) {
+    bool same = SameDirection(dx, dy, seg.sideLine.x2 - seg.sideLine.x1, seg.sideLine.y2 - seg.sideLine.y1);
+    result.place = same ? Place::Right : Place::Left;
+    return result;
+  }
+  int64_t startValue = SideValue(seg.x1, seg.y1, partition.x1, partition.y1, dx, dy);
+  int64_t endValue = SideValue(seg.x2, seg.y2, partition.x1, partition.y1, dx, dy);
+  int start = (startValue > 0) - (startValue < 0);
+  int end = (endValue > 0) - (endValue < 0);
   result.startSide = start;
+  int decisive = start != 0 ? start : end;
   if (start != 0 && end != 0 && start != end) {
-    result.point = CrossPoint(LineOf(partition), LineOf(seg));
+    result.point = CutOf(partitionSeg, seg);
     if (result.point.cut) {
       result.place = Place::Cut;
       return result;
     }
+    decisive = UncutSide(startValue, endValue);
   }
-  int decisive = start != 0 ? start : end;
   if (decisive == 0) decisive = SameDirection(dx, dy, seg.x2 - seg.x1, seg.y2 - seg.y1) ? 1 : -1;
   result.place = decisive > 0 ? Place::Right : Place::Left;
   return result;
@@ -161,6 +200,7 @@ struct AxisCounts {
 };
 struct ListTree {
   std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
+  std::vector<SegLine> sideLine;        // and their LineDef sides
   std::vector<BoxNode> nodes;
   AxisCounts alongX, alongY;
 };
