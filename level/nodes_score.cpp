@@ -89,6 +89,7 @@ class Tally {
     dx_ = candidate.x2 - candidate.x1;
     dy_ = candidate.y2 - candidate.y1;
     k_ = static_cast<int64_t>(candidate.x1) * dy_ - static_cast<int64_t>(candidate.y1) * dx_;
+    onLineReach_ = std::abs(static_cast<int64_t>(dx_)) + std::abs(static_cast<int64_t>(dy_));
     splits = (dx_ != 0 && dy_ != 0) ? 1 : 0;
     right = 0;
     left = 0;
@@ -106,16 +107,20 @@ class Tally {
   // The same classification as PlaceSeg, for a seg from (x1, y1) to (x2, y2) on the
   // LineDef side `side`.
   void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SegLine& side) {
-    if (Side(side.x1, side.y1) == 0 && Side(side.x2, side.y2) == 0) {
+    int64_t start = Side(x1, y1);
+    int64_t end = Side(x2, y2);
+    // Both ends of a seg whose side lies on the line are less than a unit off it in x and
+    // in y, so their side values are smaller than onLineReach_ (0 for a candidate of length
+    // 0, on whose line every point lies).
+    const bool near = onLineReach_ == 0 || (std::abs(start) < onLineReach_ && std::abs(end) < onLineReach_);
+    if (near && Side(side.x1, side.y1) == 0 && Side(side.x2, side.y2) == 0) {
       ++(SameDirection(dx_, dy_, side.x2 - side.x1, side.y2 - side.y1) ? right : left);
       return;
     }
-    int64_t start = Side(x1, y1);
-    int64_t end = Side(x2, y2);
     if ((start > 0 && end < 0) || (start < 0 && end > 0)) {
       SegLine seg{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                   static_cast<int16_t>(y2)};
-      if (CrossPointOnLine(partition_, side, seg).cut) {
+      if (CutsOnLine(partition_, side, seg)) {
         ++splits;
         ++right;
         ++left;
@@ -142,6 +147,7 @@ class Tally {
   SegLine partition_;
   int dx_ = 0, dy_ = 0;
   int64_t k_ = 0;
+  int64_t onLineReach_ = 0;
 };
 
 // Lowers `best` to `value` unless it is already lower.

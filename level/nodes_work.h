@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -74,6 +75,24 @@ inline SegLine LineOf(const WorkSeg& seg) { return SegLine{seg.x1, seg.y1, seg.x
 // are parallel or the point does not lie strictly between the ends of `seg` (a piece of
 // `line`) along its longer axis. CrossPoint is this with the seg's own line.
 CutPoint CrossPointOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg);
+
+// Whether CrossPointOnLine cuts: the same arithmetic, for the coordinate along the seg's
+// longer axis only.
+inline bool CutsOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg) {
+  double x1 = partition.x1, y1 = partition.y1;
+  double dx1 = partition.x2 - partition.x1, dy1 = partition.y2 - partition.y1;
+  double x2 = line.x1, y2 = line.y1;
+  double dx2 = line.x2 - line.x1, dy2 = line.y2 - line.y1;
+  double d = dx2 * dy1 - dx1 * dy2;
+  if (d == 0.0) return false;
+  double c1 = y1 * dx1 - x1 * dy1;
+  double c2 = y2 * dx2 - x2 * dy2;
+  const bool alongX = std::abs(seg.x2 - seg.x1) >= std::abs(seg.y2 - seg.y1);
+  const int at = static_cast<int16_t>(static_cast<int64_t>(alongX ? (dx1 * c2 - dx2 * c1) / d : (dy1 * c2 - dy2 * c1) / d));
+  const int from = alongX ? seg.x1 : seg.y1;
+  const int to = alongX ? seg.x2 : seg.y2;
+  return at > std::min(from, to) && at < std::max(from, to);
+}
 
 // Where a partition seg's line cuts a seg: on the seg's LineDef side.
 inline CutPoint CutOf(const WorkSeg& partition, const WorkSeg& seg) {

@@ -483,8 +483,8 @@ struct Checker {
     }
   }
 
-  // Each split vertex is exactly the cut point of the piece its node partitioned, a cut the
-  // 7-unit rule allows, and the seg from it has the offset of the piece plus the rounded
+  // Each split vertex is exactly the cut point of the piece its node partitioned, strictly
+  // inside the piece, and the seg from it has the offset of the piece plus the rounded
   // distance to the cut.
   void CheckCuts() {
     for (int v = ownVertices; v < static_cast<int>(level.vertices.size()) && !problems.Full(); ++v) {

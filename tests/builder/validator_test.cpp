@@ -138,6 +138,19 @@ TEST_F(Rebuild, MadeLevelsAreSound) {
       {"tangled lines", [] { MakeTangledLines(250, 3000, 11); }, 8},
       {"tangled lines, small box", [] { MakeTangledLines(120, 200, 5); }, 2},
       {"stub near the wall", [] { MakeRoomWithStub(124); }, 8},
+      {"wall left whole across the diagonal",
+       [] {
+         MakeDiagonallyDividedRoom();
+         AddWall(AddVertex(10, 11), AddVertex(70, 10), 0);
+       },
+       8},
+      {"tangled lines with points",
+       [] {
+         MakeTangledLines(60, 700, 8);
+         int16_t point = AddVertex(350, 350);
+         AddTwoSidedLine(point, point);
+       },
+       8},
       {"split shared wall", [] { MakeTwoRoomsWithSplitWall(); }, 8},
   };
   for (const Case& c : cases) {
