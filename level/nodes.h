@@ -32,9 +32,9 @@ struct SSector {
 
 // A partition line with the boxes of both halves, as stored in NODES (28 bytes).
 struct Node {
-  int16_t x = 0;  // start of the partition seg
+  int16_t x = 0;  // start of the LineDef side the partition seg lies on
   int16_t y = 0;
-  int16_t dx = 0;  // end of the partition seg minus its start
+  int16_t dx = 0;  // end of that side minus its start
   int16_t dy = 0;
   int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
   int16_t leftBox[4] = {};   // the same for the left half

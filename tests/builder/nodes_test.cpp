@@ -2,6 +2,7 @@
 // its progress reports and its refusal of levels past the game's limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <tuple>
 
@@ -154,6 +155,43 @@ TEST_F(NodeBuilder, UncutSegGoesByItsFartherEnd) {
     EXPECT_FALSE(UnderRootsLeft(built.build, static_cast<int>(i)));
   }
   EXPECT_EQ(found, 1);
+}
+
+// Partitions are whole LineDef sides and cut points lie on the side of the seg they cut,
+// however short the pieces that later partitions see.
+TEST_F(NodeBuilder, NodesAndCutsStayOnTheLineDefSides) {
+  MakeTangledLines(60, 700, 21);
+  const std::vector<LineDef> lines = levelData.lineDefArray;
+  const std::vector<Vertex> own = levelData.vertexArray;
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  ASSERT_GT(built.build.nodeList.size(), 50u);
+  std::vector<Vertex> vertices;
+  for (size_t i = 0; i + 3 < built.vertexes.size(); i += 4) {
+    vertices.push_back({static_cast<int16_t>(built.vertexes[i] | built.vertexes[i + 1] << 8),
+                        static_cast<int16_t>(built.vertexes[i + 2] | built.vertexes[i + 3] << 8)});
+  }
+  ASSERT_GT(vertices.size(), own.size() + 100);
+  for (const Node& node : built.build.nodeList) {
+    bool onSide = false;
+    for (const LineDef& line : lines) {
+      const Vertex& s = own[line.startVertex];
+      const Vertex& e = own[line.endVertex];
+      onSide = onSide || (node.x == s.x && node.y == s.y && node.dx == e.x - s.x && node.dy == e.y - s.y) ||
+               (node.x == e.x && node.y == e.y && node.dx == s.x - e.x && node.dy == s.y - e.y);
+    }
+    EXPECT_TRUE(onSide) << node.x << "," << node.y << " " << node.dx << "," << node.dy;
+  }
+  // Truncation moves a cut point less than a unit in x and in y off the exact line.
+  for (const Seg& seg : built.build.segList) {
+    const Vertex& s = own[lines[seg.sourceLineDef].startVertex];
+    const Vertex& e = own[lines[seg.sourceLineDef].endVertex];
+    const double dx = e.x - s.x, dy = e.y - s.y;
+    for (int16_t v : {seg.startVertex, seg.endVertex}) {
+      double off = std::abs((vertices[v].x - s.x) * dy - (vertices[v].y - s.y) * dx) / std::sqrt(dx * dx + dy * dy);
+      EXPECT_LT(off, 1.42) << "vertex " << v << " of LineDef " << seg.sourceLineDef;
+    }
+  }
 }
 
 TEST_F(NodeBuilder, CollinearSegsFollowTheirDirection) {

@@ -785,6 +785,9 @@ std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limi
     if (figures.worstConcavity > kGeometryTolerance) {
       problems.Add("a sub-sector is %.1f units from convex", figures.worstConcavity);
     }
+    if (figures.worstDrift > kGeometryTolerance) {
+      problems.Add("a seg vertex lies %.1f units off its LineDef", figures.worstDrift);
+    }
     if (figures.wrongSector > 0) {
       problems.Add("%d of %d sampled points lie in another sector than the tree finds", figures.wrongSector,
                    figures.samples);

@@ -40,8 +40,9 @@ struct SavedLevel {
 SavedLevel ReadSavedLevel(const std::vector<uint8_t>& file);
 
 // Every way in which the saved level breaks the structure of a build or strays from the
-// map's geometry by more than kGeometryTolerance (at most `limit` problems, each one line);
-// empty when it is sound.
+// map's geometry (seg vertices on wrong sides, sub-sectors not convex or segs off their
+// LineDefs by more than kGeometryTolerance, sampled points in another sector); at most
+// `limit` problems, each one line; empty when it is sound.
 std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limit = 20);
 
 // Map units a build may stray from the exact geometry: cut points are truncated and segs
