@@ -130,7 +130,8 @@ struct Geometry {
   // Every vertex of a sub-sector's segs against the line of each of its segs: the segs run
   // with their sector on the right, so nothing of a convex sub-sector lies to the left. A
   // seg's line is that of its LineDef side: the ends of a short piece are rounded to whole
-  // units and may point far off the wall it lies on.
+  // units and may point far off the wall it lies on. The same lines give how far the segs'
+  // own vertices lie off their LineDefs.
   void MeasureConvexity() {
     for (size_t leaf = 0; leaf < level.ssectors.size(); ++leaf) {
       const SavedSSector& s = level.ssectors[leaf];
