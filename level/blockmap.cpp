@@ -20,12 +20,21 @@ struct BlockGrid {
   int rows = 0;
 };
 
+// Blocks along one axis: one past the bounds as a rule, and never fewer than reach the
+// largest coordinate from the origin (the rule alone can stop one short when the largest
+// coordinate lies a multiple of 128 from the origin).
+int BlockCount(int16_t low, int16_t high, int origin) {
+  int count = high / kBlockSize - low / kBlockSize + 2;
+  if (high >= origin) count = std::max(count, (high - origin) / kBlockSize + 1);
+  return std::max(0, count);
+}
+
 BlockGrid GridOf(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
   BlockGrid grid;
   grid.originX = (minX / 8) * 8 - 64;
   grid.originY = (minY / 8) * 8 - 64;
-  grid.columns = std::max(0, maxX / kBlockSize - minX / kBlockSize + 2);
-  grid.rows = std::max(0, maxY / kBlockSize - minY / kBlockSize + 2);
+  grid.columns = BlockCount(minX, maxX, grid.originX);
+  grid.rows = BlockCount(minY, maxY, grid.originY);
   return grid;
 }
 

@@ -33,7 +33,8 @@ struct BlockmapResult {
 };
 
 // The BLOCKMAP of levelData over the map bounds: a grid of 128-unit blocks from an origin
-// 64 units below the bounds (rounded to 8) to one block beyond them, each block listing the
+// 64 units below the bounds (rounded to 8) to one block beyond them (and at least to the
+// block holding the largest coordinates), each block listing the
 // LineDefs that touch it in ascending order. The bar moves as the LineDefs are placed.
 BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress = {});

@@ -34,9 +34,9 @@ struct SSector {
 
 // A partition line with the boxes of both halves, as stored in NODES (28 bytes).
 struct Node {
-  int16_t x = 0;  // start of the partition seg
+  int16_t x = 0;  // start of the LineDef side the partition seg lies on
   int16_t y = 0;
-  int16_t dx = 0;  // end of the partition seg minus its start
+  int16_t dx = 0;  // end of that side minus its start
   int16_t dy = 0;
   int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
   int16_t leftBox[4] = {};   // the same for the left half
@@ -101,7 +101,8 @@ struct SegLine {
   int16_t y2 = 0;
 };
 // Where the line of `partition` cuts `seg`. No cut when the lines are parallel or the
-// point (truncated toward zero) lies within 7 map units in x and y of any of the four ends.
+// point (truncated toward zero) does not lie strictly between the ends of `seg` along its
+// longer axis.
 struct CutPoint {
   bool cut = false;
   int16_t x = 0;

@@ -15,7 +15,8 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
   const int32_t count = static_cast<int32_t>(list.size());
   for (int32_t i = 0; i < count; ++i) {
     const WorkSeg& partition = segs[list[i]];
-    int64_t splits = (partition.x2 != partition.x1 && partition.y2 != partition.y1) ? 1 : 0;
+    const SegLine& line = partition.sideLine;
+    int64_t splits = (line.x2 != line.x1 && line.y2 != line.y1) ? 1 : 0;
     int64_t right = 0;
     int64_t left = 0;
     for (int32_t j = 0; j < count; ++j) {
@@ -65,10 +66,11 @@ uint64_t CoordinateKey(int x1, int y1, int x2, int y2) {
 
 // Positions of the candidates worth scoring, good ones first so that the cut-off bites
 // early: by the distance of their line from the median of the seg midpoints. The order
-// changes only the speed. A candidate with the same ends as an earlier one scores exactly
-// the same and is left out; so is one with the ends of an earlier one swapped, whose
-// counts are the same with right and left exchanged, unless the list holds a seg of length
-// 0 (whose side follows the signs of the partition's direction, not its line).
+// changes only the speed. A candidate on the same LineDef side line as an earlier one (the
+// same two ends) scores exactly the same and is left out; so is one with the ends of an
+// earlier one swapped, whose counts are the same with right and left exchanged, unless the
+// list holds a seg of length 0 (whose side follows the signs of the partition's direction,
+// not its line).
 void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                     std::vector<int32_t>& order) {
   // Kept between calls so that a build does not allocate them for every list.
@@ -109,7 +111,7 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   };
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
-    const WorkSeg& seg = segs[list[i]];
+    const SegLine& seg = segs[list[i]].sideLine;
     uint64_t key = CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2);
     if (!pointSeg) key = std::min(key, CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1));
     if (!firstTime(key)) continue;
@@ -168,6 +170,7 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
     segs[i].y1 = list[i].y1;
     segs[i].x2 = list[i].x2;
     segs[i].y2 = list[i].y2;
+    segs[i].sideLine = list[i];
     positions[i] = static_cast<int32_t>(i);
   }
   if (splitfactor < 0) return ChoosePartitionLiteral(segs, positions, splitfactor);

@@ -14,9 +14,11 @@ namespace {
 constexpr int32_t kLeafSize = 12;
 // Bins of the axis counts.
 constexpr int32_t kAxisBins = 512;
-// A cut point at least this far (map units, in x or in y) from every end cannot fall
-// within CrossPoint's 7 units once truncated.
-constexpr int64_t kSureCutDistance = 8;
+// Leaf boxes reach this far (map units) beyond the ends of their segs. A split vertex lies
+// less than a unit off its LineDef side in x and in y, so the box of a seg whose side lies
+// on a candidate's line meets that line, and the seg is never counted with a whole box
+// (it goes by its direction, not by its ends).
+constexpr int32_t kBoxMargin = 1;
 
 // The list's segs in list order while the tree is built, with doubled midpoints as keys.
 struct Gathered {
@@ -44,6 +46,10 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
       node.minY = std::min({node.minY, g.y1[s], g.y2[s]});
       node.maxY = std::max({node.maxY, g.y1[s], g.y2[s]});
     }
+    node.minX -= kBoxMargin;
+    node.minY -= kBoxMargin;
+    node.maxX += kBoxMargin;
+    node.maxY += kBoxMargin;
     return index;
   }
   const bool alongX = span.maxX - span.minX >= span.maxY - span.minY;
@@ -73,15 +79,17 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
   return index;
 }
 
-// The counts of one candidate line: segs to its right, to its left, and cuts (a diagonal
-// line starts with one).
+// The counts of one candidate line (its LineDef side's): segs to its right, to its left,
+// and cuts (a diagonal line starts with one).
 class Tally {
  public:
-  void Start(const WorkSeg& candidate) {
-    partition_ = LineOf(candidate);
+  void Start(const WorkSeg& candidateSeg) {
+    const SegLine& candidate = candidateSeg.sideLine;
+    partition_ = candidate;
     dx_ = candidate.x2 - candidate.x1;
     dy_ = candidate.y2 - candidate.y1;
     k_ = static_cast<int64_t>(candidate.x1) * dy_ - static_cast<int64_t>(candidate.y1) * dx_;
+    onLineReach_ = std::abs(static_cast<int64_t>(dx_)) + std::abs(static_cast<int64_t>(dy_));
     splits = (dx_ != 0 && dy_ != 0) ? 1 : 0;
     right = 0;
     left = 0;
@@ -96,22 +104,31 @@ class Tally {
     return static_cast<int64_t>(x) * dy_ - static_cast<int64_t>(y) * dx_ - k_;
   }
 
-  // The same classification as PlaceSeg.
-  void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // The same classification as PlaceSeg, for a seg from (x1, y1) to (x2, y2) on the
+  // LineDef side `side`.
+  void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SegLine& side) {
     int64_t start = Side(x1, y1);
     int64_t end = Side(x2, y2);
-    if (start > 0) {
-      ++right;
-      if (end < 0 && Cuts(x1, y1, x2, y2, start, end)) {
-        ++splits;
-        ++left;
-      }
-    } else if (start < 0) {
-      ++left;
-      if (end > 0 && Cuts(x1, y1, x2, y2, start, end)) {
+    // Both ends of a seg whose side lies on the line are less than a unit off it in x and
+    // in y, so their side values are smaller than onLineReach_ (0 for a candidate of length
+    // 0, on whose line every point lies).
+    const bool near = onLineReach_ == 0 || (std::abs(start) < onLineReach_ && std::abs(end) < onLineReach_);
+    if (near && Side(side.x1, side.y1) == 0 && Side(side.x2, side.y2) == 0) {
+      ++(SameDirection(dx_, dy_, side.x2 - side.x1, side.y2 - side.y1) ? right : left);
+      return;
+    }
+    if ((start > 0 && end < 0) || (start < 0 && end > 0)) {
+      SegLine seg{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                  static_cast<int16_t>(y2)};
+      if (CutsOnLine(partition_, side, seg)) {
         ++splits;
         ++right;
+        ++left;
+      } else {
+        ++(UncutSide(start, end) > 0 ? right : left);
       }
+    } else if (start != 0) {
+      ++(start > 0 ? right : left);
     } else if (end != 0) {
       ++(end > 0 ? right : left);
     } else if (SameDirection(dx_, dy_, x2 - x1, y2 - y1)) {
@@ -127,32 +144,10 @@ class Tally {
   int64_t splits = 0, right = 0, left = 0;
 
  private:
-  // Whether CrossPoint cuts the seg, whose ends have the side values `start` and `end` of
-  // opposite signs. The exact point lies on the seg at the fraction start / (start - end)
-  // from its start, and truncation moves it by less than a unit; when that keeps it
-  // kSureCutDistance away from all four ends, the answer is a cut without dividing.
-  bool Cuts(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t start, int64_t end) const {
-    const int64_t along = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    const int64_t fromStart = std::abs(start), fromEnd = std::abs(end), whole = fromStart + fromEnd;
-    if (fromStart * along >= kSureCutDistance * whole && fromEnd * along >= kSureCutDistance * whole &&
-        FarFromBox(partition_.x1, partition_.y1, x1, y1, x2, y2) &&
-        FarFromBox(partition_.x2, partition_.y2, x1, y1, x2, y2)) {
-      return true;
-    }
-    SegLine seg{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                static_cast<int16_t>(y2)};
-    return CrossPoint(partition_, seg).cut;
-  }
-
-  // Whether (vx, vy) lies kSureCutDistance or more outside the box of the seg in x or in y.
-  static bool FarFromBox(int32_t vx, int32_t vy, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    return vx <= std::min(x1, x2) - kSureCutDistance || vx >= std::max(x1, x2) + kSureCutDistance ||
-           vy <= std::min(y1, y2) - kSureCutDistance || vy >= std::max(y1, y2) + kSureCutDistance;
-  }
-
   SegLine partition_;
   int dx_ = 0, dy_ = 0;
   int64_t k_ = 0;
+  int64_t onLineReach_ = 0;
 };
 
 // Lowers `best` to `value` unless it is already lower.
@@ -175,7 +170,7 @@ class CandidateScorer {
   void Score(const WorkSeg& candidate, int32_t position) {
     tally_.Start(candidate);
     position_ = position;
-    if (AxisBoundBeaten(candidate)) return;
+    if (AxisBoundBeaten(candidate.sideLine)) return;
     size_t head = 0, tail = 0;
     if (!Visit(0, tail)) return;
     while (head < tail) {
@@ -183,7 +178,7 @@ class CandidateScorer {
       const BoxNode& node = tree_.nodes[index];
       if (node.second == kNoIndex) {
         for (int32_t i = node.first; i < node.first + node.count; ++i) {
-          tally_.Add(tree_.x1[i], tree_.y1[i], tree_.x2[i], tree_.y2[i]);
+          tally_.Add(tree_.x1[i], tree_.y1[i], tree_.x2[i], tree_.y2[i], tree_.sideLine[i]);
         }
         if (Beaten()) return;
       } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
@@ -199,7 +194,7 @@ class CandidateScorer {
   // For a line along an axis, the segs lying wholly beyond it on either side count at once
   // from the axis counts; true when that alone beats the candidate. The counts start over
   // afterwards, the tree counting those segs again.
-  bool AxisBoundBeaten(const WorkSeg& candidate) {
+  bool AxisBoundBeaten(const SegLine& candidate) {
     const int dx = tally_.dx(), dy = tally_.dy();
     int64_t right = 0, left = 0;
     if (dx == 0 && dy != 0) {
@@ -312,11 +307,13 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
   BuildAxisCounts(g.x1, g.x2, tree.alongX);
   BuildAxisCounts(g.y1, g.y2, tree.alongY);
   for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
+  tree.sideLine.resize(count);
   for (int32_t i = 0; i < count; ++i) {
     tree.x1[i] = g.x1[order[i]];
     tree.y1[i] = g.y1[order[i]];
     tree.x2[i] = g.x2[order[i]];
     tree.y2[i] = g.y2[order[i]];
+    tree.sideLine[i] = segs[list[order[i]]].sideLine;
   }
 }
 
@@ -332,21 +329,21 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
   PackedScore best = kNoChoice;
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
-    const WorkSeg& candidate = local[i];
-    // A candidate with the ends of an earlier one scores the same (see CandidateOrder).
+    const SegLine& candidate = local[i].sideLine;
+    // A candidate with the line of an earlier one scores the same (see CandidateOrder).
     bool repeated = false;
     for (int32_t j = 0; j < i && !repeated; ++j) {
-      const WorkSeg& other = local[j];
+      const SegLine& other = local[j].sideLine;
       repeated = (other.x1 == candidate.x1 && other.y1 == candidate.y1 && other.x2 == candidate.x2 &&
                   other.y2 == candidate.y2) ||
                  (!pointSeg && other.x1 == candidate.x2 && other.y1 == candidate.y2 &&
                   other.x2 == candidate.x1 && other.y2 == candidate.y1);
     }
     if (repeated) continue;
-    tally.Start(candidate);
+    tally.Start(local[i]);
     bool beaten = false;
     for (int32_t j = 0; j < count && !beaten; ++j) {
-      tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2);
+      tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2, local[j].sideLine);
       beaten = PackScore(tally.Bound(splitfactor), i) > best;
     }
     if (!beaten && tally.right > 0 && tally.left > 0) {

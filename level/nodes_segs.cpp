@@ -10,9 +10,6 @@
 
 namespace {
 
-// A cut point closer than this to an end of either seg, in x and in y, is no cut (map units).
-constexpr int kCutTolerance = 7;
-
 // 32768 / pi: radians to binary angle units.
 constexpr double kBinaryAnglePerRadian = 10430.37835;
 
@@ -20,10 +17,6 @@ constexpr double kBinaryAnglePerRadian = 10430.37835;
 // inside the 64-bit range (at most 2^50 in magnitude), so the conversion is defined.
 int16_t TruncateToInt16(double value) {
   return static_cast<int16_t>(static_cast<int64_t>(value));
-}
-
-bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy) {
-  return std::abs(x - vx) <= kCutTolerance && std::abs(y - vy) <= kCutTolerance;
 }
 
 }  // namespace
@@ -42,15 +35,15 @@ uint16_t RoundedLength(int dx, int dy) {
 // Every product and sum below is an integer of at most 50 bits, exact in a double, so only
 // the two divisions round; the truncated quotients are then those of the exact fractions,
 // on every machine.
-CutPoint CrossPoint(const SegLine& partition, const SegLine& seg) {
+CutPoint CrossPointOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg) {
   double x1 = partition.x1;
   double y1 = partition.y1;
   double dx1 = partition.x2 - partition.x1;
   double dy1 = partition.y2 - partition.y1;
-  double x2 = seg.x1;
-  double y2 = seg.y1;
-  double dx2 = seg.x2 - seg.x1;
-  double dy2 = seg.y2 - seg.y1;
+  double x2 = line.x1;
+  double y2 = line.y1;
+  double dx2 = line.x2 - line.x1;
+  double dy2 = line.y2 - line.y1;
   double d = dx2 * dy1 - dx1 * dy2;
   if (d == 0.0) return CutPoint{};
   double c1 = y1 * dx1 - x1 * dy1;
@@ -58,14 +51,19 @@ CutPoint CrossPoint(const SegLine& partition, const SegLine& seg) {
   CutPoint point;
   point.x = TruncateToInt16((dx1 * c2 - dx2 * c1) / d);
   point.y = TruncateToInt16((dy1 * c2 - dy2 * c1) / d);
-  if (Near(point.x, point.y, partition.x1, partition.y1) ||
-      Near(point.x, point.y, partition.x2, partition.y2) ||
-      Near(point.x, point.y, seg.x1, seg.y1) || Near(point.x, point.y, seg.x2, seg.y2)) {
-    return CutPoint{};
-  }
+  // The point must fall strictly between the seg's own ends along its longer axis: then both
+  // pieces are shorter and keep its direction. Any wider margin leaves pieces whole across
+  // the line, and each such piece puts a sliver of one side into the other.
+  const bool alongX = std::abs(seg.x2 - seg.x1) >= std::abs(seg.y2 - seg.y1);
+  const int at = alongX ? point.x : point.y;
+  const int from = alongX ? seg.x1 : seg.y1;
+  const int to = alongX ? seg.x2 : seg.y2;
+  if (at <= std::min(from, to) || at >= std::max(from, to)) return CutPoint{};
   point.cut = true;
   return point;
 }
+
+CutPoint CrossPoint(const SegLine& partition, const SegLine& seg) { return CrossPointOnLine(partition, seg, seg); }
 
 std::vector<Seg> BuildSegList() {
   std::vector<Seg> list;

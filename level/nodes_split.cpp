@@ -98,11 +98,13 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
     return true;
   }
   const WorkSeg partition = table.segs[item.list[choice]];
+  // The node holds the line of the partition seg's LineDef side, the line it was chosen by.
+  const SegLine& line = partition.sideLine;
   Node& node = item.node;
-  node.x = partition.x1;
-  node.y = partition.y1;
-  node.dx = static_cast<int16_t>(partition.x2 - partition.x1);
-  node.dy = static_cast<int16_t>(partition.y2 - partition.y1);
+  node.x = line.x1;
+  node.y = line.y1;
+  node.dx = static_cast<int16_t>(line.x2 - line.x1);
+  node.dy = static_cast<int16_t>(line.y2 - line.y1);
 
   TreeItem* right = NewItem(context);
   TreeItem* left = NewItem(context);
@@ -260,6 +262,7 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeB
     work.y1 = start.y;
     work.x2 = end.x;
     work.y2 = end.y;
+    work.sideLine = SegLine{start.x, start.y, end.x, end.y};
     work.startVertex = seg.startVertex;
     work.endVertex = seg.endVertex;
     work.angle = seg.angle;

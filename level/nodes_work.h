@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct WorkSeg {
   int16_t y1 = 0;
   int16_t x2 = 0;
   int16_t y2 = 0;
+  // The whole LineDef side the seg is a piece of, in the seg's direction: the line the seg
+  // stands for as a partition and the line its cuts are computed on, so that short pieces
+  // with ends rounded to whole units neither tilt a partition nor let cut points drift.
+  SegLine sideLine;
   int32_t startVertex = 0;
   int32_t endVertex = 0;
   uint16_t angle = 0;
@@ -45,12 +50,20 @@ int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices);
 // SplitRoomLeft); a split past the room sets limitPassed.
 void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room);
 
-// Side of a point against the line through (x0, y0) with direction (dx, dy): +1 right,
-// -1 left, 0 on the line. The products are exact for any 16-bit coordinates.
-inline int SideOfPoint(int px, int py, int x0, int y0, int dx, int dy) {
-  int64_t a = static_cast<int64_t>(px - x0) * dy;
-  int64_t b = static_cast<int64_t>(py - y0) * dx;
-  return (a > b) - (a < b);
+// The side value of a point against the line through (x0, y0) with direction (dx, dy):
+// (px - x0) * dy - (py - y0) * dx, > 0 right, < 0 left, 0 on the line. Its magnitude grows
+// with the distance from the line, so two values against one line compare distances. The
+// products are exact for any 16-bit coordinates.
+inline int64_t SideValue(int px, int py, int x0, int y0, int dx, int dy) {
+  return static_cast<int64_t>(px - x0) * dy - static_cast<int64_t>(py - y0) * dx;
+}
+
+// The side of a seg that crosses a line without being cut, from the side values of its
+// ends (of opposite signs): that of the end farther from the line, where most of the seg
+// lies; the start's on a tie.
+inline int UncutSide(int64_t start, int64_t end) {
+  int64_t decisive = (end < 0 ? -end : end) > (start < 0 ? -start : start) ? end : start;
+  return decisive > 0 ? 1 : -1;
 }
 
 // Whether a seg on the partition line points the same way as the partition: each
@@ -61,6 +74,40 @@ inline bool SameDirection(int dx, int dy, int segDx, int segDy) {
 
 inline SegLine LineOf(const WorkSeg& seg) { return SegLine{seg.x1, seg.y1, seg.x2, seg.y2}; }
 
+// Where the line of `partition` meets `line`, truncated toward zero; no cut when the lines
+// are parallel or the point does not lie strictly between the ends of `seg` (a piece of
+// `line`) along its longer axis. CrossPoint is this with the seg's own line.
+CutPoint CrossPointOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg);
+
+// Whether CrossPointOnLine cuts: the same arithmetic, for the coordinate along the seg's
+// longer axis only.
+inline bool CutsOnLine(const SegLine& partition, const SegLine& line, const SegLine& seg) {
+  double x1 = partition.x1, y1 = partition.y1;
+  double dx1 = partition.x2 - partition.x1, dy1 = partition.y2 - partition.y1;
+  double x2 = line.x1, y2 = line.y1;
+  double dx2 = line.x2 - line.x1, dy2 = line.y2 - line.y1;
+  double d = dx2 * dy1 - dx1 * dy2;
+  if (d == 0.0) return false;
+  double c1 = y1 * dx1 - x1 * dy1;
+  double c2 = y2 * dx2 - x2 * dy2;
+  const bool alongX = std::abs(seg.x2 - seg.x1) >= std::abs(seg.y2 - seg.y1);
+  const int at = static_cast<int16_t>(static_cast<int64_t>(alongX ? (dx1 * c2 - dx2 * c1) / d : (dy1 * c2 - dy2 * c1) / d));
+  const int from = alongX ? seg.x1 : seg.y1;
+  const int to = alongX ? seg.x2 : seg.y2;
+  return at > std::min(from, to) && at < std::max(from, to);
+}
+
+// Where a partition seg's line cuts a seg: on the seg's LineDef side.
+inline CutPoint CutOf(const WorkSeg& partition, const WorkSeg& seg) {
+  return CrossPointOnLine(partition.sideLine, seg.sideLine, LineOf(seg));
+}
+
+// Whether the seg's LineDef side lies on the line through (x0, y0) with direction (dx, dy).
+inline bool SideOnLine(const WorkSeg& seg, int x0, int y0, int dx, int dy) {
+  return SideValue(seg.sideLine.x1, seg.sideLine.y1, x0, y0, dx, dy) == 0 &&
+         SideValue(seg.sideLine.x2, seg.sideLine.y2, x0, y0, dx, dy) == 0;
+}
+
 // Where a seg goes against a partition seg: wholly right, wholly left, or cut in two with
 // its start on `startSide` (+1 right, -1 left) and the other piece on the other side.
 enum class Place { Right, Left, Cut };
@@ -70,25 +117,36 @@ struct Placement {
   CutPoint point;
 };
 
-// The one classification that both the partition choice and the split use: a seg with its
-// ends on opposite sides is cut unless CrossPoint refuses, then it goes by its start; a
-// seg with its start on the line goes by its end; one lying on the line goes right when it
-// points the same way as the partition.
-inline Placement PlaceSeg(const WorkSeg& partition, const WorkSeg& seg) {
+// The one classification that both the partition choice and the split use, against the
+// line of the partition seg's LineDef side: a seg whose own side lies on that line goes
+// right when it points the same way as the partition, else left; a seg with its ends on
+// opposite sides is cut unless CutOf refuses, then it goes by the end farther from the
+// line; a seg with its start on the line goes by its end; one with both ends on the line
+// goes by its direction.
+inline Placement PlaceSeg(const WorkSeg& partitionSeg, const WorkSeg& seg) {
+  const SegLine& partition = partitionSeg.sideLine;
   int dx = partition.x2 - partition.x1;
   int dy = partition.y2 - partition.y1;
-  int start = SideOfPoint(seg.x1, seg.y1, partition.x1, partition.y1, dx, dy);
-  int end = SideOfPoint(seg.x2, seg.y2, partition.x1, partition.y1, dx, dy);
   Placement result;
+  if (SideOnLine(seg, partition.x1, partition.y1, dx, dy)) {
+    bool same = SameDirection(dx, dy, seg.sideLine.x2 - seg.sideLine.x1, seg.sideLine.y2 - seg.sideLine.y1);
+    result.place = same ? Place::Right : Place::Left;
+    return result;
+  }
+  int64_t startValue = SideValue(seg.x1, seg.y1, partition.x1, partition.y1, dx, dy);
+  int64_t endValue = SideValue(seg.x2, seg.y2, partition.x1, partition.y1, dx, dy);
+  int start = (startValue > 0) - (startValue < 0);
+  int end = (endValue > 0) - (endValue < 0);
   result.startSide = start;
+  int decisive = start != 0 ? start : end;
   if (start != 0 && end != 0 && start != end) {
-    result.point = CrossPoint(LineOf(partition), LineOf(seg));
+    result.point = CutOf(partitionSeg, seg);
     if (result.point.cut) {
       result.place = Place::Cut;
       return result;
     }
+    decisive = UncutSide(startValue, endValue);
   }
-  int decisive = start != 0 ? start : end;
   if (decisive == 0) decisive = SameDirection(dx, dy, seg.x2 - seg.x1, seg.y2 - seg.y1) ? 1 : -1;
   result.place = decisive > 0 ? Place::Right : Place::Left;
   return result;
@@ -164,6 +222,7 @@ struct AxisCounts {
 };
 struct ListTree {
   std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
+  std::vector<SegLine> sideLine;        // and their LineDef sides
   std::vector<BoxNode> nodes;
   AxisCounts alongX, alongY;
 };

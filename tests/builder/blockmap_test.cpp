@@ -2,7 +2,6 @@
 // the shared layout for levels whose offsets pass the game's signed 16-bit words.
 #include <gtest/gtest.h>
 
-#include "editor/lookup.h"
 #include "frame/settings.h"
 #include "level/blockmap.h"
 #include "tests/builder/levels.h"
@@ -34,10 +33,31 @@ void SetBoundsFromVertices() {
   }
 }
 
-// The entry as the plain algorithm writes it: every LineDef tested against every block.
+// Whether the line from s to e has a point in the block x1..x1 + 127, y1..y1 + 127: an end
+// inside, or a crossing of one of the block's edge lines, found by walking from s toward e
+// (the crossing's other coordinate truncated toward zero), that lies on that edge.
+bool LineInBlock(const Vertex& s, const Vertex& e, int x1, int y1) {
+  const int x2 = x1 + 127, y2 = y1 + 127;
+  auto inside = [&](int64_t x, int64_t y) { return x1 <= x && x <= x2 && y1 <= y && y <= y2; };
+  if (inside(s.x, s.y) || inside(e.x, e.y)) return true;
+  const int64_t dx = e.x - s.x, dy = e.y - s.y;
+  for (int edge : {y1, y2}) {  // bottom and top
+    if (dy == 0 || (edge - s.y) * (edge - e.y) > 0 || edge == e.y) continue;
+    if (inside(s.x + (edge - s.y) * dx / dy, edge)) return true;
+  }
+  for (int edge : {x1, x2}) {  // left and right
+    if (dx == 0 || (edge - s.x) * (edge - e.x) > 0 || edge == e.x) continue;
+    if (inside(edge, s.y + (edge - s.x) * dy / dx)) return true;
+  }
+  return false;
+}
+
+// The entry as the plain algorithm writes it: every LineDef tested against every block,
+// over a grid one block beyond the bounds that always reaches the largest coordinates.
 std::vector<int> PlainBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
   int originX = (minX / 8) * 8 - 64, originY = (minY / 8) * 8 - 64;
-  int columns = maxX / 128 - minX / 128 + 2, rows = maxY / 128 - minY / 128 + 2;
+  int columns = std::max(maxX / 128 - minX / 128 + 2, (maxX - originX) / 128 + 1);
+  int rows = std::max(maxY / 128 - minY / 128 + 2, (maxY - originY) / 128 + 1);
   std::vector<int> words = {originX & 0xFFFF, originY & 0xFFFF, columns, rows};
   std::vector<int> lists;
   int position = 4 + columns * rows;
@@ -47,7 +67,10 @@ std::vector<int> PlainBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t
       lists.push_back(0);
       int x1 = originX + 128 * k, y1 = originY + 128 * r;
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
-        if (LineDefTouchesBox(i, x1, y1, x1 + 127, y1 + 127)) lists.push_back(i);
+        const LineDef& line = levelData.lineDefArray[i];
+        if (LineInBlock(levelData.vertexArray[line.startVertex], levelData.vertexArray[line.endVertex], x1, y1)) {
+          lists.push_back(i);
+        }
       }
       lists.push_back(0xFFFF);
       position = 4 + columns * rows + static_cast<int>(lists.size());
@@ -76,7 +99,10 @@ TEST(BuildBlockmap, GridReachesOneBlockBeyondTheBounds) {
   const Case cases[] = {
       {0, 127, 0, 127, -64, -64, 2, 2},       // all inside one block: two columns
       {-13, 300, 5, 200, -72, -64, 4, 3},     // negative bounds round toward zero
-      {-300, -129, -1000, 999, -360, -1064, 3, 16},
+      // 999 lies in the 17th row from -1064; one past the bounds counts 16 rows.
+      {-300, -129, -1000, 999, -360, -1064, 3, 17},
+      // A map from y -872 to 2648, exactly 28 blocks above the origin -936.
+      {0, 100, -872, 2648, -64, -936, 2, 29},
   };
   ClearLevel();
   for (const Case& c : cases) {
@@ -106,6 +132,46 @@ TEST(BuildBlockmap, ListsTheLineDefsOfEachBlock) {
   // 2 x 2 blocks from (-64,-64): the line lies in the two bottom blocks.
   EXPECT_EQ(Words(result.bytes), (std::vector<int>{0xFFC0, 0xFFC0, 2, 2, 8, 11, 14, 16,
                                                    0, 0, 0xFFFF, 0, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF}));
+}
+
+TEST(BuildBlockmap, LastRowListsTheLineDefsAtTheTopEdge) {
+  ClearLevel();
+  AddWall(AddVertex(0, -872), AddVertex(10, -872));
+  const int16_t top = AddWall(AddVertex(0, 2648), AddVertex(100, 2648));
+  SetBoundsFromVertices();
+  BlockmapResult result = BlockmapOfLevel();
+  ASSERT_TRUE(result.status.ok);
+  const int columns = Word(result.bytes, 2), rows = Word(result.bytes, 3);
+  ASSERT_EQ(rows, 29);
+  // Row 28 starts at y -936 + 28 * 128 = 2648: its first block lists the top wall alone.
+  const int list = Word(result.bytes, 4 + 28 * columns);
+  EXPECT_EQ(std::vector<int>({Word(result.bytes, list), Word(result.bytes, list + 1), Word(result.bytes, list + 2)}),
+            std::vector<int>({0, top, 0xFFFF}));
+}
+
+TEST(BuildBlockmap, LineCrossingABlockWithNoEndInsideIsListed) {
+  // Blocks from (-64,-64); a vertical line through block (1, 1), (64,64)-(191,191), from
+  // below it to above it, and a diagonal one across the top left corner of block (2, 0),
+  // (192,-64)-(319,63), from block (1, 0) to block (2, 1).
+  ClearLevel();
+  const int16_t vertical = AddWall(AddVertex(100, 10), AddVertex(100, 300));
+  const int16_t diagonal = AddWall(AddVertex(170, 40), AddVertex(220, 90));
+  AddWall(AddVertex(0, 0), AddVertex(300, 0));
+  SetBoundsFromVertices();
+  BlockmapResult result = BlockmapOfLevel();
+  ASSERT_TRUE(result.status.ok);
+  const int columns = Word(result.bytes, 2);
+  auto listOf = [&](int column, int row) {
+    std::vector<int> lineDefs;
+    for (int at = Word(result.bytes, 4 + row * columns + column) + 1; Word(result.bytes, at) != 0xFFFF; ++at) {
+      lineDefs.push_back(Word(result.bytes, at));
+    }
+    return lineDefs;
+  };
+  EXPECT_EQ(listOf(1, 1), std::vector<int>({vertical}));
+  EXPECT_EQ(listOf(2, 0), std::vector<int>({diagonal, 2}));
+  EXPECT_EQ(Words(result.bytes), PlainBlockmap(levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY,
+                                               levelData.boundMaxY));
 }
 
 TEST(BuildBlockmap, SameListsAsTestingEveryLineDefInEveryBlock) {

@@ -42,17 +42,21 @@ struct CutCase {
   int16_t x, y;
 };
 
-TEST(CrossPoint, CutsUnlessParallelOrNearAnEnd) {
+TEST(CrossPoint, CutsUnlessParallelOrOutsideTheSeg) {
   const SegLine up{0, 0, 0, 100};
+  const SegLine diagonal{0, 0, 100, 100};
   const CutCase cases[] = {
       {"crossing", up, {-50, 50, 50, 50}, true, 0, 50},
       {"parallel", up, {10, 0, 10, 50}, false, 0, 0},
       {"collinear", up, {0, 120, 0, 200}, false, 0, 0},
-      {"near the seg's start", up, {-5, 50, 50, 50}, false, 0, 0},
-      {"near the seg's end", up, {-50, 44, 6, 50}, false, 0, 0},
-      {"near the partition's end", up, {-50, 95, 50, 95}, false, 0, 0},
-      {"near the partition's start", up, {-50, -7, 50, 7}, false, 0, 0},
-      {"eight units off", up, {-8, 50, 50, 50}, true, 0, 50},
+      {"at the seg's start", up, {0, 50, 50, 50}, false, 0, 0},
+      {"one unit from the seg's start", up, {-1, 50, 50, 50}, true, 0, 50},
+      {"one unit from the seg's end", up, {-50, 44, 1, 50}, true, 0, 49},
+      {"truncated off the seg", diagonal, {1, 0, 0, 1}, false, 0, 0},
+      {"truncated onto the seg's start", diagonal, {0, 1, 60, 0}, false, 0, 0},
+      // Only the seg's own ends count.
+      {"near the partition's end", up, {-50, 95, 50, 95}, true, 0, 95},
+      {"through the partition's start", up, {-50, -7, 50, 7}, true, 0, 0},
       {"truncated toward zero", {-41, -100, -40, 100}, {-100, -40, 100, -41}, true, -40, -40},
   };
   for (const CutCase& c : cases) {

@@ -132,7 +132,8 @@ void MakeRoomMaze(int columns, int rows, uint32_t seed) {
   const int cell = 256;
   for (int i = 0; i < columns * rows; ++i) AddSector();
   auto sectorAt = [columns](int column, int row) { return static_cast<int16_t>(row * columns + column); };
-  // Walls between cells run along the grid; inner ones have a door (two-sided) in them.
+  // Walls between cells run along the grid; inner ones have a door in them and, like the
+  // door, are two-sided, so that every cell is closed by lines of its own.
   auto boundary = [&](int x0, int y0, int x1, int y1, int16_t right, int16_t left) {
     if (left < 0) {
       AddWall(AddVertex(x0, y0), AddVertex(x1, y1), right);
@@ -142,9 +143,9 @@ void MakeRoomMaze(int columns, int rows, uint32_t seed) {
     int to = from + 48 + random.Below(48);
     auto at = [&](int t) { return AddVertex(x0 + (x1 - x0) * t / cell, y0 + (y1 - y0) * t / cell); };
     int16_t p0 = at(0), p1 = at(from), p2 = at(to), p3 = at(cell);
-    AddWall(p0, p1, right);
+    AddTwoSidedLine(p0, p1, right, left);
     AddTwoSidedLine(p1, p2, right, left);
-    AddWall(p2, p3, right);
+    AddTwoSidedLine(p2, p3, right, left);
   };
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -155,12 +156,13 @@ void MakeRoomMaze(int columns, int rows, uint32_t seed) {
       boundary(x + cell, y, x, y, here, row > 0 ? sectorAt(column, row - 1) : int16_t(-1));
       if (column == columns - 1) boundary(x + cell, y + cell, x + cell, y, here, -1);
       if (row == rows - 1) boundary(x, y + cell, x + cell, y + cell, here, -1);
-      // A pillar: a diamond or a skewed box, walls facing out.
+      // A pillar: a diamond or a skewed box, its corners counter-clockwise so that its walls
+      // face out into the cell.
       if (random.Below(3) != 0) {
         int cx = x + 80 + random.Below(96), cy = y + 80 + random.Below(96);
         int r = 12 + random.Below(28);
         if (random.Below(2) == 0) {
-          AddRoom({{cx, cy - r}, {cx - r, cy}, {cx, cy + r}, {cx + r, cy}}, here);
+          AddRoom({{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}}, here);
         } else {
           int skew = random.Below(17) - 8;
           AddRoom({{cx - r, cy - r + skew}, {cx + r, cy - r}, {cx + r, cy + r - skew}, {cx - r, cy + r}}, here);

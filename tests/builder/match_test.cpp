@@ -48,6 +48,15 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
       {"tangle", [] { MakeTangledLines(40, 1024, 99); }},
       // Coordinates over the whole 16-bit range: differences need 17 bits.
       {"wide tangle", [] { MakeTangledLines(30, 65536, 5); }},
+      // LineDefs of length 0, whose line every point lies on, among crossing ones.
+      {"tangle with points",
+       [] {
+         MakeTangledLines(40, 512, 8);
+         for (auto [x, y] : {std::pair{100, 100}, std::pair{300, 40}, std::pair{0, 511}}) {
+           int16_t point = AddVertex(x, y);
+           AddTwoSidedLine(point, point);
+         }
+       }},
   };
   for (const MadeLevel& level : levels) {
     for (int splitfactor : {0, 8, 23, -3}) {

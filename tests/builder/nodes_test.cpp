@@ -2,6 +2,7 @@
 // its progress reports and its refusal of levels past the game's limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <tuple>
 
@@ -102,20 +103,98 @@ TEST_F(NodeBuilder, SegCrossingThePartitionIsCutAtANewVertex) {
   EXPECT_EQ(built.build.splitVertices[0].y, 128);
 }
 
-TEST_F(NodeBuilder, CutPointNearThePartitionsEndIsNoCut) {
+TEST_F(NodeBuilder, SegCrossingNearThePartitionsEndIsCut) {
   MakeRoomWithStub(124);
   BuiltLevel built = RunNodeBuilder(8, 1);
   ASSERT_TRUE(built.status.ok);
-  // (128,128) lies 4 units from the stub's end: the top wall stays whole, goes by its
-  // start to the west half, and no vertex is added.
-  EXPECT_EQ(built.segs, SegRecords({{2, 3, 49153, 2, 0, 0},
+  // (128,128) lies 4 units beyond the stub's end but 128 units from either end of the top
+  // wall: the wall is cut there, as if the stub reached it.
+  EXPECT_EQ(built.segs, SegRecords({{6, 2, 0, 1, 0, 128},
+                                    {2, 3, 49153, 2, 0, 0},
                                     {3, 4, 32768, 3, 0, 0},
                                     {4, 5, 16384, 5, 0, 0},
                                     {0, 1, 16384, 0, 0, 0},
-                                    {1, 2, 0, 1, 0, 0},
+                                    {1, 6, 0, 1, 0, 0},
                                     {4, 0, 32768, 4, 0, 0},
                                     {5, 4, 49153, 5, 1, 0}}));
-  EXPECT_EQ(built.vertexes.size(), 6u * 4);
+  EXPECT_EQ(built.nodes, SegRecords({{128, 0, 0, 124, 128, 0, 128, 256, 128, 0, 0, 128, 0x8000, 0x8001}}));
+  ASSERT_EQ(built.vertexes.size(), 7u * 4);
+  EXPECT_EQ(Bytes(built.vertexes.end() - 4, built.vertexes.end()), SegRecords({{128, 128}}));
+}
+
+// The left subtree of the root holds `seg` (a position in the output seg list).
+bool UnderRootsLeft(const NodeBuild& build, int seg) {
+  int ssector = 0;
+  while (ssector + 1 < static_cast<int>(build.ssectorList.size()) && build.ssectorList[ssector + 1].firstSeg <= seg) {
+    ++ssector;
+  }
+  // Sub-sectors are numbered right before left: those of the left subtree come last, from
+  // the first leaf reached by always taking the left child's right side.
+  const Node& root = build.nodeList[build.root];
+  int32_t node = root.leftNode;
+  uint16_t child = root.leftChild;
+  while (node != kNoIndex) {
+    child = build.nodeList[node].rightChild;
+    node = build.nodeList[node].rightNode;
+  }
+  return ssector >= (child & 0x7FFF);
+}
+
+TEST_F(NodeBuilder, UncutSegGoesByItsFartherEnd) {
+  // The diagonal room; a one-sided wall from (10,11), just left of the diagonal (0,0)-(128,128),
+  // to (70,10), 42 units right of it. The cut point (10.98, 10.98) truncates to (10,10),
+  // not strictly inside the wall, so the wall stays whole and goes right with its end.
+  MakeDiagonallyDividedRoom();
+  const int16_t wall = AddWall(AddVertex(10, 11), AddVertex(70, 10), 0);
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  ASSERT_NE(built.build.root, kNoIndex);
+  const Node& root = built.build.nodeList[built.build.root];
+  EXPECT_EQ(std::vector<int>({root.x, root.y, root.dx, root.dy}), std::vector<int>({0, 0, 128, 128}));
+  int found = 0;
+  for (size_t i = 0; i < built.build.segList.size(); ++i) {
+    if (built.build.segList[i].sourceLineDef != wall) continue;
+    ++found;
+    EXPECT_FALSE(UnderRootsLeft(built.build, static_cast<int>(i)));
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// Partitions are whole LineDef sides and cut points lie on the side of the seg they cut,
+// however short the pieces that later partitions see.
+TEST_F(NodeBuilder, NodesAndCutsStayOnTheLineDefSides) {
+  MakeTangledLines(60, 700, 21);
+  const std::vector<LineDef> lines = levelData.lineDefArray;
+  const std::vector<Vertex> own = levelData.vertexArray;
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok);
+  ASSERT_GT(built.build.nodeList.size(), 50u);
+  std::vector<Vertex> vertices;
+  for (size_t i = 0; i + 3 < built.vertexes.size(); i += 4) {
+    vertices.push_back({static_cast<int16_t>(built.vertexes[i] | built.vertexes[i + 1] << 8),
+                        static_cast<int16_t>(built.vertexes[i + 2] | built.vertexes[i + 3] << 8)});
+  }
+  ASSERT_GT(vertices.size(), own.size() + 100);
+  for (const Node& node : built.build.nodeList) {
+    bool onSide = false;
+    for (const LineDef& line : lines) {
+      const Vertex& s = own[line.startVertex];
+      const Vertex& e = own[line.endVertex];
+      onSide = onSide || (node.x == s.x && node.y == s.y && node.dx == e.x - s.x && node.dy == e.y - s.y) ||
+               (node.x == e.x && node.y == e.y && node.dx == s.x - e.x && node.dy == s.y - e.y);
+    }
+    EXPECT_TRUE(onSide) << node.x << "," << node.y << " " << node.dx << "," << node.dy;
+  }
+  // Truncation moves a cut point less than a unit in x and in y off the exact line.
+  for (const Seg& seg : built.build.segList) {
+    const Vertex& s = own[lines[seg.sourceLineDef].startVertex];
+    const Vertex& e = own[lines[seg.sourceLineDef].endVertex];
+    const double dx = e.x - s.x, dy = e.y - s.y;
+    for (int16_t v : {seg.startVertex, seg.endVertex}) {
+      double off = std::abs((vertices[v].x - s.x) * dy - (vertices[v].y - s.y) * dx) / std::sqrt(dx * dx + dy * dy);
+      EXPECT_LT(off, 1.42) << "vertex " << v << " of LineDef " << seg.sourceLineDef;
+    }
+  }
 }
 
 TEST_F(NodeBuilder, CollinearSegsFollowTheirDirection) {

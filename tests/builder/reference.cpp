@@ -17,6 +17,9 @@ struct RefSeg {
   int16_t side = 0;
   int16_t offset = 0;
   RefSeg* next = nullptr;
+  // The LineDef side the seg lies on, in the seg's direction: the line it partitions by
+  // and the line its cut points are computed on.
+  int16_t sideX1 = 0, sideY1 = 0, sideX2 = 0, sideY2 = 0;
 };
 
 struct RefList {
@@ -67,41 +70,67 @@ uint16_t RefLength(int dx, int dy) {
   return static_cast<uint16_t>(whole & 0xFFFF);
 }
 
-// a against b for the point, with a = (px - x0) * dy and b = (py - y0) * dx.
-void Products(RefState& s, int16_t vertex, const RefSeg* p, long long& a, long long& b) {
-  const Vertex& v = s.vertices[vertex];
-  const Vertex& p0 = s.vertices[p->start];
-  const Vertex& p1 = s.vertices[p->end];
-  a = static_cast<long long>(v.x - p0.x) * (p1.y - p0.y);
-  b = static_cast<long long>(v.y - p0.y) * (p1.x - p0.x);
+// a against b for the point (x, y) and the line of p's LineDef side, with
+// a = (x - x0) * dy and b = (y - y0) * dx.
+void PointProducts(int x, int y, const RefSeg* p, long long& a, long long& b) {
+  a = static_cast<long long>(x - p->sideX1) * (p->sideY2 - p->sideY1);
+  b = static_cast<long long>(y - p->sideY1) * (p->sideX2 - p->sideX1);
 }
 
+void Products(RefState& s, int16_t vertex, const RefSeg* p, long long& a, long long& b) {
+  PointProducts(s.vertices[vertex].x, s.vertices[vertex].y, p, a, b);
+}
+
+// Whether seg's LineDef side lies on the line of p's.
+bool SideOnPartition(const RefSeg* p, const RefSeg* seg) {
+  long long a, b, c, d;
+  PointProducts(seg->sideX1, seg->sideY1, p, a, b);
+  PointProducts(seg->sideX2, seg->sideY2, p, c, d);
+  return a == b && c == d;
+}
+
+// For a seg on the partition's line: whether its side points the same way as p's.
+bool SidePointsTheSameWay(const RefSeg* p, const RefSeg* seg) {
+  int dx = p->sideX2 - p->sideX1, dy = p->sideY2 - p->sideY1;
+  int sdx = seg->sideX2 - seg->sideX1, sdy = seg->sideY2 - seg->sideY1;
+  return (dx > 0) == (sdx > 0) && (dy > 0) == (sdy > 0);
+}
+
+// The cut of seg by p's line: where the lines of their LineDef sides meet, truncated; no
+// cut when they are parallel or the point is not strictly between seg's own ends along
+// the axis seg is longer in.
 bool RefCrossPoint(RefState& s, const RefSeg* p, const RefSeg* seg, int16_t& ix, int16_t& iy) {
-  const Vertex& ps = s.vertices[p->start];
-  const Vertex& pe = s.vertices[p->end];
   const Vertex& ss = s.vertices[seg->start];
   const Vertex& se = s.vertices[seg->end];
-  double x1 = ps.x, y1 = ps.y, dx1 = pe.x - ps.x, dy1 = pe.y - ps.y;
-  double x2 = ss.x, y2 = ss.y, dx2 = se.x - ss.x, dy2 = se.y - ss.y;
+  double x1 = p->sideX1, y1 = p->sideY1, dx1 = p->sideX2 - p->sideX1, dy1 = p->sideY2 - p->sideY1;
+  double x2 = seg->sideX1, y2 = seg->sideY1, dx2 = seg->sideX2 - seg->sideX1, dy2 = seg->sideY2 - seg->sideY1;
   double d = dx2 * dy1 - dx1 * dy2;
   if (d == 0.0) return false;
   double c1 = y1 * dx1 - x1 * dy1;
   double c2 = y2 * dx2 - x2 * dy2;
   ix = static_cast<int16_t>(static_cast<long long>((dx1 * c2 - dx2 * c1) / d));
   iy = static_cast<int16_t>(static_cast<long long>((dy1 * c2 - dy2 * c1) / d));
-  for (const Vertex* v : {&ps, &pe, &ss, &se}) {
-    if (abs(ix - v->x) <= 7 && abs(iy - v->y) <= 7) return false;
+  // Strictly between seg's ends along the axis it is longer in.
+  if (abs(se.x - ss.x) >= abs(se.y - ss.y)) {
+    return (ss.x < ix && ix < se.x) || (se.x < ix && ix < ss.x);
   }
-  return true;
+  return (ss.y < iy && iy < se.y) || (se.y < iy && iy < ss.y);
+}
+
+// For a seg crossing the partition uncut: whether it goes right, by the end farther from
+// the line (its start on a tie). a - b and c - d grow with the distances of its ends.
+bool RefUncutGoesRight(long long a, long long b, long long c, long long d) {
+  long long start = a - b, end = c - d;
+  long long startDistance = start < 0 ? -start : start;
+  long long endDistance = end < 0 ? -end : end;
+  return endDistance > startDistance ? end > 0 : start > 0;
 }
 
 RefSeg* RefChoosePartition(RefState& s, RefList list) {
   long long best = 32767;
   RefSeg* choice = nullptr;
   for (RefSeg* p = list.head; p != nullptr; p = p->next) {
-    const Vertex& p0 = s.vertices[p->start];
-    const Vertex& p1 = s.vertices[p->end];
-    int dx = p1.x - p0.x, dy = p1.y - p0.y;
+    int dx = p->sideX2 - p->sideX1, dy = p->sideY2 - p->sideY1;
     long long splits = (dx != 0 && dy != 0) ? 1 : 0;
     long long right = 0, left = 0;
     for (RefSeg* seg = list.head; seg != nullptr; seg = seg->next) {
@@ -109,14 +138,25 @@ RefSeg* RefChoosePartition(RefState& s, RefList list) {
         right++;
         continue;
       }
+      if (SideOnPartition(p, seg)) {
+        if (SidePointsTheSameWay(p, seg)) right++; else left++;
+        if (s.splitfactor * splits + (right > left ? right : left) > best) break;
+        continue;
+      }
       long long a, b, c, d;
       Products(s, seg->start, p, a, b);
       Products(s, seg->end, p, c, d);
       int16_t ix, iy;
-      if (a != b && c != d && ((a > b) != (c > d)) && RefCrossPoint(s, p, seg, ix, iy)) {
-        splits++;
-        right++;
-        left++;
+      if (a != b && c != d && ((a > b) != (c > d))) {
+        if (RefCrossPoint(s, p, seg, ix, iy)) {
+          splits++;
+          right++;
+          left++;
+        } else if (RefUncutGoesRight(a, b, c, d)) {
+          right++;
+        } else {
+          left++;
+        }
       } else if (a > b) {
         right++;
       } else if (a < b) {
@@ -187,6 +227,10 @@ RefSeg* RefSplit(RefState& s, RefSeg* seg, int16_t ix, int16_t iy) {
   piece->lineDef = seg->lineDef;
   piece->side = seg->side;
   piece->offset = static_cast<int16_t>(seg->offset + RefLength(ix - start.x, iy - start.y));
+  piece->sideX1 = seg->sideX1;
+  piece->sideY1 = seg->sideY1;
+  piece->sideX2 = seg->sideX2;
+  piece->sideY2 = seg->sideY2;
   seg->end = vertex;
   return piece;
 }
@@ -201,27 +245,32 @@ int RefCreateNodes(RefState& s, RefList list, RefNode** nodeOut, uint16_t* child
   }
   s.nodeStore.push_back(std::make_unique<RefNode>());
   RefNode* node = s.nodeStore.back().get();
-  const Vertex p0 = s.vertices[p->start];
-  const Vertex p1 = s.vertices[p->end];
-  node->x = p0.x;
-  node->y = p0.y;
-  node->dx = static_cast<int16_t>(p1.x - p0.x);
-  node->dy = static_cast<int16_t>(p1.y - p0.y);
-  RefSeg partition = *p;  // its vertices never change while the list is split
+  node->x = p->sideX1;
+  node->y = p->sideY1;
+  node->dx = static_cast<int16_t>(p->sideX2 - p->sideX1);
+  node->dy = static_cast<int16_t>(p->sideY2 - p->sideY1);
+  RefSeg partition = *p;  // its line never changes while the list is split
   RefList right, left;
   RefSeg* seg = list.head;
   while (seg != nullptr) {
     RefSeg* next = seg->next;
+    if (SideOnPartition(&partition, seg)) {
+      if (SidePointsTheSameWay(&partition, seg)) right.Append(seg); else left.Append(seg);
+      seg = next;
+      continue;
+    }
     long long a, b, c, d;
     Products(s, seg->start, &partition, a, b);
     Products(s, seg->end, &partition, c, d);
     int16_t ix, iy;
-    if (a > b) {
+    if (a != b && c != d && ((a > b) != (c > d)) && !RefCrossPoint(s, &partition, seg, ix, iy)) {
+      if (RefUncutGoesRight(a, b, c, d)) right.Append(seg); else left.Append(seg);
+    } else if (a > b) {  // a crossing seg here was cut at (ix, iy)
       right.Append(seg);
-      if (c < d && RefCrossPoint(s, &partition, seg, ix, iy)) left.Append(RefSplit(s, seg, ix, iy));
+      if (c < d) left.Append(RefSplit(s, seg, ix, iy));
     } else if (a < b) {
       left.Append(seg);
-      if (c > d && RefCrossPoint(s, &partition, seg, ix, iy)) right.Append(RefSplit(s, seg, ix, iy));
+      if (c > d) right.Append(RefSplit(s, seg, ix, iy));
     } else if (c > d) {
       right.Append(seg);
     } else if (c < d) {
@@ -230,7 +279,7 @@ int RefCreateNodes(RefState& s, RefList list, RefNode** nodeOut, uint16_t* child
       const Vertex& s0 = s.vertices[seg->start];
       const Vertex& s1 = s.vertices[seg->end];
       int sdx = s1.x - s0.x, sdy = s1.y - s0.y;
-      int dx = p1.x - p0.x, dy = p1.y - p0.y;
+      int dx = partition.sideX2 - partition.sideX1, dy = partition.sideY2 - partition.sideY1;
       if ((dx > 0) == (sdx > 0) && (dy > 0) == (sdy > 0)) right.Append(seg); else left.Append(seg);
     }
     seg = next;
@@ -289,13 +338,15 @@ ReferenceResult ReferenceBuild(const LevelData& level, int splitfactor) {
     if (ld.firstSideDef >= 0 && ld.firstSideDef < sideDefCount) {
       s.segStore.push_back(std::make_unique<RefSeg>());
       RefSeg* seg = s.segStore.back().get();
-      *seg = RefSeg{ld.startVertex, ld.endVertex, RefAngle(ve.x - vs.x, ve.y - vs.y), static_cast<int16_t>(i), 0, 0, nullptr};
+      *seg = RefSeg{ld.startVertex, ld.endVertex, RefAngle(ve.x - vs.x, ve.y - vs.y), static_cast<int16_t>(i), 0, 0, nullptr,
+                    vs.x, vs.y, ve.x, ve.y};
       list.Append(seg);
     }
     if (ld.secondSideDef >= 0 && ld.secondSideDef < sideDefCount) {
       s.segStore.push_back(std::make_unique<RefSeg>());
       RefSeg* seg = s.segStore.back().get();
-      *seg = RefSeg{ld.endVertex, ld.startVertex, RefAngle(vs.x - ve.x, vs.y - ve.y), static_cast<int16_t>(i), 1, 0, nullptr};
+      *seg = RefSeg{ld.endVertex, ld.startVertex, RefAngle(vs.x - ve.x, vs.y - ve.y), static_cast<int16_t>(i), 1, 0, nullptr,
+                    ve.x, ve.y, vs.x, vs.y};
       list.Append(seg);
     }
   }

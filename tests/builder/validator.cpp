@@ -1,7 +1,9 @@
 // The structural validator. From the saved entries alone it rebuilds which node made each
 // split vertex (the deepest node with segs of that vertex on both sides) and so which piece
-// of a LineDef side each partition saw; it then replays the side tests, the cut points and
-// the 7-unit rule exactly, and checks the numbering, the boxes, the BLOCKMAP and REJECT.
+// of a LineDef side each partition saw; it then replays the side tests against the line of
+// the partition's LineDef side, the cut points on the cut seg's LineDef side and the rule
+// that a cut not strictly inside the piece is none, and checks the numbering, the boxes, the BLOCKMAP (with a
+// line-and-box test of its own) and REJECT; last come the geometric checks.
 #include "tests/builder/validator.h"
 
 #include <algorithm>
@@ -11,14 +13,10 @@
 #include <cstring>
 #include <map>
 
-#include "editor/lookup.h"
 #include "wad/endian.h"
 
 namespace {
 
-// A cut point within this many units, in x and in y, of an end of the partition seg or of
-// the seg is no cut (map units).
-constexpr int kNoCutReach = 7;
 // The BLOCKMAP's blocks, in map units.
 constexpr int kBlock = 128;
 constexpr int kNone = -1;
@@ -65,31 +63,78 @@ uint16_t Length(int dx, int dy) {
   return static_cast<uint16_t>(static_cast<int64_t>(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5));
 }
 
-// +1 right of the line through (x0, y0) with direction (dx, dy), -1 left, 0 on it.
-int Side(const Vertex& p, int x0, int y0, int dx, int dy) {
-  int64_t a = static_cast<int64_t>(p.x - x0) * dy;
-  int64_t b = static_cast<int64_t>(p.y - y0) * dx;
-  return (a > b) - (a < b);
+// a - b for the point against the line through (x0, y0) with direction (dx, dy): > 0
+// right, < 0 left, 0 on it; its size grows with the distance from the line.
+int64_t SideValue(const Vertex& p, int x0, int y0, int dx, int dy) {
+  return static_cast<int64_t>(p.x - x0) * dy - static_cast<int64_t>(p.y - y0) * dx;
 }
 
-// Where the partition's line cuts the seg from p to q: the intersection truncated toward
-// zero, or no cut when the lines are parallel or it lies near one of the four ends.
+// +1 right of the line, -1 left, 0 on it.
+int Side(const Vertex& p, int x0, int y0, int dx, int dy) {
+  int64_t value = SideValue(p, x0, y0, dx, dy);
+  return (value > 0) - (value < 0);
+}
+
+// Orientation of c against the line from a to b: +1, -1 or 0 (exact).
+int Turn(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {
+  int64_t cross = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  return (cross > 0) - (cross < 0);
+}
+
+// Whether the closed segments a-b and c-d share a point (exact).
+bool SegmentsMeet(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy) {
+  int t1 = Turn(ax, ay, bx, by, cx, cy), t2 = Turn(ax, ay, bx, by, dx, dy);
+  int t3 = Turn(cx, cy, dx, dy, ax, ay), t4 = Turn(cx, cy, dx, dy, bx, by);
+  if (t1 * t2 < 0 && t3 * t4 < 0) return true;
+  auto within = [](int64_t px, int64_t py, int64_t qx, int64_t qy, int64_t rx, int64_t ry) {
+    return std::min(px, qx) <= rx && rx <= std::max(px, qx) && std::min(py, qy) <= ry && ry <= std::max(py, qy);
+  };
+  return (t1 == 0 && within(ax, ay, bx, by, cx, cy)) || (t2 == 0 && within(ax, ay, bx, by, dx, dy)) ||
+         (t3 == 0 && within(cx, cy, dx, dy, ax, ay)) || (t4 == 0 && within(cx, cy, dx, dy, bx, by));
+}
+
+// Whether the segment from s to e has a point in the closed box x1..x2, y1..y2, exactly:
+// an end inside, or a meeting with one of the box's four edges.
+bool SegmentMeetsBox(const Vertex& s, const Vertex& e, int x1, int y1, int x2, int y2) {
+  auto inside = [&](const Vertex& v) { return x1 <= v.x && v.x <= x2 && y1 <= v.y && v.y <= y2; };
+  if (inside(s) || inside(e)) return true;
+  const int64_t corners[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+  for (int i = 0; i < 4; ++i) {
+    const int64_t* a = corners[i];
+    const int64_t* b = corners[(i + 1) % 4];
+    if (SegmentsMeet(s.x, s.y, e.x, e.y, a[0], a[1], b[0], b[1])) return true;
+  }
+  return false;
+}
+
+// The side of a seg that crosses the partition line uncut: that of the end farther from
+// the line, the start's on a tie.
+int UncutSide(int64_t start, int64_t end) {
+  return std::llabs(end) > std::llabs(start) ? (end > 0 ? 1 : -1) : (start > 0 ? 1 : -1);
+}
+
+// Where the partition's line cuts the piece from p to q of the LineDef side from a to b:
+// where the node's line meets the side's line, truncated toward zero; no cut when the
+// lines are parallel or the point is not strictly between p and q along the piece's
+// longer axis.
 struct Cut {
   bool cut = false;
   int x = 0, y = 0;
 };
-Cut CutOf(const SavedNode& node, const Vertex& p, const Vertex& q) {
-  double dx1 = node.dx, dy1 = node.dy, dx2 = q.x - p.x, dy2 = q.y - p.y;
+Cut CutOf(const SavedNode& node, const Vertex& a, const Vertex& b, const Vertex& p, const Vertex& q) {
+  double dx1 = node.dx, dy1 = node.dy, dx2 = b.x - a.x, dy2 = b.y - a.y;
   double d = dx2 * dy1 - dx1 * dy2;
   if (d == 0) return {};
   double c1 = node.y * dx1 - node.x * dy1;
-  double c2 = p.y * dx2 - p.x * dy2;
+  double c2 = a.y * dx2 - a.x * dy2;
   Cut cut;
   cut.x = static_cast<int16_t>(static_cast<int64_t>((dx1 * c2 - dx2 * c1) / d));
   cut.y = static_cast<int16_t>(static_cast<int64_t>((dy1 * c2 - dy2 * c1) / d));
-  auto near = [&](int x, int y) { return std::abs(cut.x - x) <= kNoCutReach && std::abs(cut.y - y) <= kNoCutReach; };
-  cut.cut = !(near(node.x, node.y) || near(node.x + node.dx, node.y + node.dy) || near(p.x, p.y) ||
-              near(q.x, q.y));
+  if (std::abs(q.x - p.x) >= std::abs(q.y - p.y)) {
+    cut.cut = std::min(p.x, q.x) < cut.x && cut.x < std::max(p.x, q.x);
+  } else {
+    cut.cut = std::min(p.y, q.y) < cut.y && cut.y < std::max(p.y, q.y);
+  }
   return cut;
 }
 
@@ -438,8 +483,8 @@ struct Checker {
     }
   }
 
-  // Each split vertex is exactly the cut point of the piece its node partitioned, a cut the
-  // 7-unit rule allows, and the seg from it has the offset of the piece plus the rounded
+  // Each split vertex is exactly the cut point of the piece its node partitioned, strictly
+  // inside the piece, and the seg from it has the offset of the piece plus the rounded
   // distance to the cut.
   void CheckCuts() {
     for (int v = ownVertices; v < static_cast<int>(level.vertices.size()) && !problems.Full(); ++v) {
@@ -451,7 +496,7 @@ struct Checker {
       const Vertex& q = V(chain.vertices[to]);
       const SavedNode& node = level.nodes[creator[v]];
       int sp = Side(p, node.x, node.y, node.dx, node.dy), sq = Side(q, node.x, node.y, node.dx, node.dy);
-      Cut cut = CutOf(node, p, q);
+      Cut cut = CutOf(node, V(chain.vertices.front()), V(chain.vertices.back()), p, q);
       if (sp == 0 || sq == 0 || sp == sq || !cut.cut || cut.x != V(v).x || cut.y != V(v).y) {
         problems.Add("split vertex %d (%d, %d) is not the cut of node %d through (%d, %d)-(%d, %d)", v, V(v).x, V(v).y,
                      creator[v], p.x, p.y, q.x, q.y);
@@ -489,21 +534,30 @@ struct Checker {
     const SavedNode& partition = level.nodes[node];
     const Vertex& p = V(chain.vertices[from]);
     const Vertex& q = V(chain.vertices[to]);
-    int sp = Side(p, partition.x, partition.y, partition.dx, partition.dy);
-    int sq = Side(q, partition.x, partition.y, partition.dx, partition.dy);
+    const Vertex& a = V(chain.vertices.front());
+    const Vertex& b = V(chain.vertices.back());
+    int64_t vp = SideValue(p, partition.x, partition.y, partition.dx, partition.dy);
+    int64_t vq = SideValue(q, partition.x, partition.y, partition.dx, partition.dy);
+    int sp = (vp > 0) - (vp < 0), sq = (vq > 0) - (vq < 0);
     int cutAt = kNone;
     for (int j = from + 1; j < to; ++j) {
       if (creator[chain.vertices[j]] == node) cutAt = j;
     }
     int expected;
-    if (cutAt != kNone) {
+    if (Side(a, partition.x, partition.y, partition.dx, partition.dy) == 0 &&
+        Side(b, partition.x, partition.y, partition.dx, partition.dy) == 0) {
+      // The whole side lies on the node's line: it goes by its direction.
+      int sdx = b.x - a.x, sdy = b.y - a.y;
+      bool same = (partition.dx > 0) == (sdx > 0) && (partition.dy > 0) == (sdy > 0);
+      expected = same ? 1 : -1;
+    } else if (cutAt != kNone) {
       expected = link < cutAt ? sp : sq;  // checked as a cut by CheckCuts
     } else if (sp != 0 && sq != 0 && sp != sq) {
-      if (CutOf(partition, p, q).cut) {
+      if (CutOf(partition, a, b, p, q).cut) {
         problems.Add("seg %d: node %d should have cut (%d, %d)-(%d, %d)", seg, node, p.x, p.y, q.x, q.y);
         return;
       }
-      expected = sp;
+      expected = UncutSide(vp, vq);
     } else if (sp != 0 || sq != 0) {
       expected = sp != 0 ? sp : sq;
     } else {
@@ -519,16 +573,17 @@ struct Checker {
 
   uint16_t Word(size_t index) const { return ReadLEU16(&level.blockmap[2 * index]); }
 
-  // The grid from the level's own vertices; each block lists exactly the LineDefs that
-  // LineDefTouchesBox finds in it, in ascending order; the lists follow one another in
-  // table order unless that would put one past word 32767.
+  // The grid from the level's own vertices reaches the block of the largest coordinates;
+  // each block lists, in ascending order, every LineDef that has a point in it and none
+  // that passes more than a unit away (the crossings of the block's edges are truncated);
+  // the lists follow one another in table order unless that would put one past word 32767.
   void CheckBlockmap() {
     if (ownVertices == 0) return;
     Box bounds;
     for (int i = 0; i < ownVertices; ++i) bounds.Widen(V(i));
     int originX = (bounds.minX / 8) * 8 - 64, originY = (bounds.minY / 8) * 8 - 64;
-    int columns = bounds.maxX / kBlock - bounds.minX / kBlock + 2;
-    int rows = bounds.maxY / kBlock - bounds.minY / kBlock + 2;
+    int columns = std::max(bounds.maxX / kBlock - bounds.minX / kBlock + 2, (bounds.maxX - originX) / kBlock + 1);
+    int rows = std::max(bounds.maxY / kBlock - bounds.minY / kBlock + 2, (bounds.maxY - originY) / kBlock + 1);
     size_t words = level.blockmap.size() / 2;
     size_t blocks = static_cast<size_t>(columns) * rows;
     if (words < 4 + blocks) {
@@ -560,17 +615,21 @@ struct Checker {
       }
       if (at >= words) problems.Add("BLOCKMAP block %zu: its list has no end", b);
     }
-    auto boxOf = [&](size_t b, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
-      x1 = static_cast<int16_t>(originX + kBlock * static_cast<int>(b % columns));
-      y1 = static_cast<int16_t>(originY + kBlock * static_cast<int>(b / columns));
-      x2 = static_cast<int16_t>(x1 + kBlock - 1);
-      y2 = static_cast<int16_t>(y1 + kBlock - 1);
+    auto boxOf = [&](size_t b, int& x1, int& y1, int& x2, int& y2) {
+      x1 = originX + kBlock * static_cast<int>(b % columns);
+      y1 = originY + kBlock * static_cast<int>(b / columns);
+      x2 = x1 + kBlock - 1;
+      y2 = y1 + kBlock - 1;
+    };
+    auto touches = [&](size_t l, int x1, int y1, int x2, int y2) {
+      const LineDef& line = level.lineDefs[l];
+      return LineOk(line) && SegmentMeetsBox(V(line.startVertex), V(line.endVertex), x1, y1, x2, y2);
     };
     for (size_t b = 0; b < blocks && !problems.Full(); ++b) {
-      int16_t x1, y1, x2, y2;
+      int x1, y1, x2, y2;
       boxOf(b, x1, y1, x2, y2);
       for (int lineDef : lists[b]) {
-        if (!LineDefTouchesBox(static_cast<int16_t>(lineDef), x1, y1, x2, y2)) {
+        if (!touches(lineDef, x1 - 1, y1 - 1, x2 + 1, y2 + 1)) {
           problems.Add("BLOCKMAP block %zu lists LineDef %d, which does not touch it", b, lineDef);
         }
       }
@@ -591,9 +650,9 @@ struct Checker {
       for (int r = std::max(r1, 0); r <= std::min(r2, rows - 1); ++r) {
         for (int c = std::max(c1, 0); c <= std::min(c2, columns - 1); ++c) {
           size_t b = static_cast<size_t>(r) * columns + c;
-          int16_t x1, y1, x2, y2;
+          int x1, y1, x2, y2;
           boxOf(b, x1, y1, x2, y2);
-          if (LineDefTouchesBox(static_cast<int16_t>(l), x1, y1, x2, y2) &&
+          if (touches(l, x1, y1, x2, y2) &&
               !std::binary_search(lists[b].begin(), lists[b].end(), static_cast<int>(l))) {
             problems.Add("BLOCKMAP block %zu misses LineDef %zu", b, l);
           }
@@ -628,12 +687,6 @@ struct Checker {
     }
   }
 };
-
-void LoadForLookup(const SavedLevel& level, int ownVertices) {
-  levelData = LevelData();
-  levelData.lineDefArray = level.lineDefs;
-  levelData.vertexArray.assign(level.vertices.begin(), level.vertices.begin() + ownVertices);
-}
 
 }  // namespace
 
@@ -677,6 +730,7 @@ SavedLevel ReadSavedLevel(const std::vector<uint8_t>& file) {
     level.lineDefs.push_back(line);
   }
   level.sideDefCount = static_cast<int32_t>(records(3, 30));
+  for (int32_t i = 0; i < level.sideDefCount; ++i) level.sideDefSectors.push_back(ReadLE16(&parts[3][30 * i + 28]));
   for (size_t i = 0, n = records(4, 4); i < n; ++i) {
     level.vertices.push_back({ReadLE16(&parts[4][4 * i]), ReadLE16(&parts[4][4 * i + 2])});
   }
@@ -709,7 +763,6 @@ std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limi
   if (!problems.lines.empty()) return problems.lines;
   Checker checker(level, problems);
   checker.CountOwnVertices();
-  LoadForLookup(level, checker.ownVertices);
   checker.BuildChains();
   checker.CheckSubSectors();
   if (problems.lines.empty() && checker.WalkTree()) {
@@ -722,5 +775,24 @@ std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limi
   }
   checker.CheckBlockmap();
   checker.CheckReject();
+  GeometryFigures figures = MeasureGeometry(level);
+  if (figures.treeBroken) {
+    problems.Add("the nodes cannot be walked from the root");
+  } else {
+    if (figures.worstWrongSide > kGeometryTolerance) {
+      problems.Add("a seg vertex lies %.1f units on the wrong side of a node above it", figures.worstWrongSide);
+    }
+    if (figures.worstConcavity > kGeometryTolerance) {
+      problems.Add("a sub-sector is %.1f units from convex", figures.worstConcavity);
+    }
+    if (figures.worstDrift > kGeometryTolerance) {
+      problems.Add("a seg vertex lies %.1f units off its LineDef", figures.worstDrift);
+    }
+    if (figures.wrongSector > 0) {
+      problems.Add("%d of %d sampled points lie in another sector than the tree finds", figures.wrongSector,
+                   figures.samples);
+    }
+    for (const std::string& line : figures.details) problems.Add("%s", line.c_str());
+  }
   return problems.lines;
 }

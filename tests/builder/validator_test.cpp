@@ -55,6 +55,39 @@ struct Rebuild : testing::Test {
   }
 };
 
+uint16_t BlockmapWord(const SavedLevel& level, size_t index) {
+  return static_cast<uint16_t>(level.blockmap[2 * index] | (level.blockmap[2 * index + 1] << 8));
+}
+
+// The block lists of a BLOCKMAP, and the entry written back from them one after the other.
+std::vector<std::vector<uint16_t>> BlockLists(const SavedLevel& level) {
+  const size_t blocks = static_cast<size_t>(BlockmapWord(level, 2)) * BlockmapWord(level, 3);
+  std::vector<std::vector<uint16_t>> lists(blocks);
+  for (size_t b = 0; b < blocks; ++b) {
+    for (size_t at = BlockmapWord(level, 4 + b) + 1; BlockmapWord(level, at) != 0xFFFF; ++at) {
+      lists[b].push_back(BlockmapWord(level, at));
+    }
+  }
+  return lists;
+}
+void SetBlockLists(SavedLevel& level, const std::vector<std::vector<uint16_t>>& lists) {
+  std::vector<uint16_t> words = {BlockmapWord(level, 0), BlockmapWord(level, 1), BlockmapWord(level, 2),
+                                 BlockmapWord(level, 3)};
+  std::vector<uint16_t> body;
+  for (const std::vector<uint16_t>& list : lists) {
+    words.push_back(static_cast<uint16_t>(4 + lists.size() + body.size()));
+    body.push_back(0);
+    body.insert(body.end(), list.begin(), list.end());
+    body.push_back(0xFFFF);
+  }
+  words.insert(words.end(), body.begin(), body.end());
+  level.blockmap.clear();
+  for (uint16_t word : words) {
+    level.blockmap.push_back(static_cast<uint8_t>(word & 0xFF));
+    level.blockmap.push_back(static_cast<uint8_t>(word >> 8));
+  }
+}
+
 struct FreedoomLevel {
   std::string wad;
   std::string level;
@@ -105,6 +138,19 @@ TEST_F(Rebuild, MadeLevelsAreSound) {
       {"tangled lines", [] { MakeTangledLines(250, 3000, 11); }, 8},
       {"tangled lines, small box", [] { MakeTangledLines(120, 200, 5); }, 2},
       {"stub near the wall", [] { MakeRoomWithStub(124); }, 8},
+      {"wall left whole across the diagonal",
+       [] {
+         MakeDiagonallyDividedRoom();
+         AddWall(AddVertex(10, 11), AddVertex(70, 10), 0);
+       },
+       8},
+      {"tangled lines with points",
+       [] {
+         MakeTangledLines(60, 700, 8);
+         int16_t point = AddVertex(350, 350);
+         AddTwoSidedLine(point, point);
+       },
+       8},
       {"split shared wall", [] { MakeTwoRoomsWithSplitWall(); }, 8},
   };
   for (const Case& c : cases) {
@@ -152,6 +198,25 @@ TEST_F(Rebuild, ValidatorFindsBrokenBuilds) {
          }
        }},
       {"BLOCKMAP grid moved", [](SavedLevel& l) { l.blockmap[0] += 8; }},
+      {"BLOCKMAP list missing a LineDef that crosses the block with no end inside",
+       [](SavedLevel& l) {
+         std::vector<std::vector<uint16_t>> lists = BlockLists(l);
+         const int columns = BlockmapWord(l, 2);
+         const int originX = static_cast<int16_t>(BlockmapWord(l, 0)), originY = static_cast<int16_t>(BlockmapWord(l, 1));
+         for (size_t b = 0; b < lists.size(); ++b) {
+           int x1 = originX + 128 * static_cast<int>(b % columns), y1 = originY + 128 * static_cast<int>(b / columns);
+           auto inside = [&](const Vertex& v) { return x1 <= v.x && v.x < x1 + 128 && y1 <= v.y && v.y < y1 + 128; };
+           for (size_t i = 0; i < lists[b].size(); ++i) {
+             const LineDef& line = l.lineDefs[lists[b][i]];
+             if (!inside(l.vertices[line.startVertex]) && !inside(l.vertices[line.endVertex])) {
+               lists[b].erase(lists[b].begin() + static_cast<long>(i));
+               SetBlockLists(l, lists);
+               return;
+             }
+           }
+         }
+         ADD_FAILURE() << "no block is crossed by a LineDef with no end inside";
+       }},
       {"REJECT marks a pair", [](SavedLevel& l) { l.reject[0] = 1; }},
       {"REJECT too short", [](SavedLevel& l) { l.reject.pop_back(); }},
   };
@@ -160,4 +225,47 @@ TEST_F(Rebuild, ValidatorFindsBrokenBuilds) {
     c.breakIt(broken);
     EXPECT_FALSE(ValidateSavedLevel(broken).empty()) << c.what << " was not noticed";
   }
+  // Written back unchanged, the lists still pass.
+  SavedLevel rewritten = sound;
+  SetBlockLists(rewritten, BlockLists(sound));
+  EXPECT_TRUE(ValidateSavedLevel(rewritten).empty());
+}
+
+// A builder that made a leaf of a list that is not convex: the L-shaped room as one
+// sub-sector, without nodes. Nothing else is wrong with it.
+TEST_F(Rebuild, ValidatorFindsANonConvexSubSector) {
+  ClearLevel();
+  AddSector();
+  AddRoom({{0, 0}, {0, 256}, {128, 256}, {128, 128}, {256, 128}, {256, 0}});
+  SavedLevel saved = SaveAndRead("E1M1");
+  ASSERT_TRUE(ValidateSavedLevel(saved).empty());
+  saved.nodes.clear();
+  saved.ssectors = {{static_cast<int16_t>(saved.segs.size()), 0}};
+  GeometryFigures figures = MeasureGeometry(saved);
+  EXPECT_NEAR(figures.worstConcavity, 128.0, 0.01);
+  EXPECT_EQ(figures.wrongSector, 0);
+  std::vector<std::string> problems = ValidateSavedLevel(saved);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems[0].find("from convex"), std::string::npos) << Joined(problems);
+}
+
+// The geometric figures of a sound build of a real level are within the tolerance, and a
+// tree whose children are swapped puts points in other sectors and segs on wrong sides.
+TEST_F(Rebuild, GeometryFiguresOfASoundAndASwappedTree) {
+  testing::internal::CaptureStdout();
+  LoadMainWad(std::string(FREEDOOM_DIR) + "/freedoom2.wad");
+  testing::internal::GetCapturedStdout();
+  currentLevelName = "MAP01";
+  LoadLevel();
+  SavedLevel saved = SaveAndRead("MAP01");
+  GeometryFigures sound = MeasureGeometry(saved);
+  EXPECT_FALSE(sound.treeBroken);
+  EXPECT_EQ(sound.samples, 2000);
+  EXPECT_EQ(sound.wrongSector, 0);
+  EXPECT_LE(sound.worstWrongSide, 2.0);
+  EXPECT_LE(sound.worstConcavity, 2.0);
+  std::swap(saved.nodes.back().child[0], saved.nodes.back().child[1]);
+  GeometryFigures swapped = MeasureGeometry(saved);
+  EXPECT_GT(swapped.wrongSector, 500);
+  EXPECT_GT(swapped.worstWrongSide, 100.0);
 }
