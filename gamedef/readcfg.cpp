@@ -226,6 +226,7 @@ void ReadSectionLine(const std::string& line) {
       return;
     case Section::Wad:
       settings.main = line;
+      settings.mainGiven = true;
       return;
     case Section::Levels:
       ReadLevelsLine(line);
