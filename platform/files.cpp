@@ -93,6 +93,16 @@ FILE* OpenResolved(const std::string& name, const char* mode) {
   return fopen(ResolveDosPath(name).c_str(), mode);
 }
 
+std::string ProgramFolder() {
+  char* real = realpath("/proc/self/exe", nullptr);
+  if (real == nullptr) return {};
+  std::string path = real;
+  free(real);
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 OutputFile::~OutputFile() {
   if (file != nullptr || !temporary.empty()) DiscardOutputFile(*this);
 }

@@ -13,6 +13,9 @@
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
+// The folder that holds the running program's executable (symbolic links followed), or
+// empty when the system does not say.
+std::string ProgramFolder();
 
 // An output file written through a temporary file.
 struct OutputFile {
