@@ -91,9 +91,13 @@ void LocateMainWad() {
   }
   std::string names, folders;
   for (const std::string& name : MainWadNames(settings.gamedef)) {
-    names += (names.empty() ? "" : " or ") + name;
+    if (!names.empty()) names += " or ";
+    names += name;
   }
-  for (const std::string& folder : MainWadFolders()) folders += " " + PrintableName(folder);
+  for (const std::string& folder : MainWadFolders()) {
+    folders += ' ';
+    folders += PrintableName(folder);
+  }
   printf("No main WAD found: no %s in the current folder, no %s in%s.  Name one with -w.\n",
          PrintableName(settings.main).c_str(), names.c_str(), folders.c_str());
 }

@@ -82,7 +82,8 @@ std::pair<int, int> PngSize(const std::string& path) {
     return {0, 0};
   }
   auto big32 = [&](size_t at) {
-    return int(bytes[at]) << 24 | int(bytes[at + 1]) << 16 | int(bytes[at + 2]) << 8 | bytes[at + 3];
+    return int(bytes[at]) << 24 | int(bytes[at + 1]) << 16 | int(bytes[at + 2]) << 8 |
+           bytes[at + 3];
   };
   return {big32(16), big32(20)};
 }
@@ -121,7 +122,8 @@ TEST(Install, InstalledVornFindsItsGameDefinitionsAndReachesThePrompt) {
   // A MAPxx main WAD switches to the installed doom2, which must be found to do so.
   RunResult switched = RunInstalled(vorn, {"-w", freedoom2}, elsewhere);
   EXPECT_EQ(switched.exitCode, 0) << switched.errors;
-  EXPECT_TRUE(Contains(switched.output, "Game definition: doom2 (the main WAD holds MAPxx levels)\n"))
+  EXPECT_TRUE(
+      Contains(switched.output, "Game definition: doom2 (the main WAD holds MAPxx levels)\n"))
       << switched.output;
 
   // Without its share/vorn the installed program has no definitions: it does not fall
@@ -151,10 +153,11 @@ TEST(Install, DebianPackageHoldsTheFilesAndNamesItsDependencies) {
     VORN_MISSING_PACKAGE() << "dpkg-dev is not installed";
   }
   TempFolder folder;
-  RunResult pack = RunProgram(CPACK_COMMAND_PATH,
-                              {"-G", "DEB", "--config", std::string(VORN_BUILD_DIR) + "/CPackConfig.cmake",
-                               "-B", folder.path + "/package"},
-                              "", folder.path);
+  RunResult pack =
+      RunProgram(CPACK_COMMAND_PATH,
+                 {"-G", "DEB", "--config", std::string(VORN_BUILD_DIR) + "/CPackConfig.cmake", "-B",
+                  folder.path + "/package"},
+                 "", folder.path);
   ASSERT_EQ(pack.exitCode, 0) << pack.output << pack.errors;
   std::vector<std::string> packages;
   for (const auto& entry : fs::directory_iterator(folder.path + "/package")) {
@@ -182,7 +185,8 @@ TEST(Install, DebianPackageHoldsTheFilesAndNamesItsDependencies) {
   EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 5) << description;
 
   // The manual pages are compressed; the desktop entry opens a terminal for the shell.
-  RunResult extract = RunProgram(dpkgDeb, {"--extract", deb, folder.path + "/root"}, "", folder.path);
+  RunResult extract =
+      RunProgram(dpkgDeb, {"--extract", deb, folder.path + "/root"}, "", folder.path);
   ASSERT_EQ(extract.exitCode, 0) << extract.errors;
   for (const char* page : {"vorn.6.gz", "vornbsp.6.gz"}) {
     Bytes bytes = ReadFileBytes(folder.path + "/root/usr/share/man/man6/" + page);
@@ -202,8 +206,8 @@ TEST(ManualPages, RenderWithoutWarnings) {
   if (groff.empty()) VORN_MISSING_PACKAGE() << "groff-base is not installed";
   TempFolder folder;
   for (const char* page : {"tools/install/vorn.6", "tools/install/vornbsp.6"}) {
-    RunResult run = RunProgram(groff, {"-ww", "-man", "-Tutf8", "-z", SourceFile(page)}, "",
-                               folder.path);
+    RunResult run =
+        RunProgram(groff, {"-ww", "-man", "-Tutf8", "-z", SourceFile(page)}, "", folder.path);
     EXPECT_EQ(run.exitCode, 0) << page;
     EXPECT_EQ(run.errors, "") << page;
   }
@@ -221,9 +225,9 @@ TEST(ManualPages, VornPageNamesEveryOptionVariableAndFile) {
           << option->abbreviation;
     }
   }
-  for (const char* name : {"VORN_BACKEND", "VORN_INPUT", "VORN_TONES", "VORN_NOMOUSE",
-                           "DOOMWADDIR", "DOOMWADPATH", "XDG_STATE_HOME", "VORN.INI", "VORN.LOG",
-                           ".BAK", "~/.local/state/vorn/", ".SH EXIT STATUS", ".SH EXAMPLES"}) {
+  for (const char* name : {"VORN_BACKEND", "VORN_INPUT", "VORN_TONES", "VORN_NOMOUSE", "DOOMWADDIR",
+                           "DOOMWADPATH", "XDG_STATE_HOME", "VORN.INI", "VORN.LOG", ".BAK",
+                           "~/.local/state/vorn/", ".SH EXIT STATUS", ".SH EXAMPLES"}) {
     EXPECT_TRUE(Contains(page, name)) << name;
   }
 }

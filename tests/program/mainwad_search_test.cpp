@@ -18,8 +18,7 @@ std::string FatalLine(const std::string& message) {
 
 // The search folders of the run: only `wads` (empty: none), and no home of the user's.
 std::vector<std::string> SearchOnly(const std::string& wads) {
-  return {"DOOMWADDIR=" + wads, "DOOMWADPATH=",
-          "HOME=" + std::filesystem::current_path().string()};
+  return {"DOOMWADDIR=" + wads, "DOOMWADPATH=", "HOME=" + std::filesystem::current_path().string()};
 }
 
 // A main WAD of one DOOM II level (MAP01 and its ten parts).
@@ -49,8 +48,9 @@ TEST(MainWadSearchProgram, UnnamedMainWadFoundInDoomWadDir) {
   RunResult run = RunVorn({}, "w\nq\n", SearchOnly(folder.path + "/wads"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, std::string(kBanner) + "\n" + "Loading main WAD file: " + folder.path +
-                            "/wads/doom.wad...\n" + kPrompt + WadsMainLine(folder.path + "/wads/doom.wad") +
-                            kPrompt + "Goodbye...\n");
+                            "/wads/doom.wad...\n" + kPrompt +
+                            WadsMainLine(folder.path + "/wads/doom.wad") + kPrompt +
+                            "Goodbye...\n");
   EXPECT_EQ(run.errors, "");
 }
 
@@ -84,18 +84,30 @@ TEST(MainWadSearchProgram, NamedMainWadIsNeverSearchedFor) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
-    const char* config;  // VORN.INI
+    const char* config;   // VORN.INI
     const char* printed;  // the option lines after the banner
     const char* missing;
   };
   const Case cases[] = {
-      {"CommandLine", {"-w", "MINE.WAD"}, "reminder1 = no\n", "Main WAD file: MINE.WAD\n",
+      {"CommandLine",
+       {"-w", "MINE.WAD"},
+       "reminder1 = no\n",
+       "Main WAD file: MINE.WAD\n",
        "MINE.WAD"},
-      {"CommandLineDefaultName", {"-w", "DOOM.WAD"}, "reminder1 = no\n",
-       "Main WAD file: DOOM.WAD\n", "DOOM.WAD"},
-      {"ConfigFile", {}, "reminder1 = no\nmain = MINE.WAD\n", "Main WAD file: MINE.WAD\n",
+      {"CommandLineDefaultName",
+       {"-w", "DOOM.WAD"},
+       "reminder1 = no\n",
+       "Main WAD file: DOOM.WAD\n",
+       "DOOM.WAD"},
+      {"ConfigFile",
+       {},
+       "reminder1 = no\nmain = MINE.WAD\n",
+       "Main WAD file: MINE.WAD\n",
        "MINE.WAD"},
-      {"GameDefinitionWadLine", {"-gd", "GAME.DEF"}, "reminder1 = no\n", "Game to edit: GAME.DEF\n",
+      {"GameDefinitionWadLine",
+       {"-gd", "GAME.DEF"},
+       "reminder1 = no\n",
+       "Game to edit: GAME.DEF\n",
        "MINE.WAD"},
   };
   for (const Case& c : cases) {
@@ -108,8 +120,8 @@ TEST(MainWadSearchProgram, NamedMainWadIsNeverSearchedFor) {
     MakeMainWad("wads/DOOM.WAD");
     RunResult run = RunVorn(c.arguments, "q\n", SearchOnly(folder.path + "/wads"));
     EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.output, std::string(kBanner) + "\n" + c.printed + "Loading main WAD file: " +
-                              c.missing + "...\n" +
+    EXPECT_EQ(run.output, std::string(kBanner) + "\n" + c.printed +
+                              "Loading main WAD file: " + c.missing + "...\n" +
                               FatalLine("error opening \"" + std::string(c.missing) + "\""));
   }
 }
@@ -134,4 +146,25 @@ TEST(MainWadSearchProgram, FreedoomFromAnEmptyFolder) {
   EXPECT_EQ(run.output, std::string(kBanner) + "\n" + "Game to edit: doom2\n" +
                             "Loading main WAD file: " + freedoom2 + "...\n" + kPrompt +
                             "Goodbye...\n");
+}
+
+TEST(MainWadSearchProgram, NothingFoundSaysWhereItLookedThenFails) {
+  for (const char* folder : {"/usr/share/games/doom", "/usr/local/share/games/doom"}) {
+    if (std::filesystem::exists(std::string(folder) + "/DOOM.WAD") ||
+        std::filesystem::exists(std::string(folder) + "/doom.wad")) {
+      GTEST_SKIP() << "a DOOM.WAD is installed in " << folder;
+    }
+  }
+  TempFolder folder;
+  WriteQuietConfig();
+  // A definition of the user's own: only DOOM.WAD is looked for, and there is none.
+  WriteFileText("MINE.DEF", "[levels]\nE1M1\n");
+  RunResult run = RunVorn({"-gd", "MINE.DEF"}, "q\n", SearchOnly(""));
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_EQ(run.output, std::string(kBanner) + "\n" + "Game to edit: MINE.DEF\n" +
+                            "No main WAD found: no DOOM.WAD in the current folder, no DOOM.WAD in "
+                            "/usr/share/games/doom /usr/local/share/games/doom " +
+                            folder.path + "/.local/share/games/doom.  Name one with -w.\n" +
+                            "Loading main WAD file: DOOM.WAD...\n" +
+                            FatalLine("error opening \"DOOM.WAD\""));
 }

@@ -68,10 +68,10 @@ TEST(MainWadSearch, FoldersFromTheEnvironmentThenTheSystemThenHome) {
   TempFolder folder;
   SearchEnvironment environment(
       {{"DOOMWADDIR", "/wads/dir"}, {"DOOMWADPATH", "/p/one::/p/two:"}, {"HOME", "/home/m"}});
-  EXPECT_EQ(MainWadFolders(),
-            (std::vector<std::string>{"/wads/dir", "/p/one", "/p/two", "/usr/share/games/doom",
-                                      "/usr/local/share/games/doom",
-                                      "/home/m/.local/share/games/doom"}));
+  EXPECT_EQ(
+      MainWadFolders(),
+      (std::vector<std::string>{"/wads/dir", "/p/one", "/p/two", "/usr/share/games/doom",
+                                "/usr/local/share/games/doom", "/home/m/.local/share/games/doom"}));
 }
 
 TEST(MainWadSearch, UnsetOrEmptyVariablesAddNoFolder) {
@@ -79,8 +79,8 @@ TEST(MainWadSearch, UnsetOrEmptyVariablesAddNoFolder) {
   for (const auto& values : std::vector<std::map<std::string, std::string>>{
            {}, {{"DOOMWADDIR", ""}, {"DOOMWADPATH", ""}, {"HOME", ""}}}) {
     SearchEnvironment environment(values);
-    EXPECT_EQ(MainWadFolders(), (std::vector<std::string>{"/usr/share/games/doom",
-                                                          "/usr/local/share/games/doom"}));
+    EXPECT_EQ(MainWadFolders(),
+              (std::vector<std::string>{"/usr/share/games/doom", "/usr/local/share/games/doom"}));
   }
 }
 
@@ -103,19 +103,37 @@ struct FindCase {
 
 TEST(MainWadSearch, FindsTheFirstNameInAnyFolderBeforeTheNextName) {
   const FindCase cases[] = {
-      {"DoomWadDirFirst", {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
-       {"a/freedoom1.wad", "b/freedoom1.wad"}, "doom", "a/freedoom1.wad"},
-      {"PathInOrder", {{"DOOMWADPATH", "@/b:@/c"}},
-       {"c/freedoom2.wad", "b/freedoom2.wad"}, "doom2", "b/freedoom2.wad"},
-      {"GamesOwnWadBeforeFreedoomInAnEarlierFolder", {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
-       {"a/freedoom1.wad", "b/doom.wad"}, "doom", "b/doom.wad"},
+      {"DoomWadDirFirst",
+       {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
+       {"a/freedoom1.wad", "b/freedoom1.wad"},
+       "doom",
+       "a/freedoom1.wad"},
+      {"PathInOrder",
+       {{"DOOMWADPATH", "@/b:@/c"}},
+       {"c/freedoom2.wad", "b/freedoom2.wad"},
+       "doom2",
+       "b/freedoom2.wad"},
+      {"GamesOwnWadBeforeFreedoomInAnEarlierFolder",
+       {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
+       {"a/freedoom1.wad", "b/doom.wad"},
+       "doom",
+       "b/doom.wad"},
       {"AnyCaseOfTheName", {{"DOOMWADDIR", "@/a"}}, {"a/Doom2.Wad"}, "doom2", "a/Doom2.Wad"},
-      {"HomeFolder", {{"HOME", "@/home"}}, {"home/.local/share/games/doom/doom2.wad"}, "doom2",
+      {"HomeFolder",
+       {{"HOME", "@/home"}},
+       {"home/.local/share/games/doom/doom2.wad"},
+       "doom2",
        "home/.local/share/games/doom/doom2.wad"},
-      {"OtherGamesWadNotTaken", {{"DOOMWADDIR", "@/a"}}, {"a/doom2.wad", "a/freedoom2.wad"},
-       "mygame.def", ""},
-      {"FolderNamedLikeAWadNotTaken", {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
-       {"a/doom.wad/inside", "b/doom.wad"}, "doom", "b/doom.wad"},
+      {"OtherGamesWadNotTaken",
+       {{"DOOMWADDIR", "@/a"}},
+       {"a/doom2.wad", "a/freedoom2.wad"},
+       "mygame.def",
+       ""},
+      {"FolderNamedLikeAWadNotTaken",
+       {{"DOOMWADDIR", "@/a"}, {"DOOMWADPATH", "@/b"}},
+       {"a/doom.wad/inside", "b/doom.wad"},
+       "doom",
+       "b/doom.wad"},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +213,7 @@ TEST(MainWadSearch, LocateNamesWhereItLookedWhenNothingIsFound) {
   testing::internal::CaptureStdout();
   LocateMainWad();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "No main WAD found: no DOOM.WAD in the current folder, no DOOM.WAD in " +
-                folder.path +
+            "No main WAD found: no DOOM.WAD in the current folder, no DOOM.WAD in " + folder.path +
                 " /usr/share/games/doom /usr/local/share/games/doom.  Name one with -w.\n");
   EXPECT_EQ(settings.main, "DOOM.WAD");
   ResetSettings();

@@ -42,7 +42,7 @@ struct Point {
 // The room's corners; walls join each to the next, the last to the first.
 const Point kRoom[] = {{56, 72}, {152, 52}, {204, 108}, {188, 196}, {92, 208}, {48, 148}};
 constexpr int kRoomCorners = sizeof(kRoom) / sizeof(kRoom[0]);
-constexpr int kSelectedWall = 3;            // from corner 3 to corner 4
+constexpr int kSelectedWall = 3;                 // from corner 3 to corner 4
 const Point kSplit[2] = {{152, 52}, {92, 208}};  // a two-sided line across the room
 
 double SegmentDistance(Point p, Point a, Point b) {
@@ -82,7 +82,8 @@ bool ColourAt(Point p, double unit, Colour& colour) {
   }
   double vertex = std::max(kVertexHalf, 0.8 * unit);
   for (const Point& corner : kRoom) {
-    if (std::fabs(p.x - corner.x) <= vertex && std::fabs(p.y - corner.y) <= vertex) colour = kVertex;
+    bool inside = std::fabs(p.x - corner.x) <= vertex && std::fabs(p.y - corner.y) <= vertex;
+    if (inside) colour = kVertex;
   }
   return true;
 }
@@ -155,8 +156,8 @@ std::string IconSvg() {
   snprintf(text, sizeof text, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>\n", kThingX,
            kThingY, kThingRadius, Hex(kThing).c_str());
   svg += text;
-  std::string heading = Line({kThingX, kThingY}, {kThingX + kThingRadius * 1.8, kThingY}, kThing,
-                             kWallWidth * 0.8);
+  std::string heading =
+      Line({kThingX, kThingY}, {kThingX + kThingRadius * 1.8, kThingY}, kThing, kWallWidth * 0.8);
   svg += heading.substr(0, heading.size() - 3) + " stroke-linecap=\"round\"/>\n";
   for (const Point& corner : kRoom) {
     snprintf(text, sizeof text,
@@ -169,7 +170,7 @@ std::string IconSvg() {
 }
 
 bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string folder = path.substr(0, slash);
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
