@@ -110,6 +110,7 @@ void SetText(const OptionEntry& option, const char* value) {
   *static_cast<std::string*>(option.target) = value;
   // Only a game definition nobody named may be replaced by the one the main WAD needs.
   if (option.target == &settings.gamedef) settings.gamedefGiven = true;
+  if (option.target == &settings.main) settings.mainGiven = true;
   if (option.onText != nullptr) printf("%s: %s\n", option.onText, PrintableName(value).c_str());
 }
 

@@ -45,6 +45,9 @@ struct Settings {
   int16_t bsp = 1;
   // Not an option: whether the configuration file or the command line named `gamedef`.
   bool gamedefGiven = false;
+  // Not an option: whether the configuration file, the command line or a [wad] line named
+  // `main`; a main WAD nobody named may be looked for in the game engines' folders.
+  bool mainGiven = false;
 };
 
 // The program-wide settings.

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "wad/gamecheck.h"
 #include "wad/wad.h"
+#include "wad/wadsearch.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int RunVorn(int argc, char** argv) {
   if (settings.quieter) settings.quiet = 1;
   if (settings.reminder1) PrintWelcomeBox(stdout);
 
+  LocateMainWad();
   LoadMainWad(settings.main);
   ChooseGameForMainWad(settings.gamedefGiven);
   for (std::string& name : settings.patchWads) {

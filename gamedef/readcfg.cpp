@@ -226,6 +226,7 @@ void ReadSectionLine(const std::string& line) {
       return;
     case Section::Wad:
       settings.main = line;
+      settings.mainGiven = true;
       return;
     case Section::Levels:
       ReadLevelsLine(line);
@@ -276,9 +277,30 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+// Whether `path` is `folder` or lies below it.
+bool IsInside(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// VORN's data directories, in order: share/vorn beside the program's bin/ folder (so an
+// installed copy finds its own definitions wherever it was installed), the one named when
+// it was built, and the source tree's, which only a program inside the build folder reads:
+// an installed program never picks up files from the machine it was built on.
+std::vector<std::string> DataFolders() {
+  std::vector<std::string> folders;
+  std::string program = ProgramFolder();
+  if (!program.empty()) folders.push_back(JoinPath(program, "../share/vorn"));
+  folders.push_back(VORN_INSTALLED_DATA_DIR);
+  char* build = realpath(VORN_BUILD_DIR, nullptr);
+  if (build != nullptr && IsInside(program, build)) folders.push_back(VORN_SOURCE_DATA_DIR);
+  free(build);
+  return folders;
+}
+
 // The existing file a definition name refers to: as given, beside the including file (for
-// include lines), then in the installed and the source data directories; empty if none.
-// `asGiven` false looks in the data directories only.
+// include lines), then in the data directories; empty if none. `asGiven` false looks in
+// the data directories only.
 std::string FindDefinitionFile(const std::string& name, const std::string& includingFolder,
                                bool asGiven = true) {
   std::vector<std::string> candidates;
@@ -286,8 +308,7 @@ std::string FindDefinitionFile(const std::string& name, const std::string& inclu
   bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
   if (!absolute && !name.empty()) {
     if (!includingFolder.empty()) candidates.push_back(JoinPath(includingFolder, name));
-    candidates.push_back(JoinPath(VORN_INSTALLED_DATA_DIR, name));
-    candidates.push_back(JoinPath(VORN_SOURCE_DATA_DIR, name));
+    for (const std::string& folder : DataFolders()) candidates.push_back(JoinPath(folder, name));
   }
   for (const std::string& candidate : candidates) {
     std::string path = ResolveDosPath(candidate);

@@ -141,6 +141,16 @@ bool OutputReplacesOpenFile(const std::string& outputName, FILE* open) {
   return target.st_dev == opened.st_dev && target.st_ino == opened.st_ino;
 }
 
+std::string ProgramFolder() {
+  char* real = realpath("/proc/self/exe", nullptr);
+  if (real == nullptr) return {};
+  std::string path = real;
+  free(real);
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 OutputFile::~OutputFile() {
   if (file != nullptr || !temporary.empty()) DiscardOutputFile(*this);
 }

@@ -12,6 +12,9 @@
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
+// The folder that holds the running program's executable (symbolic links followed), or
+// empty when the system does not say.
+std::string ProgramFolder();
 
 // The path an output file of that name replaces: an existing file matched like that, else
 // the folder matched and the last component as given, with symbolic links followed to the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Backend --------------------------------------------------------------------------
 
@@ -68,6 +69,10 @@ const uint8_t* GfxPixels();
 const uint8_t* GfxPalette();
 // Writes the screen through the current palette as a PNG; false on failure.
 bool GfxWritePng(const std::string& fileName);
+// Writes width * height pixels of 4 bytes (red, green, blue, alpha; rows top down) as a
+// PNG; false on failure or when the sizes do not fit.
+bool WriteRgbaPng(const std::string& fileName, int width, int height,
+                  const std::vector<uint8_t>& rgba);
 
 // ---- Keyboard (BIOS style) -------------------------------------------------------------
 

@@ -1,6 +1,7 @@
-// Writes the framebuffer as an 8-bit palette PNG: our own small encoder with uncompressed
-// ("stored") deflate blocks, so that no compression library is needed.
+// Writes the framebuffer as an 8-bit palette PNG, and any RGBA picture: our own small
+// encoder with uncompressed ("stored") deflate blocks, so that no compression library is needed.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,7 +74,38 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
   return out;
 }
 
+bool WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  OutputFile out;
+  if (!OpenOutputFile(out, fileName, "wb")) return false;
+  if (fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    DiscardOutputFile(out);
+    return false;
+  }
+  return CommitOutputFile(out);
+}
+
 }  // namespace
+
+bool WriteRgbaPng(const std::string& fileName, int width, int height,
+                  const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4) return false;
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header;
+  PutBE32(header, uint32_t(width));
+  PutBE32(header, uint32_t(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+  PutChunk(png, "IHDR", header);
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(width * 4 + 1) * height);
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter type None
+    auto row = rgba.begin() + std::ptrdiff_t(y) * width * 4;
+    raw.insert(raw.end(), row, row + std::ptrdiff_t(width) * 4);
+  }
+  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IEND", {});
+  return WriteWholeFile(fileName, png);
+}
 
 bool GfxWritePng(const std::string& fileName) {
   int width = FramebufferWidth(), height = FramebufferHeight();

@@ -1,6 +1,6 @@
-// Tests that need a program or data from Debian's packages (Freedoom's IWADs, deutex, xvfb)
-// are skipped when it is missing, except under CI (environment CI=true): the README's test
-// command installs them there, so a missing one is a broken set-up and fails the run.
+// Tests that need a program or data from Debian's packages (Freedoom's IWADs, deutex, xvfb,
+// dpkg-dev, groff) are skipped when it is missing, except under CI (environment CI=true): the
+// README's test command installs them there, so a missing one is a broken set-up and fails the run.
 #pragma once
 
 #include <gtest/gtest.h>
