@@ -74,27 +74,52 @@ bool Faces(const LineDef& line, int16_t sector) {
   return SectorOfSide(line.firstSideDef) == sector || SectorOfSide(line.secondSideDef) == sector;
 }
 
+// The exact crossing of the line from s to e with y = qy, as num / den with den > 0, and
+// the line's run per unit of rise (dx / den).
+struct ExactCrossing {
+  int64_t num, den, dx;
+};
+ExactCrossing ExactCrossingOf(const Vertex& s, const Vertex& e, int32_t qy) {
+  int64_t dy = e.y - s.y, dx = e.x - s.x;
+  if (dy < 0) {
+    dy = -dy;
+    dx = -dx;
+  }
+  return {s.x * dy + (qy - s.y) * dx, dy, dx};
+}
+
+// Whether line a meets the ray before line b when their crossings, cut to whole units, are
+// equal. The half-open test (y > qy) puts the ray just above y = qy, so the exact
+// crossings decide first, then the run per unit of rise: at a vertex on the ray that both
+// lines leave upwards, the one leaning further back is met first just above it.
+bool MeetsRayBefore(const Vertex& as, const Vertex& ae, const Vertex& bs, const Vertex& be, int32_t qy) {
+  ExactCrossing a = ExactCrossingOf(as, ae, qy), b = ExactCrossingOf(bs, be, qy);
+  if (a.num * b.den != b.num * a.den) return a.num * b.den < b.num * a.den;
+  return a.dx * b.den < b.dx * a.den;
+}
+
 // The Sector around (qx, qy): the nearest LineDef that a ray towards growing x crosses,
 // taken on the side that faces the point. The search starts beyond every 16-bit crossing,
 // so the map bounds (stale after moves, inverted without vertices) never hide a LineDef.
 int16_t SectorAt(int32_t qx, int32_t qy) {
   int32_t best = std::numeric_limits<int32_t>::max();
   int16_t found = -1;
-  bool downwards = false;
+  Vertex foundStart, foundEnd;
   for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
     Vertex s, e;
     if (!EndsOf(i, s, e)) continue;
     if ((s.y > qy) == (e.y > qy)) continue;
     int32_t x = static_cast<int16_t>(Crossing(s.x, s.y, e.x, e.y, qy));
-    if (qx <= x && x < best) {
-      best = x;
-      found = i;
-      downwards = e.y < s.y;
-    }
+    if (qx > x || x > best) continue;
+    if (x == best && !MeetsRayBefore(s, e, foundStart, foundEnd, qy)) continue;
+    best = x;
+    found = i;
+    foundStart = s;
+    foundEnd = e;
   }
   if (found < 0) return -1;
   const LineDef& line = levelData.lineDefArray[found];
-  return SectorOfSide(downwards ? line.firstSideDef : line.secondSideDef);
+  return SectorOfSide(foundEnd.y < foundStart.y ? line.firstSideDef : line.secondSideDef);
 }
 
 // The map centre from the bounds, divisions truncating toward zero.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editor/lookup.h"
+#include "editor/session.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "ui/dialogs.h"
@@ -22,22 +23,12 @@ constexpr float kRevealScale = 4.0f;
 // from a bordering LineDef towards that point.
 constexpr int32_t kInsideStep = 7;
 
-void CentreOn(int16_t x, int16_t y) {
-  screen.mapCenterX = x;
-  screen.mapCenterY = y;
-  screen.cursorX = screen.screenMidX;
-  screen.cursorY = screen.screenMidY;
-}
-
-// One zoom-in step: doubling from scale 1 upwards, below it the denominator one smaller.
-float ZoomedIn(float scale) { return scale >= 1.0f ? scale * 2.0f : 1.0f / (1.0f / scale - 1.0f); }
-
 // The object of the kind under the pointer, as the editor loop finds it.
 int16_t UnderPointer(int16_t type) {
-  return FindObjectAt(type, MapXOf(static_cast<int16_t>(screen.cursorX - kPointerReach)),
-                      MapYOf(static_cast<int16_t>(screen.cursorY - kPointerReach)),
-                      MapXOf(static_cast<int16_t>(screen.cursorX + kPointerReach)),
-                      MapYOf(static_cast<int16_t>(screen.cursorY + kPointerReach)));
+  return FindObjectAt(type, ScreenToMapX(static_cast<int16_t>(screen.cursorX - kPointerReach)),
+                      ScreenToMapY(static_cast<int16_t>(screen.cursorY - kPointerReach)),
+                      ScreenToMapX(static_cast<int16_t>(screen.cursorX + kPointerReach)),
+                      ScreenToMapY(static_cast<int16_t>(screen.cursorY + kPointerReach)));
 }
 
 int16_t SectorAtCentre() {
@@ -65,7 +56,7 @@ void CentreInsideSector(int16_t n, int16_t x, int16_t y) {
     uint32_t dist = static_cast<uint32_t>(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5);
     int32_t k = static_cast<int32_t>(dist / kInsideStep);
     if (k <= 1) k = 2;
-    CentreOn(static_cast<int16_t>(lx + dx / k), static_cast<int16_t>(ly + dy / k));
+    CenterMapAt(static_cast<int16_t>(lx + dx / k), static_cast<int16_t>(ly + dy / k));
     while (screen.pixelsPerUnit > kRevealScale && SectorAtCentre() != n) screen.pixelsPerUnit /= 2.0f;
     return;
   }
@@ -77,7 +68,7 @@ void JumpToObject(int16_t type, int16_t n) {
   if (n < 0 || n > LastObjectNumber(type)) return;
   int16_t x = screen.mapCenterX, y = screen.mapCenterY;
   ObjectPosition(type, n, x, y);
-  CentreOn(x, y);
+  CenterMapAt(x, y);
   const float saved = screen.pixelsPerUnit;
   while (screen.pixelsPerUnit < kRevealScale && UnderPointer(type) != n) {
     screen.pixelsPerUnit = ZoomedIn(screen.pixelsPerUnit);
