@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "gamedef/types.h"
 #include "tests/builder/levels.h"
 #include "ui/graphics.h"
+#include "wad/endian.h"
 
 namespace {
 
@@ -22,6 +25,32 @@ constexpr int kPointerReach = 4;  // pixels, as in the editor loop
 constexpr int kRounds = 9;       // sweeps per mode; each screen row of a sweep is one sample
 
 using Clock = std::chrono::steady_clock;
+
+// The level reader of the builder tests leaves the Things out; they are read here.
+bool ReadThings(const std::string& path, const std::string& level) {
+  std::ifstream in(path, std::ios::binary);
+  uint8_t header[12];
+  if (!in.read(reinterpret_cast<char*>(header), 12)) return false;
+  std::vector<uint8_t> directory(static_cast<size_t>(ReadLE32(header + 4)) * 16);
+  in.seekg(ReadLE32(header + 8));
+  if (!in.read(reinterpret_cast<char*>(directory.data()), std::streamsize(directory.size()))) return false;
+  bool inLevel = false;
+  for (size_t at = 0; at < directory.size(); at += 16) {
+    const char* name = reinterpret_cast<const char*>(&directory[at + 8]);
+    if (strncmp(name, level.c_str(), 8) == 0) inLevel = true;
+    if (!inLevel || strncmp(name, "THINGS", 8) != 0) continue;
+    std::vector<uint8_t> data(static_cast<size_t>(ReadLE32(&directory[at + 4])));
+    in.seekg(ReadLE32(&directory[at]));
+    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) return false;
+    for (size_t i = 0; i + 10 <= data.size(); i += 10) {
+      levelData.thingArray.push_back(Thing{int16_t(ReadLE16(&data[i])), int16_t(ReadLE16(&data[i + 2])),
+                                           int16_t(ReadLE16(&data[i + 4])), int16_t(ReadLE16(&data[i + 6])),
+                                           int16_t(ReadLE16(&data[i + 8]))});
+    }
+    return true;
+  }
+  return false;
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -93,7 +122,7 @@ Figures Measure(int16_t mode) {
 
 int main() {
   const std::string wad = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
-  if (!ReadWadLevel(wad, "MAP12")) {
+  if (!ReadWadLevel(wad, "MAP12") || !ReadThings(wad, "MAP12")) {
     std::fprintf(stderr, "cannot read MAP12 of %s\n", wad.c_str());
     return 1;
   }
@@ -105,21 +134,24 @@ int main() {
   screen.screenMidY = kScreenHeight / 2 - 1;
   screen.mapCenterX = int16_t((levelData.boundMinX + levelData.boundMaxX) / 2);
   screen.mapCenterY = int16_t((levelData.boundMinY + levelData.boundMaxY) / 2);
-  screen.pixelsPerUnit = std::min(float(kScreenWidth) / float(width), float(kScreenHeight) / float(height));
-  std::printf("freedoom2 MAP12: %d Things, %d LineDefs, %d vertices, %d Sectors; scale %.4f\n",
-              levelData.thingCount(), levelData.lineDefCount(), levelData.vertexCount(), levelData.sectorCount(),
-              screen.pixelsPerUnit);
+  const float wholeMap = std::min(float(kScreenWidth) / float(width), float(kScreenHeight) / float(height));
+  std::printf("freedoom2 MAP12: %d Things, %d LineDefs, %d vertices, %d Sectors\n", levelData.thingCount(),
+              levelData.lineDefCount(), levelData.vertexCount(), levelData.sectorCount());
   std::printf("pointer sweep every %d pixels of %dx%d, box of +-%d pixels, %d sweeps per mode\n", kSweepStep,
               kScreenWidth, kScreenHeight, kPointerReach, kRounds);
-  std::printf("%-10s %14s %14s %8s %10s\n", "mode", "median/call", "bare pass", "ratio", "found");
   const struct {
     int16_t mode;
     const char* name;
   } modes[] = {{OBJ_THINGS, "Things"}, {OBJ_LINEDEFS, "LineDefs"}, {OBJ_VERTEXES, "Vertices"}, {OBJ_SECTORS, "Sectors"}};
-  for (const auto& m : modes) {
-    Figures f = Measure(m.mode);
-    std::printf("%-10s %11.2f us %11.2f us %7.2fx %5d/%d\n", m.name, f.lookupMicros, f.peerMicros,
-                f.lookupMicros / f.peerMicros, f.found, f.calls);
+  for (float scale : {wholeMap, 1.0f}) {
+    screen.pixelsPerUnit = scale;
+    std::printf("\nscale %.4f (%s), centred on the map\n", scale, scale == 1.0f ? "1:1" : "the whole map");
+    std::printf("%-10s %14s %14s %8s %10s\n", "mode", "median/call", "bare pass", "ratio", "found");
+    for (const auto& m : modes) {
+      Figures f = Measure(m.mode);
+      std::printf("%-10s %11.2f us %11.2f us %7.2fx %5d/%d\n", m.name, f.lookupMicros, f.peerMicros,
+                  f.lookupMicros / f.peerMicros, f.found, f.calls);
+    }
   }
   return 0;
 }

@@ -153,7 +153,15 @@ int16_t FindObjectAt(int16_t type, int16_t x1, int16_t y1, int16_t x2, int16_t y
       return -1;
     case OBJ_LINEDEFS:
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
-        if (LineDefTouchesBox(i, x1, y1, x2, y2)) return i;
+        Vertex s, e;
+        if (!EndsOf(i, s, e)) continue;
+        // Every point the box test can find lies on the line, so within the line's own
+        // bounding box: most LineDefs are passed over without the edge crossings.
+        if (std::max(s.x, e.x) < x1 || std::min(s.x, e.x) > x2 || std::max(s.y, e.y) < y1 ||
+            std::min(s.y, e.y) > y2) {
+          continue;
+        }
+        if (LineTouchesBox(s.x, s.y, e.x, e.y, x1, y1, x2, y2)) return i;
       }
       return -1;
     case OBJ_VERTEXES:
