@@ -21,9 +21,8 @@ namespace {
 
 // A created level starts with this much room around the origin (map units).
 constexpr int16_t kNewLevelBound = 4000;
-// The settings' ranges: the zoom denominator and the pointer step in pixels.
+// The zoom setting is the denominator of the starting scale, within these limits.
 constexpr int16_t kMinZoomSetting = 1, kMaxZoomSetting = 20;
-constexpr int16_t kMinLargeScroll = 1, kMaxLargeScroll = 100;
 // The pointer finds objects within this many pixels.
 constexpr int16_t kPointerReach = 4;
 // A left press on these top rows is a click on the menu bar.
@@ -284,8 +283,7 @@ void EditorEventLoop(bool newLevel) {
 }
 
 void RunEditor(bool newLevel) {
-  settings.largescroll = std::clamp(settings.largescroll, kMinLargeScroll, kMaxLargeScroll);
-  editorView.moveStep = settings.largescroll;
+  StartMoveStep();
   LoadWallTextureNames();
   LoadFlatNames();
   EnterGraphicsMode();

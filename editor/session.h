@@ -48,6 +48,10 @@ struct EditorView {
 // The program-wide view state (tests reset it by assigning EditorView{}).
 extern EditorView editorView;
 
+// moveStep from the setting largescroll, limited to 1..100 like the zoom (the limited value
+// is written back), so that the keyboard cursor can always leave the screen's edge.
+void StartMoveStep();
+
 // Map point under screen column sx / row sy (computed in 32 bits, kept in 16).
 inline int16_t ScreenToMapX(int16_t sx) { return MapXOf(sx); }
 inline int16_t ScreenToMapY(int16_t sy) { return MapYOf(sy); }

@@ -25,26 +25,36 @@ constexpr int kKeyboardEdge = 20;
 constexpr int16_t kFinestGrid = 4;
 constexpr int16_t kCoarsestGrid = 512;
 
+// The pointer step's limits (pixels).
+constexpr int16_t kMinLargeScroll = 1;
+constexpr int16_t kMaxLargeScroll = 100;
+
 // The rubber box is shown this long before it is erased again (ms).
 constexpr int kRubberBoxMs = 50;
 
 int32_t Trunc(double value) { return static_cast<int32_t>(std::trunc(value)); }
 
-// Map units from the screen centre to its edge in one direction at the current zoom.
-int32_t HalfScreenUnits(int16_t midPixels) {
-  return std::min<int32_t>(Trunc(midPixels / static_cast<double>(screen.pixelsPerUnit)), kMapMax);
+// Map units covered by `pixels` screen pixels at the current zoom, rounded up so that a
+// view clamped with it never shows a point past the 16-bit map.
+int32_t UnitsCovering(int pixels) {
+  double units = std::ceil(pixels / static_cast<double>(screen.pixelsPerUnit));
+  return static_cast<int32_t>(std::min(units, double(kMapMax)));
 }
 
-int16_t ClampCentre(int32_t centre, int16_t midPixels) {
-  int32_t half = HalfScreenUnits(midPixels);
-  int32_t low = kMapMin + half, high = kMapMax - half;
-  if (low > high) return 0;
+// The centre kept so that `below` units on its low side and `above` units on its high side
+// stay inside the map (the middle of the map when the screen is wider than the map).
+int16_t ClampCentre(int32_t centre, int32_t below, int32_t above) {
+  int32_t low = kMapMin + below, high = kMapMax - above;
+  if (low > high) return static_cast<int16_t>((low + high) / 2);
   return static_cast<int16_t>(std::clamp(centre, low, high));
 }
 
 void SetCentre(int32_t x, int32_t y) {
-  screen.mapCenterX = ClampCentre(x, screen.screenMidX);
-  screen.mapCenterY = ClampCentre(y, screen.screenMidY);
+  // Screen x grows with map x; screen y grows downwards, against map y.
+  screen.mapCenterX = ClampCentre(x, UnitsCovering(screen.screenMidX),
+                                  UnitsCovering(screen.screenRight - screen.screenMidX));
+  screen.mapCenterY = ClampCentre(y, UnitsCovering(screen.screenBottom - screen.screenMidY),
+                                  UnitsCovering(screen.screenMidY));
 }
 
 void HidePointer() {
@@ -55,6 +65,11 @@ void ShowPointer() {
 }
 
 }  // namespace
+
+void StartMoveStep() {
+  settings.largescroll = std::clamp(settings.largescroll, kMinLargeScroll, kMaxLargeScroll);
+  editorView.moveStep = settings.largescroll;
+}
 
 void ClampViewCentre() { SetCentre(screen.mapCenterX, screen.mapCenterY); }
 
@@ -77,13 +92,15 @@ float ZoomedOut(float pixelsPerUnit) {
 }
 
 void ZoomAroundPointer(float newPixelsPerUnit) {
-  int32_t dx = screen.cursorX - screen.screenMidX;
-  int32_t dy = screen.screenMidY - screen.cursorY;
-  int32_t x = screen.mapCenterX + Trunc(dx / static_cast<double>(screen.pixelsPerUnit));
-  int32_t y = screen.mapCenterY + Trunc(dy / static_cast<double>(screen.pixelsPerUnit));
+  // The same single-precision quotients as ScreenToMapX and ScreenToMapY, so that the map
+  // point they find under the pointer stays exactly where it was.
+  float dx = static_cast<float>(screen.cursorX - screen.screenMidX);
+  float dy = static_cast<float>(screen.screenMidY - screen.cursorY);
+  int32_t x = screen.mapCenterX + Trunc(dx / screen.pixelsPerUnit);
+  int32_t y = screen.mapCenterY + Trunc(dy / screen.pixelsPerUnit);
   screen.pixelsPerUnit = newPixelsPerUnit;
-  x -= Trunc(dx / static_cast<double>(screen.pixelsPerUnit));
-  y -= Trunc(dy / static_cast<double>(screen.pixelsPerUnit));
+  x -= Trunc(dx / screen.pixelsPerUnit);
+  y -= Trunc(dy / screen.pixelsPerUnit);
   SetCentre(x, y);
 }
 
