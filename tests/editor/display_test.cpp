@@ -238,7 +238,7 @@ TEST_F(DisplayTest, NoGridWhenHiddenOrStepZero) {
 // Near the ends of the 16-bit range the loops end, and no grid line wraps around to the
 // other side of the map.
 TEST_F(DisplayTest, GridAtTheEndsOfTheRange) {
-  alarm(60);  // a loop that never ends fails the run instead of hanging it
+  alarm(20);  // a loop that never ends fails the run instead of hanging it
   struct Case {
     int16_t centreX, centreY;
     float pixelsPerUnit;
@@ -247,6 +247,8 @@ TEST_F(DisplayTest, GridAtTheEndsOfTheRange) {
   const Case cases[] = {
       {32000, -32000, 0.05f, 64}, {32767, 32767, 1.0f / 64, 8},   {-32768, -32768, 1.0f / 64, 8},
       {32767, -32768, 0.05f, 16384}, {-32768, 32767, 2.0f, 1}, {32760, 32760, 1.0f, 16},
+      // The last grid lines at 32704: one more step of 64 passes 32767.
+      {32330, 32500, 1.0f, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.centreX << ", " << c.centreY << " step " << c.step);
@@ -269,6 +271,36 @@ TEST_F(DisplayTest, GridAtTheEndsOfTheRange) {
     EXPECT_GT(lines, 0);
   }
   alarm(0);
+}
+
+// Shapes that reach past 32767 are cut at the map's edge instead of wrapping to its other end.
+TEST_F(DisplayTest, ShapesAtTheEdgeOfTheMapDoNotWrap) {
+  screen.mapCenterX = 32500;
+  screen.mapCenterY = -32500;
+  AddThing(32760, -32500, 0, 3004);  // the cross would end at x = 32780
+  AddVertex(-32768, -32768);
+  int16_t a = AddVertex(32767, -32600), b = AddVertex(32767, -32400);
+  AddLine(a, b);
+  const int row = 239, edge = 319 + 267;  // map x 32767
+  for (int16_t mode : {kModeThings, kModeVertices}) {
+    SCOPED_TRACE(mode);
+    DrawFullMap(mode, 0, false);
+    int16_t colour = mode == kModeThings ? int16_t(LIGHTRED) : int16_t(DARKGRAY);
+    EXPECT_TRUE(Shows(319 + 250, row, colour));
+    EXPECT_TRUE(Shows(edge, row, colour));
+    EXPECT_EQ(Count(0, row, 319 + 240 - 2, row, colour), 0) << "nothing left of the cross";
+    HighlightOne(mode, 0, YELLOW);
+    HighlightOne(kModeVertices, 1, YELLOW);
+  }
+  // The highlight square of the Thing (f = 30) and of the vertex at the corner.
+  DrawFullMap(kModeThings, 0, false);
+  HighlightOne(kModeThings, 0, YELLOW);
+  EXPECT_EQ(GfxGetPixel(319 + 230, row), Xor(BLACK, YELLOW));
+  EXPECT_EQ(GfxGetPixel(319 + 250, row - 30), Xor(BLACK, YELLOW));
+  EXPECT_EQ(GfxGetPixel(edge - 5, row + 30), Xor(BLACK, YELLOW));
+  for (int x = 0; x < 319 + 229; ++x) {
+    EXPECT_TRUE(Shows(x, row - 30, BLACK) && Shows(x, row + 30, BLACK)) << x;
+  }
 }
 
 TEST_F(DisplayTest, MenuBar) {
