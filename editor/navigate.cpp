@@ -80,6 +80,8 @@ void JumpToObject(int16_t type, int16_t n) {
   if (screen.mousePresent) WarpPointer(screen.cursorX, screen.cursorY);
 }
 
+void ThingSearchOnNewLevel() { thingSearch.anyFound = false; }
+
 int16_t AskThingTypeNumber() {
   int16_t proposed = thingSearch.findType >= 0 ? thingSearch.findType : 0;
   int16_t type = AskNumber(-1, -1, 0, 32767, proposed);

@@ -18,6 +18,10 @@ extern ThingSearch thingSearch;
 // point lies outside). A number at or past the count does nothing.
 void JumpToObject(int16_t type, int16_t n);
 
+// For the editor's entry on a level: the type and the position are kept, but the Thing found
+// last was shown in another level, so a search here examines it too.
+void ThingSearchOnNewLevel();
+
 // Asks the user for a Thing type; returns it, or -1 when cancelled.
 using ThingTypePrompt = int16_t (*)();
 // The plain prompt: a type number typed in a centred number box (0..32767).

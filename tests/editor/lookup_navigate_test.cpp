@@ -146,6 +146,16 @@ TEST_F(Search, OnlyMatchIsThingZeroAtTheStart) {
   RunSteps({{false, 1, 0}, {true, 0, -1}});
 }
 
+TEST_F(Search, ThingFoundLastInAnotherLevelIsExaminedInTheNext) {
+  MakeThings({7, 1, 1});
+  RunSteps({{false, 1, 1}, {true, 0, 2}});
+  ClearLevel();
+  MakeThings({3, 3, 1});  // the only match is Thing 2, where the last search ended
+  ThingSearchOnNewLevel();
+  RunSteps({{true, 0, 2}, {true, 0, -1}});
+  EXPECT_EQ(thingSearch.findType, 1);
+}
+
 TEST_F(Search, PromptOnlyWhenNeededAndCancelChangesNothing) {
   MakeThings({5, 5});
   prompts = 0;
