@@ -30,6 +30,10 @@ constexpr int kVertexHighlightHalf = 14;
 // Free memory below these amounts is shown in warning colours.
 constexpr long kMemoryLow = 49999;
 constexpr long kMemoryVeryLow = 19999;
+// In LineDefs mode the bar has room for eight digits and a gap between the free memory and
+// the scale; today's machines have far more bytes free, and that far above the warning
+// thresholds the figure only says "plenty", so larger amounts are shown as this.
+constexpr long kMemoryShownMost = 99999999;
 
 // Map coordinates are added and subtracted in 32 bits; the drawing takes 16-bit map units,
 // and the view never shows anything past the 16-bit range, so points beyond it are put on
@@ -281,7 +285,8 @@ void DrawInfoBar(int16_t mode, int16_t gridStep) {
   long freeMemory = (displayState.freeMemory ? displayState.freeMemory : FreeMemoryBytes)();
   if (freeMemory <= kMemoryLow) UseColor(freeMemory > kMemoryVeryLow ? RED : LIGHTRED);
   int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
-  PrintAt(memoryX, textY, "Free mem: %lu", static_cast<unsigned long>(std::max(freeMemory, 0L)));
+  PrintAt(memoryX, textY, "Free mem: %lu",
+          static_cast<unsigned long>(std::clamp(freeMemory, 0L, kMemoryShownMost)));
 }
 
 void DrawFullMap(int16_t mode, int16_t gridStep, bool gridVisible) {

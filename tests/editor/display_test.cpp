@@ -396,14 +396,17 @@ TEST_F(InfoBarTest, FreeMemoryColours) {
   const Case cases[] = {
       {30000, RED},   {10000, LIGHTRED}, {19999, LIGHTRED}, {20000, RED},
       {49999, RED},   {50000, BLACK},    {4000000, BLACK},  {0, LIGHTRED},
+      {99999999, BLACK}, {100000000, BLACK}, {24213159936, BLACK},  // kept clear of the scale
   };
   for (const Case& c : cases) {
     bytes = c.bytes;
     std::string text = "Free mem: " + std::to_string(c.bytes);
+    if (c.bytes > 99999999) text = "Free mem: 99999999";
     DrawFullMap(kModeThings, 0, false);
     EXPECT_TRUE(ShowsText(319 - 50, 470, text, c.colour)) << c.bytes;
     DrawFullMap(kModeLineDefs, 0, false);
     EXPECT_TRUE(ShowsText(319 - 10, 470, text, c.colour)) << c.bytes;
+    EXPECT_TRUE(ShowsText(639 - 176, 470, "Scale: 1/1  Grid: 0", BLACK)) << c.bytes;
   }
 }
 
