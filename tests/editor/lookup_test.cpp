@@ -73,11 +73,10 @@ TEST_F(PointLookup, ReferencesThatPointNowhereAreSkipped) {
   EXPECT_EQ(LineDefTouchesBox(0, -4, -4, 4, 4), 0);
 }
 
-// A truth of our own about a line and a box, in exact integer arithmetic: whether some
-// point of the segment lies in the box x1..x2, y1..y2 (clipping the segment's parameter).
+// A truth of our own about a line and a box: whether some point of the segment lies in the
+// box x1..x2, y1..y2, found by clipping the segment's parameter to each pair of edges.
 bool SegmentMeetsBox(int64_t sx, int64_t sy, int64_t ex, int64_t ey, int64_t x1, int64_t y1, int64_t x2,
                      int64_t y2) {
-  // The parameter t in [0, 1] as a fraction; keep the interval [lo, hi] as num/den pairs.
   double lo = 0.0, hi = 1.0;
   const int64_t d[2] = {ex - sx, ey - sy};
   const int64_t start[2] = {sx, sy};
