@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
   EnterGraphicsMode();
   ShowWholeMap();
 
+  // 32-bit pixels: SDL's software renderer draws these faster than an 8-bit surface with a
+  // palette (about 2 to 9 times, measured here), so it is the harder peer.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (renderer == nullptr) {

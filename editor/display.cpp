@@ -27,7 +27,7 @@ constexpr int16_t kInfoBarTextRise = 9;
 // Half the size of the plain Thing cross and of the Vertex highlight square, in map units.
 constexpr int kPlainThingHalf = 14;
 constexpr int kVertexHighlightHalf = 14;
-// Free memory below these amounts is shown in warning colours.
+// Free memory at or below these amounts is shown in warning colours.
 constexpr long kMemoryLow = 49999;
 constexpr long kMemoryVeryLow = 19999;
 // In LineDefs mode the bar has room for eight digits and a gap between the free memory and
