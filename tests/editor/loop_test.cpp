@@ -69,6 +69,59 @@ TEST_F(LoopTest, ClicksOnTheMenuBar) {
   EXPECT_EQ(session.redraw, kRedrawNone);
 }
 
+TEST_F(LoopTest, MouseButtonsStandForKeys) {
+  MakeThreeThings();
+  settings.zoom = 1;
+  struct Case {
+    bool swapped;
+    const char* buttons;
+    bool marks;          // the current Thing gets marked
+    const char* notice;  // or the command answers with this notice
+  };
+  const Case cases[] = {
+      {false, "left", true, nullptr},
+      {true, "left", false, "Editing objects"},
+      {false, "right", false, "Moving objects"},
+      {true, "right", false, "Moving objects"},
+      {false, "middle", false, "Editing objects"},
+      {false, "left+right", false, "Editing objects"},
+      {true, "middle", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    settings.swapbuttons = c.swapped;
+    Start();
+    Script(MouseAt(screen.screenMidX, screen.screenMidY) + "idle 1\npress " + c.buttons + "\n");
+    Cycles(session, 1);
+    ASSERT_EQ(session.currentObject, 1) << "Thing 1 lies under the pointer";
+    // The notice waits in the session for the next cycle's redraw.
+    std::string notice;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+      Cycles(session, 1);
+      if (session.notice != nullptr) notice = session.notice;
+    }
+    EXPECT_EQ(IsMarked(session.selection, 1), c.marks) << c.buttons << (c.swapped ? " swapped" : "");
+    EXPECT_EQ(notice, c.notice != nullptr ? c.notice : "") << c.buttons << (c.swapped ? " swapped" : "");
+    EXPECT_EQ(Beeps(), 0) << c.buttons;
+  }
+}
+
+TEST_F(LoopTest, ShiftAndTheLeftButtonStretchABox) {
+  MakeThreeThings();  // Things at x = -200, 0, 200 on y = 0
+  settings.zoom = 1;
+  Start();
+  const int x0 = screen.screenMidX - 250, y0 = screen.screenMidY - 50;
+  Script("hold Shift\n" + MouseAt(x0, y0) + "press left\n" + MouseAt(x0 + 300, y0 + 100) +
+         "idle 2\nrelease left\nidle 2\n");
+  Cycles(session, 3);
+  EXPECT_TRUE(session.boxOpen);
+  EXPECT_EQ(session.boxX, -250);
+  EXPECT_EQ(session.boxY, 50);
+  Cycles(session, 5);
+  EXPECT_FALSE(session.boxOpen) << "the release closes it";
+  EXPECT_EQ(session.selection, (MarkList{1, 0}));
+  EXPECT_EQ(Beeps(), 0);
+}
+
 TEST_F(LoopTest, AboutShowsItsBoxAndDoesNotBeepAgain) {
   MakeRoomWithThing();
   Start();
