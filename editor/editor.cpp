@@ -10,6 +10,7 @@
 #include "editor/display.h"
 #include "editor/lookup.h"
 #include "editor/menubar.h"
+#include "editor/navigate.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
@@ -299,6 +300,7 @@ void RunEditor(bool newLevel) {
       levelData.boundMinX = levelData.boundMinY = -kNewLevelBound;
       levelData.boundMaxX = levelData.boundMaxY = kNewLevelBound;
     }
+    ThingSearchOnNewLevel();
     WriteLog(": Editing %s...\n", currentLevelName.c_str());
     EditorEventLoop(newLevel);
     WriteLog(": Finished editing %s...\n", currentLevelName.c_str());
