@@ -1,6 +1,7 @@
 // Moving the view onto an object, and the circular search for Things of one type.
 #include "editor/navigate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,7 +21,7 @@ constexpr int16_t kPointerReach = 4;
 // Beyond this scale the view does not zoom in to reveal a hidden object.
 constexpr float kRevealScale = 4.0f;
 // A Sector's mean point may lie outside it; the view then goes about this many map units
-// from a bordering LineDef towards that point.
+// from a bordering LineDef into the Sector.
 constexpr int32_t kInsideStep = 7;
 
 // The object of the kind under the pointer, as the editor loop finds it.
@@ -36,23 +37,35 @@ int16_t SectorAtCentre() {
                       screen.mapCenterY);
 }
 
-bool FacesSector(const LineDef& line, int16_t sector) {
-  for (int16_t side : {line.firstSideDef, line.secondSideDef}) {
-    if (ValidSideDef(side) && levelData.sideDefArray[side].sector == sector) return true;
-  }
-  return false;
+bool SideFaces(int16_t side, int16_t sector) {
+  return ValidSideDef(side) && levelData.sideDefArray[side].sector == sector;
 }
 
-// When the Sector's mean point (x, y) lies outside it: a point just inside, about
-// kInsideStep map units from its lowest-numbered LineDef towards the mean point.
+// When the Sector's mean point (x, y) lies outside it: a point about kInsideStep map units
+// from the middle of its lowest-numbered LineDef, on the side of that LineDef that faces
+// the Sector (the mean point may well lie beyond the LineDef, in the Sector next door).
+// A LineDef with the Sector on both sides gives no side: then the point lies towards the
+// mean point.
 void CentreInsideSector(int16_t n, int16_t x, int16_t y) {
   for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
     const LineDef& line = levelData.lineDefArray[i];
-    if (!FacesSector(line, n) || !ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) continue;
+    const bool right = SideFaces(line.firstSideDef, n), left = SideFaces(line.secondSideDef, n);
+    if ((!right && !left) || !ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) continue;
     const Vertex& s = levelData.vertexArray[line.startVertex];
     const Vertex& e = levelData.vertexArray[line.endVertex];
     const int32_t lx = (s.x + e.x) / 2, ly = (s.y + e.y) / 2;
-    const int32_t dx = x - lx, dy = y - ly;
+    int32_t dx = x - lx, dy = y - ly;
+    if (right != left) {
+      // The normal of the facing side (map y grows upwards), scaled to the mean point's
+      // distance so that the step below keeps its length.
+      const double length = std::hypot(double(e.x - s.x), double(e.y - s.y));
+      const double reach = std::max(std::hypot(double(dx), double(dy)), double(2 * kInsideStep));
+      const double nx = right ? e.y - s.y : s.y - e.y, ny = right ? s.x - e.x : e.x - s.x;
+      if (length > 0) {
+        dx = static_cast<int32_t>(std::lround(nx / length * reach));
+        dy = static_cast<int32_t>(std::lround(ny / length * reach));
+      }
+    }
     uint32_t dist = static_cast<uint32_t>(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5);
     int32_t k = static_cast<int32_t>(dist / kInsideStep);
     if (k <= 1) k = 2;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "editor/lookup.h"
+#include "editor/navigate.h"
 #include "gamedef/types.h"
 #include "tests/editor/lookup_fixtures.h"
+#include "ui/graphics.h"
 
 namespace {
 
@@ -89,6 +91,27 @@ TEST_F(FreedoomLookup, FacingSectorsMatchTheSideDefs) {
       }
     }
     EXPECT_LE(differing, sides / 500) << differing << " of " << sides << " sides";
+  }
+}
+
+TEST_F(FreedoomLookup, JumpsLandInsideTheSectors) {
+  // A Sector's mean point often lies outside it; after the jump the view's centre must lie
+  // in the Sector by our own test, but for Sectors thinner than the step of 7 map units
+  // into them (MAP01 has four, E1M1 none).
+  for (const RealLevel& level : kLevels) {
+    if (level.sampleStep == 0) continue;
+    SCOPED_TRACE(std::string(level.wad) + " " + level.level);
+    if (!LoadFreedoomLevel(level)) {
+      ASSERT_EQ(std::getenv("CI"), nullptr) << "missing";
+      GTEST_SKIP() << level.wad << " is not installed";
+    }
+    int inside = 0;
+    for (int16_t n = 0; n < levelData.sectorCount(); ++n) {
+      screen.pixelsPerUnit = 0.5f;
+      JumpToObject(OBJ_SECTORS, n);
+      inside += SectorsAround(screen.mapCenterX, screen.mapCenterY) == std::vector<int16_t>{n} ? 1 : 0;
+    }
+    EXPECT_GE(inside, levelData.sectorCount() * 97 / 100) << inside << " of " << levelData.sectorCount();
   }
 }
 

@@ -80,6 +80,29 @@ TEST_F(Jump, SectorWhoseMeanPointLiesOutsideIt) {
   EXPECT_EQ(screen.cursorX, screen.screenMidX);
 }
 
+TEST_F(Jump, SectorWhoseMeanPointLiesBeyondItsFirstLineDef) {
+  // A ring (Sector 0) around a room (Sector 1); the room's walls come first and face the
+  // ring on their left. The ring's mean point is the room's centre, so the view must step
+  // from the first wall into the ring, away from the mean point.
+  ClearLevel();
+  AddSector();
+  AddSector();
+  int16_t a = AddVertex(100, 100), b = AddVertex(100, 200), c = AddVertex(200, 200), d = AddVertex(200, 100);
+  AddTwoSidedLine(a, b, 1, 0);
+  AddTwoSidedLine(b, c, 1, 0);
+  AddTwoSidedLine(c, d, 1, 0);
+  AddTwoSidedLine(d, a, 1, 0);
+  AddRoom({{0, 0}, {0, 300}, {300, 300}, {300, 0}}, 0);
+  FitBounds();
+  JumpToObject(OBJ_SECTORS, 0);
+  EXPECT_EQ(SectorsAround(screen.mapCenterX, screen.mapCenterY), std::vector<int16_t>{0});
+  EXPECT_EQ(screen.mapCenterX, 93);
+  EXPECT_EQ(screen.mapCenterY, 150);
+  JumpToObject(OBJ_SECTORS, 1);
+  EXPECT_EQ(screen.mapCenterX, 150);
+  EXPECT_EQ(screen.mapCenterY, 150);
+}
+
 TEST_F(Jump, NumbersPastTheCountChangeNothing) {
   MakeSquareRoom();
   screen.mapCenterX = 5;
