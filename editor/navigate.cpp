@@ -1,7 +1,6 @@
 // Moving the view onto an object, and the circular search for Things of one type.
 #include "editor/navigate.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,22 +53,19 @@ void CentreInsideSector(int16_t n, int16_t x, int16_t y) {
     const Vertex& s = levelData.vertexArray[line.startVertex];
     const Vertex& e = levelData.vertexArray[line.endVertex];
     const int32_t lx = (s.x + e.x) / 2, ly = (s.y + e.y) / 2;
-    int32_t dx = x - lx, dy = y - ly;
-    if (right != left) {
-      // The normal of the facing side (map y grows upwards), scaled to the mean point's
-      // distance so that the step below keeps its length.
-      const double length = std::hypot(double(e.x - s.x), double(e.y - s.y));
-      const double reach = std::max(std::hypot(double(dx), double(dy)), double(2 * kInsideStep));
+    const double length = std::hypot(double(e.x - s.x), double(e.y - s.y));
+    if (right != left && length > 0) {
+      // Along the normal of the facing side (map y grows upwards).
       const double nx = right ? e.y - s.y : s.y - e.y, ny = right ? s.x - e.x : e.x - s.x;
-      if (length > 0) {
-        dx = static_cast<int32_t>(std::lround(nx / length * reach));
-        dy = static_cast<int32_t>(std::lround(ny / length * reach));
-      }
+      CenterMapAt(static_cast<int16_t>(lx + std::lround(nx / length * kInsideStep)),
+                  static_cast<int16_t>(ly + std::lround(ny / length * kInsideStep)));
+    } else {
+      const int32_t dx = x - lx, dy = y - ly;
+      uint32_t dist = static_cast<uint32_t>(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5);
+      int32_t k = static_cast<int32_t>(dist / kInsideStep);
+      if (k <= 1) k = 2;
+      CenterMapAt(static_cast<int16_t>(lx + dx / k), static_cast<int16_t>(ly + dy / k));
     }
-    uint32_t dist = static_cast<uint32_t>(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5);
-    int32_t k = static_cast<int32_t>(dist / kInsideStep);
-    if (k <= 1) k = 2;
-    CenterMapAt(static_cast<int16_t>(lx + dx / k), static_cast<int16_t>(ly + dy / k));
     while (screen.pixelsPerUnit > kRevealScale && SectorAtCentre() != n) screen.pixelsPerUnit /= 2.0f;
     return;
   }
