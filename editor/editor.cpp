@@ -78,13 +78,27 @@ void DrawMarks(const EditorSession& session) {
   PlotMarksAt(marks.x, marks.y, marks.ruler);
 }
 
+// What a new button state stands for, with swapbuttons off and on. The right button starts
+// a drag, but not while one runs; every other state (all released, in particular) ends the
+// drag or else closes the box.
+struct ButtonCommandRow {
+  int16_t buttons;
+  KeyCode normal;
+  KeyCode swapped;
+};
+const ButtonCommandRow kButtonCommands[] = {
+    {kLeftButton, kMarkKey, KEY_ENTER},
+    {kRightButton, kDragKey, kDragKey},
+    {kLeftButton | kRightButton, KEY_ENTER, kMarkKey},
+    {kMiddleButton, KEY_ENTER, kMarkKey},
+};
+
 // The key a change of the mouse buttons stands for (0 for none).
 KeyCode ButtonCommand(const EditorSession& session, int16_t buttons) {
-  bool swapped = settings.swapbuttons != 0;
-  if (buttons == kLeftButton) return swapped ? KEY_ENTER : kMarkKey;
-  if (buttons == kRightButton) return session.dragging ? KeyCode(0) : kDragKey;
-  if (buttons == (kLeftButton | kRightButton) || buttons == kMiddleButton) {
-    return swapped ? kMarkKey : KEY_ENTER;
+  for (const ButtonCommandRow& row : kButtonCommands) {
+    if (row.buttons != buttons) continue;
+    if (row.normal == kDragKey && session.dragging) return 0;
+    return settings.swapbuttons ? row.swapped : row.normal;
   }
   if (session.dragging) return kDragKey;
   if (session.boxOpen) return kMarkKey;

@@ -105,6 +105,32 @@ TEST_F(LoopTest, MouseButtonsStandForKeys) {
   }
 }
 
+TEST_F(LoopTest, ReleasingTheButtonsEndsADrag) {
+  MakeThreeThings();
+  settings.zoom = 1;
+  Start();
+  Script(MouseAt(screen.screenMidX, screen.screenMidY));
+  Cycles(session, 2);
+  ASSERT_EQ(session.currentObject, 1);
+  session.dragging = true;  // as a drag started by the right button will be
+  Script(MouseAt(screen.screenMidX, screen.screenMidY) + "press right\n");
+  Cycles(session, 3);
+  EXPECT_TRUE(session.dragging) << "the right button does nothing while dragging";
+  EXPECT_TRUE(session.selection.empty()) << "Thing 1 was dragged alone, not marked";
+  Script(MouseAt(screen.screenMidX, screen.screenMidY) + "press right\nrelease right\n");
+  Cycles(session, 4);
+  EXPECT_FALSE(session.dragging) << "all released ends the drag";
+  EXPECT_EQ(Beeps(), 0);
+
+  // Dragging with nothing current and nothing marked beeps and stops.
+  session.currentObject = -1;
+  session.dragging = true;
+  Script("");
+  Cycles(session, 1);
+  EXPECT_FALSE(session.dragging);
+  EXPECT_EQ(Beeps(), 1);
+}
+
 TEST_F(LoopTest, ShiftAndTheLeftButtonStretchABox) {
   MakeThreeThings();  // Things at x = -200, 0, 200 on y = 0
   settings.zoom = 1;
