@@ -3,11 +3,14 @@
 # virtual X server, nothing happens, and its user + system time is read from /proc over
 # several windows. Prints each window's share of one core and their median.
 #
-#   sh bench/editor_idle_cpu.sh [build-folder] [iwad] [level words]
+#   sh bench/editor_idle_cpu.sh [build-folder] [iwad] [level words] [keys first typed]
+# e.g. sh bench/editor_idle_cpu.sh build-asan /usr/share/games/doom/freedoom2.wad 12 S
+# idles on MAP12 in Sectors mode, where looking up the object under the pointer costs most.
 set -e
 build=${1:-build-asan}
 iwad=${2:-/usr/share/games/doom/freedoom2.wad}
 level=${3:-"1 1"}
+keys=${4:-}
 windows=5        # measuring windows
 seconds=2        # length of each window
 settle=3         # seconds for start-up and the first pictures
@@ -21,7 +24,7 @@ printf 'reminder1 = no\n' > "$work/VORN.INI"
 cat > "$work/measure.sh" <<INNER
 cd "$work"
 ticks() { awk '{ print \$14 + \$15 }' /proc/\$1/stat; }
-printf 'E $level\nQ\n' | VORN_BACKEND=sdl SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+printf 'E $level\nQ\n' | VORN_BACKEND=sdl VORN_SDL_TEST_KEYS="$keys" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
   "$vorn" -w "$iwad" -gd doom2 > vorn.out 2>&1 &
 pid=\$!
 sleep $settle

@@ -46,6 +46,15 @@ struct Marks {
 };
 Marks marks;
 
+// Where the pointer lookup last ran. Nothing it depends on changes without moving the pointer,
+// handling a key or redrawing the map, so until one of these happens its answer stands and
+// an idle loop does not search the level again in every cycle.
+struct LookupMemo {
+  bool valid = false;
+  int16_t x = 0, y = 0;
+};
+LookupMemo lookupMemo;
+
 void HidePointer() {
   if (screen.mousePresent) PointerOff();
 }
@@ -131,7 +140,12 @@ void DragStep(EditorSession& session) {
 
 void LookUpCurrentObject(EditorSession& session) {
   session.shownObject = session.currentObject;
-  if (WithShift(BiosShiftState())) return;
+  if (WithShift(BiosShiftState())) {
+    lookupMemo.valid = false;
+    return;
+  }
+  if (lookupMemo.valid && lookupMemo.x == screen.cursorX && lookupMemo.y == screen.cursorY) return;
+  lookupMemo = {true, screen.cursorX, screen.cursorY};
   int16_t found = FindObjectAt(session.activeMode, ScreenToMapX(int16_t(screen.cursorX - kPointerReach)),
                                ScreenToMapY(int16_t(screen.cursorY - kPointerReach)),
                                ScreenToMapX(int16_t(screen.cursorX + kPointerReach)),
@@ -192,6 +206,7 @@ void CoordinateReadout(EditorSession& session) {
 
 // Hands one key to the menu bar (with Alt) and the dispatcher.
 void HandleKey(EditorSession& session, KeyCode key, uint8_t shift) {
+  lookupMemo.valid = false;
   if (shift & kAltBit) {
     key = MenuBarCommand(session, key);
     session.redraw = kRedrawFull;
@@ -213,6 +228,7 @@ void HandleKey(EditorSession& session, KeyCode key, uint8_t shift) {
 void StartEditorSession(EditorSession& session, bool newLevel) {
   session = EditorSession{};
   marks = Marks{};
+  lookupMemo = LookupMemo{};
   levelData.levelChanged = false;
   // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
   levelData.mapChanged = newLevel;
@@ -285,6 +301,7 @@ void EditorLoopCycle(EditorSession& session) {
   }
 
   if (!(BiosShiftState() & kScrollLockBit)) EdgeScroll(session);
+  if (session.redraw != kRedrawNone) lookupMemo.valid = false;  // the view moved
   // Nothing to do until the next event: let the processor rest.
   if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) IdleWait();
 }

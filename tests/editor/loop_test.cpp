@@ -54,6 +54,22 @@ TEST_F(LoopTest, CurrentObjectFollowsThePointerAndStaysOverEmptySpace) {
   EXPECT_EQ(Beeps(), 0);
 }
 
+TEST_F(LoopTest, NextKeepsItsChoiceOnlyAwayFromObjects) {
+  MakeThreeThings();
+  settings.zoom = 1;
+  Start();
+  Script(MouseAt(screen.screenMidX, screen.screenMidY));
+  Cycles(session, 3);
+  ASSERT_EQ(session.currentObject, 1);
+  Script(MouseAt(screen.screenMidX, screen.screenMidY) + "key n\n");
+  Cycles(session, 4);
+  EXPECT_EQ(session.currentObject, 1) << "the pointer still rests on Thing 1, which wins again";
+  Script(MouseAt(screen.screenMidX + 100, screen.screenMidY) + "key n\n");
+  Cycles(session, 4);
+  EXPECT_EQ(session.currentObject, 2) << "over empty space the choice of N stays";
+  EXPECT_EQ(Beeps(), 0);
+}
+
 TEST_F(LoopTest, ClicksOnTheMenuBar) {
   MakeRoomWithThing();
   Start();
