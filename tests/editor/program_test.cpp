@@ -176,6 +176,17 @@ TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
   EXPECT_EQ(Occurrences(quits.output, kPrompt), 2);
 }
 
+TEST(EditorProgram, ZoomSettingOutOfRangeIsLimited) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  for (auto [config, scale] : {std::pair{"zoom = 0\n", "Scale: 1/1  Grid: 0"}, {"zoom = 50\n", "Scale: 1/20  Grid: 0"},
+                               {"zoom = 3\n", "Scale: 1/3  Grid: 0"}}) {
+    RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nshot z.png\nkey Esc\n", config);
+    ASSERT_EQ(run.exitCode, 0) << config << run.output << run.errors;
+    EXPECT_TRUE(ShotShowsText(ReadShot("z.png"), kScaleX, kInfoBarTextY, scale, Colours{}.black)) << config;
+  }
+}
+
 TEST(EditorProgram, ALevelTheWadLacksIsFatal) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
