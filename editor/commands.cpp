@@ -26,10 +26,12 @@ struct KeyInput {
 };
 
 // One command: whether it is its key, and the command, which returns false when its
-// condition fails so that the later entries are tried.
+// condition fails so that the later entries are tried. A command of a later version has no
+// function yet, only the name its notice gives.
 struct Command {
   bool (*takes)(const KeyInput& input);
   bool (*run)(EditorSession& session, const KeyInput& input);
+  const char* notThereYet = nullptr;
 };
 
 // The pitch and length of the marking chirp (Hz, ms).
@@ -54,6 +56,13 @@ void ShowPointer() {
 
 int16_t PointerMapX() { return ScreenToMapX(screen.cursorX); }
 int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
+
+// The notices of the commands of later versions that have a condition of their own.
+const char* const kMoving = "Moving objects";
+const char* const kCopying = "Copying objects";
+const char* const kRotating = "Turning Things";
+const char* const kEditing = "Editing objects";
+const char* const kDeleting = "Deleting objects";
 
 // ---- The commands, in table order --------------------------------------------------------
 
@@ -81,28 +90,6 @@ bool EscapeKey(EditorSession& session, const KeyInput&) {
   }
   return true;
 }
-
-// A command whose work is not in this version yet: its notice, and a picture redrawn later.
-template <const char* const* what>
-bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
-  ResetModes(session);
-  NotThereYet(session, *what);
-  return true;
-}
-
-const char* const kHelpScreen = "The help screen";
-const char* const kSaving = "Saving";
-const char* const kSavingAs = "Saving under another name";
-const char* const kPreferences = "The preferences";
-const char* const kOperations = "The operations menu";
-const char* const kShapes = "The standard objects";
-const char* const kChecks = "The level checks";
-const char* const kMoving = "Moving objects";
-const char* const kCopying = "Copying objects";
-const char* const kRotating = "Turning Things";
-const char* const kEditing = "Editing objects";
-const char* const kDeleting = "Deleting objects";
-const char* const kInserting = "Inserting objects";
 
 bool InfoBarKey(EditorSession& session, const KeyInput&) {
   SwitchInfoBar(session);
@@ -352,13 +339,13 @@ const Command kCommandTable[] = {
     {IsA, FindThingCommand},
     {IsQ, QuitKey},
     {IsEsc, EscapeKey},
-    {IsF1, NotThereYetCommand<&kHelpScreen>},
-    {IsF2OrQ, NotThereYetCommand<&kSaving>},
-    {IsF3, NotThereYetCommand<&kSavingAs>},
-    {IsF5, NotThereYetCommand<&kPreferences>},
-    {IsF8, NotThereYetCommand<&kOperations>},
-    {IsF9, NotThereYetCommand<&kShapes>},
-    {IsF10, NotThereYetCommand<&kChecks>},
+    {IsF1, nullptr, "The help screen"},
+    {IsF2OrQ, nullptr, "Saving"},
+    {IsF3, nullptr, "Saving under another name"},
+    {IsF5, nullptr, "The preferences"},
+    {IsF8, nullptr, "The operations menu"},
+    {IsF9, nullptr, "The standard objects"},
+    {IsF10, nullptr, "The level checks"},
     {IsI, InfoBarKey},
     {IsPlus, ZoomInKey},
     {IsMinus, ZoomOutKey},
@@ -379,7 +366,7 @@ const Command kCommandTable[] = {
     {IsRotate, RotateKey},
     {IsEnter, EditKey},
     {IsDel, DeleteKey},
-    {IsIns, NotThereYetCommand<&kInserting>},
+    {IsIns, nullptr, "Inserting objects"},
     {IsAnyKey, OtherKey},
 };
 
@@ -395,7 +382,13 @@ int CommandCharacter(KeyCode key) {
 void DispatchCommand(EditorSession& session, KeyCode key, int character, uint8_t shift) {
   KeyInput input{key, character, shift};
   for (const Command& command : kCommandTable) {
-    if (command.takes(input) && command.run(session, input)) return;
+    if (!command.takes(input)) continue;
+    if (command.run == nullptr) {
+      ResetModes(session);
+      NotThereYet(session, command.notThereYet);
+      return;
+    }
+    if (command.run(session, input)) return;
   }
 }
 
