@@ -176,6 +176,25 @@ TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
   EXPECT_EQ(Occurrences(quits.output, kPrompt), 2);
 }
 
+TEST(EditorProgram, MenuBarClicksAndBeeps) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  // x = 5 is left of every title: a beep. Misc opens its tool menu at once (here its notice).
+  // A key without a command beeps; the File menu cancelled with Esc does not.
+  const std::string script =
+      "idle 2\nmouse 5 5\npress left\nrelease left\nidle 2\nexpect-beep 1\n"
+      "mouse 250 8\npress left\nrelease left\nidle 3\nexpect-beep 0\nshot misc.png\n"
+      "mouse 320 240\nidle 2\nkey z\nidle 2\nexpect-beep 1\n"
+      "key Alt+F\nkey Esc\nidle 2\nexpect-beep 0\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  Shot shot = ReadShot("misc.png");
+  ASSERT_EQ(shot.width, 640);
+  const std::string notice = "The operations menu: not in this version yet.";
+  int width = 8 * int(notice.size()) + 20;
+  EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
+}
+
 TEST(EditorProgram, ZoomSettingOutOfRangeIsLimited) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
