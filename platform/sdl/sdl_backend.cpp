@@ -305,13 +305,13 @@ void PumpEvents() {
         break;
       }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) sdl.keys.push_back(0x011b);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) sdl.keys.push_back(KEY_ESC);
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           sdl.mustPresent = true;
         break;
       case SDL_QUIT:
-        sdl.keys.push_back(0x011b);  // closing the window acts as Esc
+        sdl.keys.push_back(KEY_ESC);  // closing the window acts as Esc
         break;
       default:
         break;
