@@ -195,6 +195,31 @@ TEST(EditorProgram, MenuBarClicksAndBeeps) {
   EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
 }
 
+TEST(EditorProgram, KeyboardCursorWithoutAMouse) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  // Three steps right of the centre, then Space for 2-pixel steps and one step up.
+  RunResult run = RunEditorScript({"-w", wad}, "C 1 1\nQ\n",
+                                  "idle 2\nkey Right\nkey Right\nkey Right\nkey Space\nkey Up\nidle 2\n"
+                                  "shot cursor.png\nkey Esc\n",
+                                  "", {"VORN_NOMOUSE=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  Shot shot = ReadShot("cursor.png");
+  ASSERT_EQ(shot.width, 640);
+  Colours c;
+  const int x = kMidX + 30, y = kMidY - 2;
+  // The yellow X of 31 x 27 pixels: its four ends, and nothing just beside it.
+  EXPECT_EQ(shot.At(x - 15, y - 13), c.yellow);
+  EXPECT_EQ(shot.At(x + 15, y + 13), c.yellow);
+  EXPECT_EQ(shot.At(x - 15, y + 13), c.yellow);
+  EXPECT_EQ(shot.At(x + 15, y - 13), c.yellow);
+  EXPECT_EQ(shot.At(x - 17, y), c.black);
+  EXPECT_EQ(shot.Count(0, 17, kRight, 300, c.yellow), shot.Count(x - 15, y - 13, x + 15, y + 13, c.yellow))
+      << "no trace of the cursor where it was before";
+  // The readout shows the map point under it: 30 pixels right, 2 up, at 1/8.
+  EXPECT_TRUE(ShotShowsText(shot, kReadoutX, kReadoutY, "240, 16", c.blue));
+}
+
 TEST(EditorProgram, ZoomSettingOutOfRangeIsLimited) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
