@@ -32,11 +32,11 @@ bool InputWithin(int milliseconds) {
 KeyCode CodeOfChar(int c) {
   switch (c) {
     case '\r':
-    case '\n': return 0x1c0d;
+    case '\n': return KEY_ENTER;
     case 8:
-    case 127: return 0x0e08;
-    case '\t': return 0x0f09;
-    case 27: return 0x011b;
+    case 127: return KEY_BACKSPACE;
+    case '\t': return KEY_TAB;
+    case 27: return KEY_ESC;
     default: break;
   }
   if (c >= 1 && c <= 26) return FindKeyByName(std::string(1, char('a' + c - 1)))->ctrl;
@@ -53,7 +53,7 @@ bool ConsoleKeyWaiting() { return InputWithin(0); }
 KeyCode ConsoleBiosKey() {
   for (;;) {
     int c = ConsoleReadKey();
-    if (c < 0) return 0x011b;  // the end of the input reads as Esc, so no loop waits forever
+    if (c < 0) return KEY_ESC;  // the end of the input reads as Esc, so no loop waits forever
     if (c != 27 || !InputWithin(kSequenceWaitMs)) return CodeOfChar(c);
     std::string sequence;
     while (sequence.size() < 5 && InputWithin(kSequenceWaitMs)) {

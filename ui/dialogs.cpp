@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kCharWidth = 8;  // pixels per character of the built-in font
 
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
 constexpr int kFirstPrintable = 33;  // characters from here on are typed text; space is not
 
 constexpr int kNumberCancelled = -32767;
@@ -120,18 +116,18 @@ KeyCode EditNumberField(int16_t x, int16_t y, int16_t* value, int16_t min, int16
     bool ends = false;
     if (character >= '0' && character <= '9' && magnitude <= kLargestMagnitudeBeforeDigit) {
       magnitude = magnitude * 10 + (character - '0');
-    } else if (character == kBackspace && magnitude > 0) {
+    } else if (character == CHAR_BACKSPACE && magnitude > 0) {
       magnitude /= 10;
-    } else if (character == kBackspace && negative) {
+    } else if (character == CHAR_BACKSPACE && negative) {
       negative = false;
     } else if (character == '-') {
       negative = !negative;
-    } else if (character == kEnter && acceptable) {
+    } else if (character == CHAR_ENTER && acceptable) {
       ends = true;
     } else if (IsKey(key, KEY_UP) || IsKey(key, KEY_DOWN) || IsKey(key, KEY_LEFT) ||
-               IsKey(key, KEY_RIGHT) || character == kTab || IsKey(key, KEY_SHIFT_TAB)) {
+               IsKey(key, KEY_RIGHT) || character == CHAR_TAB || IsKey(key, KEY_SHIFT_TAB)) {
       ends = true;  // multi-field dialogs move to another field, acceptable or not
-    } else if (character == kEsc) {
+    } else if (character == CHAR_ESC) {
       *value = kNumberCancelled;
       return key;
     } else {
@@ -157,7 +153,7 @@ int16_t AskNumber(int16_t x, int16_t y, int16_t min, int16_t max, int16_t initia
   int16_t value = initial;
   for (;;) {
     int character = CharacterOf(EditNumberField(I16(left + 10), I16(top + 28), &value, min, max));
-    if (character == kEnter || character == kEsc) break;
+    if (character == CHAR_ENTER || character == CHAR_ESC) break;
     ErrorBeep();
   }
   ShowPointer();
@@ -225,7 +221,7 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
       name += UpperCase(character);
       continue;
     }
-    if (character == kBackspace && !name.empty()) {
+    if (character == CHAR_BACKSPACE && !name.empty()) {
       name.pop_back();
       continue;
     }
@@ -255,13 +251,13 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
         name = list[0];
         continue;
       }
-      if (character == kTab) {
+      if (character == CHAR_TAB) {
         name = list[current];
         continue;
       }
     }
-    if (character == kEnter && acceptable) return;
-    if (character == kEsc) {
+    if (character == CHAR_ENTER && acceptable) return;
+    if (character == CHAR_ESC) {
       name.clear();
       return;
     }
@@ -307,11 +303,11 @@ void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, st
     if (firstKey.ClearsOldValue(key)) name.clear();
     if (character >= kFirstPrintable && static_cast<int>(name.size()) < maxLength) {
       name += UpperCase(character);
-    } else if (character == kBackspace && !name.empty()) {
+    } else if (character == CHAR_BACKSPACE && !name.empty()) {
       name.pop_back();
-    } else if (character == kEnter && acceptable) {
+    } else if (character == CHAR_ENTER && acceptable) {
       break;
-    } else if (character == kEsc) {
+    } else if (character == CHAR_ESC) {
       name.clear();
       break;
     } else {

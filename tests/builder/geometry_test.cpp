@@ -2,7 +2,7 @@
 // of a seg by a partition line and the test of a LineDef against a box.
 #include <gtest/gtest.h>
 
-#include "editor/lookup.h"
+#include "level/geometry.h"
 #include "level/nodes.h"
 #include "tests/builder/levels.h"
 
@@ -83,6 +83,8 @@ TEST(LineDefTouchesBox, EndsInsideOrEdgeCrossings) {
       {"through a corner only", 5, 15, 15, 5, 1},
       {"along the bottom edge, passing through", -10, 0, 20, 0, 1},
       {"crossing, no end inside", -5, 5, 15, 5, 1},
+      {"crossing bottom and top only, no end inside", 5, -5, 5, 15, 1},
+      {"steep, crossing bottom and top only", 3, -20, 6, 30, 1},
       {"outside", 20, 0, 30, 10, 0},
       {"missing the corner by one", 5, 16, 16, 5, 0},
       {"below the box", -10, -1, 20, -1, 0},
