@@ -49,8 +49,11 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
 
 namespace {
 
-// Lists up to this many segs are scored seg by seg; larger ones through a box tree.
-constexpr size_t kPlainScanLimit = 32;
+// Lists up to this many segs are scored seg by seg; larger ones through a box tree. The
+// tree saves instructions from about 32 segs on, but building it (a median search at every
+// node) stalls the processor on branches it cannot foresee, so the plain scan stays faster
+// up to about 64 to 128 segs.
+constexpr size_t kPlainScanLimit = 64;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
 // Candidates scored first, closest to the middle of the list first.
