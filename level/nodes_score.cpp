@@ -10,8 +10,9 @@
 
 namespace {
 
-// Segs per leaf of the box tree.
-constexpr int32_t kLeafSize = 12;
+// Segs per leaf of the box tree. Smaller leaves save a few side tests but cost more median
+// searches to build and more boxes to visit; from 16 to 32 the builds are fastest.
+constexpr int32_t kLeafSize = 24;
 // Bins of the axis counts.
 constexpr int32_t kAxisBins = 512;
 // Leaf boxes reach this far (map units) beyond the ends of their segs. A split vertex lies
