@@ -15,7 +15,9 @@
 # names a vornbsp to measure; otherwise it is built in VORN_BUILD (default build-release under
 # the source tree) with JOBS jobs (default 4). FREEDOOM_DIR is where freedoom1.wad and
 # freedoom2.wad are. CPUS (for example 0,1) runs part 1 on those processors only. LEVELS=no
-# leaves out part 2.
+# leaves out part 2. The files are written under TMPDIR (default /tmp): vornbsp flushes a file
+# it replaces to disk and zdbsp does not, so TMPDIR=/dev/shm (a tmpfs, where a flush costs
+# nothing) shows the builders' own times.
 set -euo pipefail
 
 runs=${1:-7}

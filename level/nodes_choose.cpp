@@ -49,20 +49,17 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
 
 namespace {
 
-// Lists up to this many segs are scored seg by seg; larger ones through a box tree.
-constexpr size_t kPlainScanLimit = 32;
+// Lists up to this many segs are scored seg by seg; larger ones through a box tree. The
+// tree saves instructions from about 32 segs on, but building it (a median search at every
+// node) stalls the processor on branches it cannot foresee, so the plain scan stays faster
+// up to about 64 to 128 segs.
+constexpr size_t kPlainScanLimit = 64;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
 // Candidates scored first, closest to the middle of the list first.
 constexpr size_t kLeadingCandidates = 64;
 // Candidates per piece of a shared scoring.
 constexpr int32_t kCandidatesPerChunk = 32;
-
-uint64_t CoordinateKey(int x1, int y1, int x2, int y2) {
-  return (static_cast<uint64_t>(static_cast<uint16_t>(x1)) << 48) |
-         (static_cast<uint64_t>(static_cast<uint16_t>(y1)) << 32) |
-         (static_cast<uint64_t>(static_cast<uint16_t>(x2)) << 16) | static_cast<uint16_t>(y2);
-}
 
 // Positions of the candidates worth scoring, good ones first so that the cut-off bites
 // early: by the distance of their line from the median of the seg midpoints. The order
@@ -112,9 +109,7 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
     const SegLine& seg = segs[list[i]].sideLine;
-    uint64_t key = CoordinateKey(seg.x1, seg.y1, seg.x2, seg.y2);
-    if (!pointSeg) key = std::min(key, CoordinateKey(seg.x2, seg.y2, seg.x1, seg.y1));
-    if (!firstTime(key)) continue;
+    if (!firstTime(CandidateLineKey(seg, pointSeg))) continue;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;
     double f = (mx - seg.x1) * dy - (my - seg.y1) * dx;

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Segs per leaf of the box tree.
-constexpr int32_t kLeafSize = 12;
+// Segs per leaf of the box tree. Smaller leaves save a few side tests but cost more median
+// searches to build and more boxes to visit; from 16 to 32 the builds are fastest.
+constexpr int32_t kLeafSize = 24;
 // Bins of the axis counts.
 constexpr int32_t kAxisBins = 512;
 // Leaf boxes reach this far (map units) beyond the ends of their segs. A split vertex lies
@@ -320,25 +321,21 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
 int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor) {
   const int32_t count = static_cast<int32_t>(list.size());
   thread_local std::vector<WorkSeg> local;
+  thread_local std::vector<uint64_t> keys;
   local.resize(count);
+  keys.resize(count);
   bool pointSeg = false;
   for (int32_t i = 0; i < count; ++i) {
     local[i] = segs[list[i]];
     pointSeg = pointSeg || (local[i].x1 == local[i].x2 && local[i].y1 == local[i].y2);
   }
+  for (int32_t i = 0; i < count; ++i) keys[i] = CandidateLineKey(local[i].sideLine, pointSeg);
   PackedScore best = kNoChoice;
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
-    const SegLine& candidate = local[i].sideLine;
-    // A candidate with the line of an earlier one scores the same (see CandidateOrder).
+    // A candidate with the line of an earlier one scores the same.
     bool repeated = false;
-    for (int32_t j = 0; j < i && !repeated; ++j) {
-      const SegLine& other = local[j].sideLine;
-      repeated = (other.x1 == candidate.x1 && other.y1 == candidate.y1 && other.x2 == candidate.x2 &&
-                  other.y2 == candidate.y2) ||
-                 (!pointSeg && other.x1 == candidate.x2 && other.y1 == candidate.y2 &&
-                  other.x2 == candidate.x1 && other.y2 == candidate.y1);
-    }
+    for (int32_t j = 0; j < i; ++j) repeated |= keys[j] == keys[i];
     if (repeated) continue;
     tally.Start(local[i]);
     bool beaten = false;

@@ -74,6 +74,20 @@ inline bool SameDirection(int dx, int dy, int segDx, int segDy) {
 
 inline SegLine LineOf(const WorkSeg& seg) { return SegLine{seg.x1, seg.y1, seg.x2, seg.y2}; }
 
+// The ends of a candidate's LineDef side as one number: candidates with equal keys score
+// the same. A line and its reverse share a key (their counts are the same with right and
+// left exchanged) unless the list holds a seg of length 0, whose side follows the signs of
+// the partition's direction rather than its line.
+inline uint64_t CandidateLineKey(const SegLine& line, bool listHasPointSeg) {
+  auto key = [](int x1, int y1, int x2, int y2) {
+    return (static_cast<uint64_t>(static_cast<uint16_t>(x1)) << 48) |
+           (static_cast<uint64_t>(static_cast<uint16_t>(y1)) << 32) |
+           (static_cast<uint64_t>(static_cast<uint16_t>(x2)) << 16) | static_cast<uint16_t>(y2);
+  };
+  const uint64_t forward = key(line.x1, line.y1, line.x2, line.y2);
+  return listHasPointSeg ? forward : std::min(forward, key(line.x2, line.y2, line.x1, line.y1));
+}
+
 // Where the line of `partition` meets `line`, truncated toward zero; no cut when the lines
 // are parallel or the point does not lie strictly between the ends of `seg` (a piece of
 // `line`) along its longer axis. CrossPoint is this with the seg's own line.

@@ -48,6 +48,8 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
       {"tangle", [] { MakeTangledLines(40, 1024, 99); }},
       // Coordinates over the whole 16-bit range: differences need 17 bits.
       {"wide tangle", [] { MakeTangledLines(30, 65536, 5); }},
+      // The same with more segs than the plain scan takes: the box tree's side tests too.
+      {"wide tangle, box tree", [] { MakeTangledLines(45, 65536, 6); }},
       // LineDefs of length 0, whose line every point lies on, among crossing ones.
       {"tangle with points",
        [] {
