@@ -56,7 +56,7 @@ double Median(std::vector<double> values) {
 size_t RebuildLevel(const LevelData& level, int threads) {
   levelData = level;
   NodeBuild build;
-  BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, threads);
+  BuildStatus status = BuildNodes(build, NodeOptions{settings.splitfactor, threads});
   if (!status.ok) {
     std::fprintf(stderr, "build failed: %s\n", status.message.c_str());
     std::exit(1);
@@ -129,12 +129,14 @@ void Verify(const std::vector<Wad>& wads) {
       for (int threads : {1, 0}) {
         levelData = level.data;
         NodeBuild build;
-        BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, threads);
+        BuildStatus status = BuildNodes(build, NodeOptions{settings.splitfactor, threads});
         std::vector<uint8_t> vertexes;
-        for (const Vertex& v : levelData.vertexArray) {
-          for (int value : {int(v.x), int(v.y)}) {
-            vertexes.push_back(static_cast<uint8_t>(value));
-            vertexes.push_back(static_cast<uint8_t>(value >> 8));
+        for (const std::vector<Vertex>* vertices : {&levelData.vertexArray, &build.splitVertices}) {
+          for (const Vertex& v : *vertices) {
+            for (int value : {int(v.x), int(v.y)}) {
+              vertexes.push_back(static_cast<uint8_t>(value));
+              vertexes.push_back(static_cast<uint8_t>(value >> 8));
+            }
           }
         }
         bool same = status.ok && SegsEntry(build) == expected.segs && SSectorsEntry(build) == expected.ssectors &&

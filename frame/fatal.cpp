@@ -1,6 +1,7 @@
 // FatalError, WriteLog, ErrorBeep and PlayTone.
 #include "frame/fatal.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,14 @@ struct FatalState {
   std::vector<void (*)()> screenCleanups;
   std::vector<void (*)()> dataCleanups;
   FatalExitHook exitHook = nullptr;
+  FILE* messageStream = nullptr;  // null: standard output
+  int catching = 0;               // RunCatchingFatal calls under way
   bool inFatal = false;  // a clean-up that fails again must not loop
+};
+
+// What FatalError throws to RunCatchingFatal.
+struct CatchableFatal {
+  CaughtFatal caught;
 };
 
 FatalState fatal;
@@ -69,12 +77,31 @@ void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
 
 void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
 
+void SetFatalMessageStream(FILE* stream) { fatal.messageStream = stream; }
+
+CaughtFatal RunCatchingFatal(const std::function<void()>& action) {
+  ++fatal.catching;
+  try {
+    action();
+  } catch (const CatchableFatal& thrown) {
+    --fatal.catching;
+    return thrown.caught;
+  } catch (...) {
+    --fatal.catching;
+    throw;
+  }
+  --fatal.catching;
+  return CaughtFatal{};
+}
+
 void FatalError(const char* format, ...) {
+  const int systemError = errno;  // before formatting or clean-ups can change it
   va_list arguments;
   va_start(arguments, format);
   // Names in the message may hold bytes that steer a terminal.
   std::string message = PrintableMessage(FormatMessage(format, arguments));
   va_end(arguments);
+  if (fatal.catching > 0) throw CatchableFatal{CaughtFatal{true, message, systemError}};
 
   bool nested = fatal.inFatal;
   fatal.inFatal = true;
@@ -83,8 +110,10 @@ void FatalError(const char* format, ...) {
     ErrorBeep();
     for (auto cleanup : fatal.screenCleanups) cleanup();
   }
-  printf("\nProgram Error: *** %s ***\n", message.c_str());
-  fflush(stdout);
+  FILE* stream = fatal.messageStream != nullptr ? fatal.messageStream : stdout;
+  fflush(stdout);  // what was printed before comes first, whichever stream the message takes
+  fprintf(stream, "\nProgram Error: *** %s ***\n", message.c_str());
+  fflush(stream);
   if (settings.debug) {
     if (FILE* log = fopen(kLogFileName, "a")) {
       fprintf(log, "\nProgram Error: *** %s ***\n", message.c_str());

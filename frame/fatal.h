@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 // Beeps twice, leaves graphics mode, prints "Program Error: *** message ***", logs it in
@@ -34,5 +36,21 @@ struct FatalErrorThrown {
 };
 using FatalExitHook = void (*)(const std::string& message);
 void SetFatalExitHook(FatalExitHook hook);
+
+// Where FatalError prints its message: standard output unless a program that keeps
+// standard output for its results chooses another stream.
+void SetFatalMessageStream(FILE* stream);
+
+// What RunCatchingFatal saw of a fatal error.
+struct CaughtFatal {
+  bool failed = false;   // the action raised a fatal error
+  std::string message;   // its message
+  int systemError = 0;   // errno when it was raised: the reason when a system call failed
+};
+// Runs `action`; a FatalError inside it comes back here instead of ending the program. It
+// then prints nothing, beeps not and runs no clean-up, so only an action that leaves
+// nothing behind when it fails (such as reading a level, which is built aside) or whose
+// caller ends the program itself may run this way.
+CaughtFatal RunCatchingFatal(const std::function<void()>& action);
 // The name of the log file, relative to the current folder.
 inline constexpr const char* kLogFileName = "VORN.LOG";

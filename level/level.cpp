@@ -9,6 +9,7 @@
 
 #include "frame/fatal.h"
 #include "gamedef/levelnames.h"
+#include "level/store.h"
 #include "ui/dialogs.h"
 #include "wad/endian.h"
 
@@ -109,14 +110,12 @@ Sector DecodeSector(const uint8_t* b) {
   return sector;
 }
 
+// Reads every record of the part and appends each to the level with `append`.
 template <typename Record>
-std::vector<Record> ReadRecords(const LevelPart& part, int recordBytes,
-                                Record (*decode)(const uint8_t*)) {
+void ReadRecords(LevelData& level, const LevelPart& part, int recordBytes, Record (*decode)(const uint8_t*),
+                 int16_t (*append)(LevelData&, const Record&)) {
   std::vector<uint8_t> bytes = ReadWholePart(part, recordBytes);
-  std::vector<Record> records;
-  records.reserve(static_cast<size_t>(part.records));
-  for (int32_t i = 0; i < part.records; ++i) records.push_back(decode(&bytes[i * recordBytes]));
-  return records;
+  for (int32_t i = 0; i < part.records; ++i) append(level, decode(&bytes[i * recordBytes]));
 }
 
 // A vertex number that no raw vertex carries cannot be renumbered, so the level is
@@ -126,13 +125,6 @@ void MarkUsedVertex(std::vector<bool>& used, int32_t lineDef, int16_t vertex) {
     FatalError("LineDef #%d refers to vertex #%d, which does not exist", lineDef, vertex);
   }
   used[vertex] = true;
-}
-
-void WidenBounds(LevelData& level, const Vertex& vertex) {
-  if (vertex.x < level.boundMinX) level.boundMinX = vertex.x;
-  if (vertex.x > level.boundMaxX) level.boundMaxX = vertex.x;
-  if (vertex.y < level.boundMinY) level.boundMinY = vertex.y;
-  if (vertex.y > level.boundMaxY) level.boundMaxY = vertex.y;
 }
 
 }  // namespace
@@ -156,27 +148,24 @@ void LoadLevel() {
   // completely, so a refused level leaves the store as it was. Bounds carry over when
   // the level has no used vertex.
   LevelData level;
-  level.boundMinX = levelData.boundMinX;
-  level.boundMaxX = levelData.boundMaxX;
-  level.boundMinY = levelData.boundMinY;
-  level.boundMaxY = levelData.boundMaxY;
+  SetBounds(level, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
   level.levelEntry = marker;
 
   std::vector<bool> used(static_cast<size_t>(vertexPart.records), false);
 
-  level.thingArray = ReadRecords(thingPart, kThingBytes, DecodeThing);
+  ReadRecords(level, thingPart, kThingBytes, DecodeThing, AppendThing);
 
-  level.lineDefArray.reserve(static_cast<size_t>(lineDefPart.records));
   if (lineDefPart.records > 0) SeekInWad(lineDefPart.wad, lineDefPart.offset);
   for (int32_t i = 0; i < lineDefPart.records; ++i) {
     uint8_t record[kLineDefBytes];
     ReadFromWad(lineDefPart.wad, record, kLineDefBytes);
-    const LineDef& lineDef = level.lineDefArray.emplace_back(DecodeLineDef(record));
+    LineDef lineDef = DecodeLineDef(record);
+    AppendLineDef(level, lineDef);
     MarkUsedVertex(used, i, lineDef.startVertex);
     MarkUsedVertex(used, i, lineDef.endVertex);
   }
 
-  level.sideDefArray = ReadRecords(sideDefPart, kSideDefBytes, DecodeSideDef);
+  ReadRecords(level, sideDefPart, kSideDefBytes, DecodeSideDef, AppendSideDef);
 
   int32_t usedCount = 0;
   for (bool mark : used) usedCount += mark ? 1 : 0;
@@ -186,11 +175,7 @@ void LoadLevel() {
                usedCount, kMostRecords);
   }
   if (usedCount > 0) {
-    level.boundMinX = 32767;
-    level.boundMinY = 32767;
-    level.boundMaxX = -32767;
-    level.boundMaxY = -32767;
-    level.vertexArray.reserve(static_cast<size_t>(usedCount));
+    ResetBounds(level);
     SeekInWad(vertexPart.wad, vertexPart.offset);
     for (int32_t i = 0; i < vertexPart.records; ++i) {
       uint8_t record[kVertexBytes];
@@ -198,7 +183,7 @@ void LoadLevel() {
       if (!used[i]) continue;
       Vertex vertex{ReadLE16(record), ReadLE16(record + 2)};
       WidenBounds(level, vertex);
-      level.vertexArray.push_back(vertex);
+      AppendVertex(level, vertex);
     }
     if (static_cast<int32_t>(level.vertexArray.size()) != usedCount) {
       FatalError("inconsistency in the Vertexes data\n");
@@ -218,16 +203,12 @@ void LoadLevel() {
     }
   }
 
-  level.sectorArray = ReadRecords(sectorPart, kSectorBytes, DecodeSector);
+  ReadRecords(level, sectorPart, kSectorBytes, DecodeSector, AppendSector);
 
   levelData = std::move(level);
 }
 
 void FreeLevel() {
-  levelData.thingArray = {};
-  levelData.lineDefArray = {};
-  levelData.sideDefArray = {};
-  levelData.vertexArray = {};
-  levelData.sectorArray = {};
+  RemoveAllRecords(levelData);
   levelData.levelEntry = kNoEntry;
 }

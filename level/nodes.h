@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/level.h"
+
 // Index of a record in one of the builder's vectors; kNoIndex for none.
 inline constexpr int32_t kNoIndex = -1;
 // The game's 16-bit fields number at most this many segs, sub-sectors, nodes and vertices.
@@ -56,7 +58,14 @@ struct NodeBuild {
   int32_t segTotal = 0;              // segs placed in sub-sectors
   int32_t ssectorTotal = 0;
   int32_t nodeTotal = 0;             // nodes written by WriteNodeTree
-  int32_t baseVertexCount = 0;       // the vertex count before any split
+  int32_t baseVertexCount = 0;       // the level's vertex count; split vertex i is number base + i
+  std::vector<Vertex> splitVertices; // the vertices the splits made, which the level store never holds
+};
+
+// What the builder is asked for besides the level itself.
+struct NodeOptions {
+  int splitfactor = 8;  // the weight of one cut seg against the balance of the two halves
+  int threads = 0;      // threads to use; 0 lets the builder choose (one per 500 segs, at most 4)
 };
 
 // Progress of a build, for the rebuild screen. With threads the calls still come from the
@@ -120,14 +129,11 @@ SegBounds SegListBounds(const std::vector<Seg>& list);
 // processor; the answer never depends on it.
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads = 0);
 
-// Builds the nodes of levelData with the current `splitfactor`: fills `build` (emptied
-// first) and appends the split vertices to levelData.vertexArray (setting levelChanged,
-// leaving the bounds and mapChanged alone). A level whose segs, sub-sectors, nodes or
-// vertices would pass kMaxBuildCount gets a status naming the limit, an empty `build` and
-// an unchanged vertex array. `threads` 0 lets the builder choose (up to one per processor,
-// fewer for small levels); the result never depends on it. An internal inconsistency is
-// fatal.
-BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads = 0);
+// Builds the nodes of levelData, which it only reads: fills `build` (emptied first), the
+// split vertices included. A level whose segs, sub-sectors, nodes or vertices would pass
+// kMaxBuildCount gets a status naming the limit and an empty `build`. The result never
+// depends on options.threads. An internal inconsistency is fatal.
+BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks = {});
 
 // The SEGS and SSECTORS entries of a finished build.
 std::vector<uint8_t> SegsEntry(const NodeBuild& build);

@@ -111,12 +111,15 @@ SegBounds SegListBounds(const std::vector<Seg>& list) {
   return bounds;
 }
 
-void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount) {
+int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices) {
+  // Every split adds one seg and one vertex, so the larger count meets its limit first.
+  return std::max(0, kMaxBuildCount - std::max(baseSegs, baseVertices));
+}
+
+void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room) {
   table.baseSegs = static_cast<int32_t>(initial.size());
   table.baseVertices = vertexCount;
   table.segs = initial;
-  int32_t room = kMaxBuildCount - std::max(table.baseSegs, table.baseVertices);
-  if (room < 0) room = 0;
   table.segs.resize(table.baseSegs + room);
   table.splitVertices.assign(room, Vertex{});
   table.splitCount = 0;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/nodes.h"
 #include "level/nodes_work.h"
@@ -17,8 +16,13 @@ namespace {
 
 // Lists smaller than this are built whole by the thread that made them.
 constexpr size_t kSubtreeTaskLimit = 256;
-// A build left to choose its threads uses one per this many segs at most.
+// A build left to choose its threads uses one per this many segs at most, and no more than
+// kMostChosenThreads: past four, Freedoom's largest levels build no faster, while every
+// thread keeps buffers of its own that add to the peak memory.
 constexpr size_t kSegsPerThread = 500;
+constexpr int kMostChosenThreads = 4;
+// Splits a build first makes room for, besides one for every second seg.
+constexpr int32_t kFirstSplitRoom = 1024;
 
 // Everything one build shares between its lists.
 struct BuildContext {
@@ -230,7 +234,7 @@ BuildStatus LimitStatus(const char* what, int32_t count) {
 
 }  // namespace
 
-BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, int threads) {
+BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks) {
   FreeNodeTree(build);
   const int32_t vertexCount = static_cast<int32_t>(levelData.vertexArray.size());
   build.baseVertexCount = vertexCount;
@@ -263,34 +267,47 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeBuildCallbacks& callbacks, in
     work.side = seg.side;
     work.offset = seg.offset;
   }
-  BuildContext context;
-  context.splitfactor = settings.splitfactor;
-  InitSegTable(context.table, initial, vertexCount);
-  TreeItem* root = NewItem(context);
-  root->list.resize(initial.size());
-  for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
-
+  int threads = options.threads;
   if (threads <= 0) {
-    threads = std::min<int>(AvailableProcessors(),
-                            static_cast<int>(initial.size() / kSegsPerThread));
+    threads = std::min({AvailableProcessors(), static_cast<int>(initial.size() / kSegsPerThread),
+                        kMostChosenThreads});
     threads = std::max(threads, 1);
   }
-  bool finished = false;
-  if (threads == 1) {
-    finished = BuildSequential(context, root, callbacks);
-  } else {
-    context.pool = StartWorkerPool(threads);
-    finished = BuildParallel(context, root, callbacks);
-    StopWorkerPool(context.pool);
-    context.pool = nullptr;
-  }
-  if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
-  if (!finished || context.table.limitPassed) {
+  // Most levels split far fewer segs than the limits would allow, and a table sized for the
+  // limits costs a small level more time than its build. A build that runs out of this room
+  // starts again with all of it; the result is the same.
+  const int32_t fullRoom = SplitRoomLeft(static_cast<int32_t>(initial.size()), vertexCount);
+  int32_t room = std::min(fullRoom, static_cast<int32_t>(initial.size()) / 2 + kFirstSplitRoom);
+  std::unique_ptr<BuildContext> attempt;
+  TreeItem* root = nullptr;
+  for (;;) {
+    attempt = std::make_unique<BuildContext>();
+    BuildContext& context = *attempt;
+    context.splitfactor = options.splitfactor;
+    InitSegTable(context.table, initial, vertexCount, room);
+    root = NewItem(context);
+    root->list.resize(initial.size());
+    for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
+    bool finished = false;
+    if (threads == 1) {
+      finished = BuildSequential(context, root, callbacks);
+    } else {
+      context.pool = StartWorkerPool(threads);
+      finished = BuildParallel(context, root, callbacks);
+      StopWorkerPool(context.pool);
+      context.pool = nullptr;
+    }
+    if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
+    if (finished && !context.table.limitPassed) break;
+    if (context.table.limitPassed && room < fullRoom) {
+      room = fullRoom;
+      continue;
+    }
     const SegTable& table = context.table;
     // Every split adds one seg and one vertex, so the larger count passes its limit first.
     return LimitStatus(table.baseSegs >= table.baseVertices ? "segs" : "vertices", 0);
   }
+  const BuildContext& context = *attempt;
   AssembleTree(build, context.table, *root);
-  if (context.table.splitCount > 0) levelData.levelChanged = true;
   return BuildStatus{};
 }

@@ -28,19 +28,22 @@ struct WorkSeg {
   int16_t offset = 0;
 };
 
-// The tables of one build. Both are sized once for the largest build the limits allow,
-// so that threads may fill distinct slots while others read theirs.
+// The tables of one build. Both are sized once, when the build starts, so that threads may
+// fill distinct slots while others read theirs.
 struct SegTable {
   std::vector<WorkSeg> segs;              // the initial segs, then one per split
   std::vector<Vertex> splitVertices;      // one per split, by split id
   int32_t baseSegs = 0;                   // segs before any split
   int32_t baseVertices = 0;               // vertices before any split
   std::atomic<int32_t> splitCount{0};     // splits made (may pass the limit once)
-  std::atomic<bool> limitPassed{false};   // a split would pass kMaxBuildCount
+  std::atomic<bool> limitPassed{false};   // a split found no room left in the table
 };
 
-// Prepares the table for `initial` and the level's vertex count.
-void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount);
+// The splits a level may still make before its segs or vertices pass kMaxBuildCount.
+int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices);
+// Prepares the table for `initial`, the level's vertex count and `room` splits (at most
+// SplitRoomLeft); a split past the room sets limitPassed.
+void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room);
 
 // Side of a point against the line through (x0, y0) with direction (dx, dy): +1 right,
 // -1 left, 0 on the line. The products are exact for any 16-bit coordinates.
@@ -191,7 +194,6 @@ struct TreeItem {
   TreeItem* left = nullptr;
 };
 
-// Turns a finished tree into the build's seg, sub-sector and node lists, appending the
-// split vertices to levelData.vertexArray in the order a depth-first build, right before left,
-// makes them.
+// Turns a finished tree into the build's seg, sub-sector and node lists and its split
+// vertices, numbered in the order a depth-first build, right before left, makes them.
 void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root);

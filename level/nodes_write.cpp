@@ -55,8 +55,8 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
       ++build.ssectorTotal;
     } else {
       for (int32_t split : item.splits) {
-        splitNumber[split] = static_cast<int16_t>(levelData.vertexArray.size());
-        levelData.vertexArray.push_back(table.splitVertices[split]);
+        splitNumber[split] = static_cast<int16_t>(build.baseVertexCount + build.splitVertices.size());
+        build.splitVertices.push_back(table.splitVertices[split]);
       }
       nodeIndex = static_cast<int32_t>(build.nodeList.size());
       build.nodeList.push_back(item.node);

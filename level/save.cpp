@@ -16,6 +16,7 @@
 #include "level/level.h"
 #include "level/nodes.h"
 #include "level/rebuildscreen.h"
+#include "level/store.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
@@ -51,41 +52,19 @@ struct HiddenPointer {
   HiddenPointer& operator=(const HiddenPointer&) = delete;
 };
 
-// What a refused save puts back.
+// What a refused save puts back: the bounds, which the save recomputes before it knows
+// whether a limit stops it. The records and the flags are only changed by a save that
+// completes.
 struct LevelSnapshot {
-  size_t vertexCount = 0;
   int16_t boundMinX = 0, boundMaxX = 0, boundMinY = 0, boundMaxY = 0;
-  bool levelChanged = false;
-  bool mapChanged = false;
 };
 
 LevelSnapshot TakeSnapshot() {
-  LevelSnapshot snapshot;
-  snapshot.vertexCount = levelData.vertexArray.size();
-  snapshot.boundMinX = levelData.boundMinX;
-  snapshot.boundMaxX = levelData.boundMaxX;
-  snapshot.boundMinY = levelData.boundMinY;
-  snapshot.boundMaxY = levelData.boundMaxY;
-  snapshot.levelChanged = levelData.levelChanged;
-  snapshot.mapChanged = levelData.mapChanged;
-  return snapshot;
-}
-
-// The vertices the node builder added exist only in the saved file.
-void DropSplitVertices(size_t vertexCount) {
-  if (levelData.vertexArray.size() == vertexCount) return;
-  levelData.vertexArray.resize(vertexCount);
-  levelData.vertexArray.shrink_to_fit();
+  return LevelSnapshot{levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY};
 }
 
 void RestoreSnapshot(const LevelSnapshot& snapshot) {
-  DropSplitVertices(snapshot.vertexCount);
-  levelData.boundMinX = snapshot.boundMinX;
-  levelData.boundMaxX = snapshot.boundMaxX;
-  levelData.boundMinY = snapshot.boundMinY;
-  levelData.boundMaxY = snapshot.boundMaxY;
-  levelData.levelChanged = snapshot.levelChanged;
-  levelData.mapChanged = snapshot.mapChanged;
+  SetBounds(levelData, snapshot.boundMinX, snapshot.boundMaxX, snapshot.boundMinY, snapshot.boundMaxY);
 }
 
 // The master entry of one of the level's parts, found among the level's own entries as
@@ -156,12 +135,17 @@ std::vector<uint8_t> SideDefsEntry() {
   return out;
 }
 
-std::vector<uint8_t> VertexesEntry() {
+// The level's vertices, then the split vertices of the build (none without a rebuild),
+// which exist only in the saved file.
+std::vector<uint8_t> VertexesEntry(const NodeBuild& build) {
   std::vector<uint8_t> out;
-  out.reserve(levelData.vertexArray.size() * kVertexBytes);
-  for (const Vertex& v : levelData.vertexArray) {
-    AppendLE16(out, v.x);
-    AppendLE16(out, v.y);
+  out.reserve((levelData.vertexArray.size() + build.splitVertices.size()) * kVertexBytes);
+  const std::vector<Vertex>* const parts[] = {&levelData.vertexArray, &build.splitVertices};
+  for (const std::vector<Vertex>* vertices : parts) {
+    for (const Vertex& v : *vertices) {
+      AppendLE16(out, v.x);
+      AppendLE16(out, v.y);
+    }
   }
   return out;
 }
@@ -208,21 +192,7 @@ bool CopiedVerticesFit() {
   return true;
 }
 
-void RecomputeBounds() {
-  levelData.boundMinX = 32767;
-  levelData.boundMinY = 32767;
-  levelData.boundMaxX = -32767;
-  levelData.boundMaxY = -32767;
-  for (const Vertex& v : levelData.vertexArray) {
-    if (v.x < levelData.boundMinX) levelData.boundMinX = v.x;
-    if (v.x > levelData.boundMaxX) levelData.boundMaxX = v.x;
-    if (v.y < levelData.boundMinY) levelData.boundMinY = v.y;
-    if (v.y > levelData.boundMaxY) levelData.boundMaxY = v.y;
-  }
-}
-
 bool AskForRebuild() {
-  if (settings.expert) return true;
   return AskConfirm(-1, kQuestionY, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
                     "WARNING: You won't be able to use your level if you don't do this...");
 }
@@ -282,16 +252,16 @@ bool RebuildNodes(SaveRun& run, BuildStatus& status) {
   WriteLog("\tNumber of Segs:     %d\n", 0);
   NodeBuildCallbacks callbacks;
   if (run.options.screen) callbacks = RebuildNodeCallbacks(run.rebuildScreen);
-  status = BuildNodes(run.build, callbacks, run.options.threads);
+  status = BuildNodes(run.build, run.options.nodes, callbacks);
   if (!status.ok) return false;
   if (run.build.root == kNoIndex) {
-    BeepThreeTimes();
+    if (run.options.screen) BeepThreeTimes();
     WriteLog("\nError: CreateNodes failed!\n\n");
-    BeepThreeTimes();
+    if (run.options.screen) BeepThreeTimes();
     run.result.noNode = true;
   }
   WriteLog(": Nodes created OK.\n");
-  WriteLog("\tNumber of Vertices: %d\n", levelData.vertexCount());
+  WriteLog("\tNumber of Vertices: %d\n", static_cast<int>(levelData.vertexArray.size() + run.build.splitVertices.size()));
   WriteLog("\tNumber of SideDefs: %d\n", levelData.sideDefCount());
   WriteLog("\tNumber of Segs:     %d\n", run.build.segTotal);
   WriteLog("\tNumber of SSectors: %d\n", run.build.ssectorTotal);
@@ -359,7 +329,7 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   if (!OpenOutputFile(writer.out, fileName, "wb")) FatalError("Unable to open file \"%s\"", fileName.c_str());
   PutHeader(writer);
   PutEntry(writer, kThingsPart, ThingsEntry());
-  RecomputeBounds();
+  RecomputeBounds(levelData);
 
   // VERTEXES comes from memory when the map changed, and also when a copy would no longer
   // fit the LineDefs; the derived entries are then out of date as well.
@@ -367,7 +337,7 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   if (vertexesFromMemory && !levelData.mapChanged) {
     WriteLog("\tThe vertices were renumbered on reading: the saved derived entries are out of date\n");
   }
-  bool rebuild = vertexesFromMemory && settings.bsp && AskForRebuild();
+  bool rebuild = vertexesFromMemory && options.rebuild && (!options.ask || AskForRebuild());
   if (rebuild) {
     BuildStatus status;
     if (!RebuildNodes(run, status)) return Refuse(run, status.message);
@@ -376,7 +346,7 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   PutEntry(writer, kLineDefsPart, LineDefsEntry());
   PutEntry(writer, kSideDefsPart, SideDefsEntry());
   if (vertexesFromMemory) {
-    PutEntry(writer, kVertexesPart, VertexesEntry());
+    PutEntry(writer, kVertexesPart, VertexesEntry(run.build));
   } else {
     CopyEntry(writer, kVertexesPart);
   }
@@ -416,13 +386,8 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   if (!CommitOutputFile(writer.out)) FatalError("error writing to file");
 
   FreeNodeTree(run.build);
-  DropSplitVertices(run.before.vertexCount);
-  levelData.levelChanged = false;
-  if (rebuild) {
-    levelData.mapChanged = false;
-  } else if (vertexesFromMemory) {
-    levelData.mapChanged = true;  // the copied derived entries still need a rebuild
-  }
+  // Copied derived entries that no longer fit the vertices written still need a rebuild.
+  MarkLevelSaved(levelData, !rebuild && (vertexesFromMemory || levelData.mapChanged));
   for (int part = 0; part < kLevelPartCount; ++part) run.result.sizes[part] = writer.sizes[part];
   run.result.vertices = writer.sizes[kVertexesPart] / kVertexBytes;
   run.result.saved = true;
@@ -431,4 +396,12 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   return run.result;
 }
 
-bool WriteLevelPwad(const std::string& fileName) { return SaveLevel(fileName, SaveOptions{}).saved; }
+SaveOptions SaveOptionsFromSettings() {
+  SaveOptions options;
+  options.rebuild = settings.bsp != 0;
+  options.ask = settings.expert == 0;
+  options.nodes.splitfactor = settings.splitfactor;
+  return options;
+}
+
+bool WriteLevelPwad(const std::string& fileName) { return SaveLevel(fileName, SaveOptionsFromSettings()).saved; }

@@ -4,21 +4,29 @@
 #include <cstdint>
 #include <string>
 
+#include "level/nodes.h"
 #include "wad/levelparts.h"
 
-// Writes the level to `fileName` (rebuilding the derived entries when the map changed and
-// the user agrees) and loads the file as a patch WAD. A save refused because the level
+// Writes the level to `fileName` with SaveOptionsFromSettings (rebuilding the derived
+// entries when the map changed and the user agrees) and loads the file as a patch WAD. A save
+// refused because the level
 // exceeds a limit of the game's format shows a notice, touches no file and returns false
 // with the level unchanged; any other failure is fatal.
 bool WriteLevelPwad(const std::string& fileName);
 
-// How a save runs. The editor draws its screens and reloads the written file; the
-// command-line builder does neither, and writes the same file.
+// How a save runs. The editor draws its screens, asks before a rebuild unless the user is
+// an expert, and reloads the written file; the command-line builder does none of this and
+// writes the same file.
 struct SaveOptions {
-  bool screen = true;  // the message, the rebuild screen and the notice of a refused save
-  bool reload = true;  // load the written file as a patch WAD and close unused WAD files
-  int threads = 0;     // threads of the node builder; 0 means one per processor
+  bool screen = true;   // the message, the rebuild screen, its beeps and the notice of a refused save
+  bool reload = true;   // load the written file as a patch WAD and close unused WAD files
+  bool rebuild = true;  // rebuild the derived entries when the map changed (else copy them)
+  bool ask = true;      // ask the user before rebuilding
+  NodeOptions nodes;    // the node builder's split factor and threads
 };
+
+// The editor's options, from the settings bsp, expert and splitfactor.
+SaveOptions SaveOptionsFromSettings();
 
 // What a save did; valid after SaveLevel returns.
 struct SaveResult {

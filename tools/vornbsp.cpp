@@ -1,6 +1,7 @@
 // vornbsp: VORN's node, REJECT and BLOCKMAP builder from the command line. Each level is
 // read as the editor reads it and written through the editor's save with a rebuild.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -19,19 +20,23 @@
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/save.h"
+#include "level/store.h"
 #include "platform/files.h"
 #include "wad/gamecheck.h"
 #include "wad/wad.h"
 
 namespace {
 
-// Exit codes besides 0 (all written) and FatalError's 5.
+// Exit codes besides 0 (all written).
 constexpr int kExitRefused = 1;  // a level passes a limit of the game and was not written
 constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitBroken = 5;   // FatalError's code: broken WAD files or levels, a failed write
+// The most threads --threads may ask for.
+constexpr int kMostThreads = 256;
 
 const char kUsage[] =
     "Usage: vornbsp --main MAIN.WAD [--file PWAD]... [--gamedef NAME] [--splitfactor N]\n"
-    "               --out DIR [LEVEL]...\n"
+    "               [--threads N] --out DIR [LEVEL]...\n"
     "Rebuilds the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP of each LEVEL (every level of\n"
     "the WAD files when none is named) and writes it as the patch WAD DIR/LEVEL.WAD, exactly\n"
     "as the editor saves a level after a rebuild.\n"
@@ -39,10 +44,14 @@ const char kUsage[] =
     "  --file PWAD        a patch WAD merged over it; may be given more than once\n"
     "  --gamedef NAME     the game definition (default doom; doom2 for MAPxx levels)\n"
     "  --splitfactor N    the weight of a cut seg when choosing partitions (default 8)\n"
+    "  --threads N        threads of the node builder (default 0: one per 500 segs, at most 4)\n"
     "  --out DIR          the folder for the written files (made when missing)\n"
     "  --help             this text\n"
+    "One line per level written goes to standard output; every error, warning and loading\n"
+    "message goes to the error output.\n"
     "Exit codes: 0 all levels written, 1 a level was refused for passing a limit of the\n"
-    "game, 2 a wrong command line, 5 an error in the WAD files or the levels.\n";
+    "game, 2 a wrong command line, 5 an error in the WAD files, a level that could not be\n"
+    "read (the others are still written) or a file that could not be written.\n";
 
 struct Arguments {
   std::string mainWad;
@@ -50,6 +59,7 @@ struct Arguments {
   std::string gamedef = "doom";
   bool gamedefGiven = false;
   int splitfactor = 8;
+  int threads = 0;
   std::string outFolder;
   std::vector<std::string> levels;
   bool help = false;
@@ -93,6 +103,12 @@ Arguments ParseArguments(int argc, char** argv) {
       const char* text = value();
       if (!ParseInt16(text, arguments.splitfactor)) {
         UsageError(std::string("--splitfactor needs a whole number from -32768 to 32767, not \"") + text + "\"");
+      }
+    } else if (word == "--threads") {
+      const char* text = value();
+      if (!ParseInt16(text, arguments.threads) || arguments.threads < 0 || arguments.threads > kMostThreads) {
+        UsageError("--threads needs a whole number from 0 to " + std::to_string(kMostThreads) + ", not \"" +
+                   text + "\"");
       }
     } else if (word == "--out") {
       arguments.outFolder = value();
@@ -167,19 +183,63 @@ int32_t RecordsWritten(const SaveResult& result, int part) {
   return result.sizes[part] / kLevelParts[part].recordBytes;
 }
 
+// The level's line of results on standard output; its warnings on the error output.
 void PrintLevelLine(const std::string& level, const SaveResult& result, double seconds) {
   printf("%s: %d segs, %d sub-sectors, %d nodes, %d vertices, REJECT %d bytes, BLOCKMAP %d bytes, %.3f s",
          level.c_str(), RecordsWritten(result, kSegsPart), RecordsWritten(result, kSSectorsPart),
          RecordsWritten(result, kNodesPart), result.vertices, result.sizes[kRejectPart],
          result.sizes[kBlockmapPart], seconds);
-  if (result.noNode) printf("; warning: no node (the level is one convex sub-sector)");
-  if (result.needsRaisedLimits) {
-    printf("; warning: BLOCKMAP lists past word 32767, the level needs an engine without the original limits");
-  } else if (result.blockmapShared) {
-    printf("; BLOCKMAP lists shared");
-  }
+  if (result.blockmapShared && !result.needsRaisedLimits) printf("; BLOCKMAP lists shared");
   printf("\n");
   fflush(stdout);
+  if (result.noNode) fprintf(stderr, "vornbsp: %s: warning: no node (the level is one convex sub-sector)\n", level.c_str());
+  if (result.needsRaisedLimits) {
+    fprintf(stderr,
+            "vornbsp: %s: warning: BLOCKMAP lists past word 32767, the level needs an engine without the "
+            "original limits\n",
+            level.c_str());
+  }
+}
+
+// While the game definition and the WAD files are read, what they print goes to the error
+// output: standard output carries the levels' lines alone.
+struct LoadingMessagesToErrors {
+  int standardOutput = -1;
+  LoadingMessagesToErrors() {
+    fflush(stdout);
+    standardOutput = dup(STDOUT_FILENO);
+    if (standardOutput >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
+  ~LoadingMessagesToErrors() {
+    fflush(stdout);
+    if (standardOutput < 0) return;
+    dup2(standardOutput, STDOUT_FILENO);
+    close(standardOutput);
+  }
+  LoadingMessagesToErrors(const LoadingMessagesToErrors&) = delete;
+  LoadingMessagesToErrors& operator=(const LoadingMessagesToErrors&) = delete;
+};
+
+void LoadWads(Arguments& arguments) {
+  LoadingMessagesToErrors toErrors;
+  ReadGameDef(arguments.gamedef);
+  if (gameDef.levelNames.empty()) {
+    FatalError("game definition \"%s\" not found, or it names no levels", arguments.gamedef.c_str());
+  }
+  LoadMainWad(arguments.mainWad);
+  if (ChooseGameForMainWad(arguments.gamedefGiven)) arguments.gamedef = settings.gamedef;
+  for (const std::string& name : arguments.patchWads) {
+    // The editor skips a missing patch WAD with a warning; a script wants to know.
+    if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());
+    LoadPatchWad(name);
+  }
+  DropUnreferencedWads();
+}
+
+// The reason a system call gave, when the error came from one.
+std::string Reason(const CaughtFatal& failure) {
+  if (failure.systemError == 0) return failure.message;
+  return failure.message + ": " + strerror(failure.systemError);
 }
 
 }  // namespace
@@ -191,54 +251,66 @@ int main(int argc, char** argv) {
     fputs(kUsage, stdout);
     return 0;
   }
+  SetFatalMessageStream(stderr);
   RegisterFatalCleanup(CleanupStage::Data, FreeLevel);
   RegisterFatalCleanup(CleanupStage::Data, CloseAllWads);
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
-
-  // The editor's save with the expert's answer to its question and without sound.
-  settings.gamedef = arguments.gamedef;
-  settings.splitfactor = static_cast<int16_t>(arguments.splitfactor);
-  settings.expert = 1;
-  settings.bsp = 1;
+  // A command-line tool makes no sound, not even for a fatal error.
   settings.quiet = 1;
   settings.quieter = 1;
 
-  ReadGameDef(settings.gamedef);
-  if (gameDef.levelNames.empty()) {
-    FatalError("game definition \"%s\" not found, or it names no levels", settings.gamedef.c_str());
-  }
-  LoadMainWad(arguments.mainWad);
-  if (ChooseGameForMainWad(arguments.gamedefGiven)) arguments.gamedef = settings.gamedef;
-  for (const std::string& name : arguments.patchWads) {
-    // The editor skips a missing patch WAD with a warning; a script wants to know.
-    if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());
-    LoadPatchWad(name);
-  }
-  DropUnreferencedWads();
-
+  LoadWads(arguments);
   std::vector<std::string> levels = ChooseLevels(arguments);
   std::vector<std::string> paths = OutputPaths(arguments.outFolder, levels);
-  int exitCode = 0;
+
+  // The editor's save with a rebuild, without its screens, its question or the reload.
   SaveOptions options;
   options.screen = false;
   options.reload = false;
+  options.rebuild = true;
+  options.ask = false;
+  options.nodes.splitfactor = arguments.splitfactor;
+  options.nodes.threads = arguments.threads;
+
+  bool refused = false;
+  bool broken = false;
   for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string& level = levels[i];
     auto start = std::chrono::steady_clock::now();
-    FreeLevel();
-    currentLevelName = levels[i];
-    LoadLevel();
-    levelData.mapChanged = true;
-    SaveResult result = SaveLevel(paths[i], options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!result.saved) {
-      fflush(stdout);
-      fprintf(stderr, "vornbsp: %s not written: %s\n", levels[i].c_str(), result.refusal.c_str());
-      exitCode = kExitRefused;
+    // A level that cannot be read is built aside and leaves the store and the WAD files as
+    // they were, so the other levels are still written.
+    CaughtFatal loadFailure = RunCatchingFatal([&level] {
+      FreeLevel();
+      currentLevelName = level;
+      LoadLevel();
+    });
+    if (loadFailure.failed) {
+      fprintf(stderr, "vornbsp: %s not written: %s\n", level.c_str(), loadFailure.message.c_str());
+      broken = true;
       continue;
     }
-    PrintLevelLine(levels[i], result, seconds);
+    MarkMapChanged(levelData);
+    // A file that cannot be written (a full disk) ends the run at once: the next ones would
+    // fail the same way. The unfinished file is removed as the save unwinds.
+    SaveResult result;
+    errno = 0;
+    CaughtFatal saveFailure = RunCatchingFatal([&] { result = SaveLevel(paths[i], options); });
+    if (saveFailure.failed) {
+      fprintf(stderr, "vornbsp: cannot write \"%s\": %s\n", paths[i].c_str(), Reason(saveFailure).c_str());
+      FreeLevel();
+      CloseAllWads();
+      return kExitBroken;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.saved) {
+      fprintf(stderr, "vornbsp: %s not written: %s\n", level.c_str(), result.refusal.c_str());
+      refused = true;
+      continue;
+    }
+    PrintLevelLine(level, result, seconds);
   }
   FreeLevel();
   CloseAllWads();
-  return exitCode;
+  if (broken) return kExitBroken;
+  return refused ? kExitRefused : 0;
 }

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "frame/fatal.h"
 #include "frame/printable.h"
@@ -96,21 +96,56 @@ void ReadHeaderAndDirectory(WadFile* wad, FileHandle handle) {
 }
 
 // First occurrences of names in the master directory, kept up to date while a patch is
-// merged, so that each lookup from the head gives what FindEntry(0, name) would.
+// merged, so that each lookup from the head gives what FindEntry(0, name) would. An open
+// hash table in two flat arrays: a main WAD's thousands of entries cost a patch's merge no
+// allocation per entry.
 struct FirstOccurrences {
-  std::unordered_map<uint64_t, DirIndex> index;
+  std::vector<uint64_t> keys;
+  std::vector<DirIndex> entries;  // kNoEntry marks a free slot
+  size_t used = 0;
 
   FirstOccurrences() {
-    index.reserve(wads.masterDir.size() * 2);
-    for (DirIndex i = 0; i < static_cast<DirIndex>(wads.masterDir.size()); ++i) {
-      index.emplace(NameKey(wads.masterDir[i].name), i);
-    }
+    Resize(wads.masterDir.size());
+    for (DirIndex i = 0; i < static_cast<DirIndex>(wads.masterDir.size()); ++i) Add(NameKey(wads.masterDir[i].name), i);
   }
   DirIndex Find(const char* name) const {
-    auto found = index.find(NameKey(name));
-    return found == index.end() ? kNoEntry : found->second;
+    const uint64_t key = NameKey(name);
+    for (size_t slot = Slot(key);; slot = (slot + 1) & (keys.size() - 1)) {
+      if (entries[slot] == kNoEntry) return kNoEntry;
+      if (keys[slot] == key) return entries[slot];
+    }
   }
-  void Appended(DirIndex entry) { index.emplace(NameKey(wads.masterDir[entry].name), entry); }
+  void Appended(DirIndex entry) { Add(NameKey(wads.masterDir[entry].name), entry); }
+
+ private:
+  size_t Slot(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (keys.size() - 1);
+  }
+  // Room for `count` names with at least half the slots free.
+  void Resize(size_t count) {
+    size_t slots = 16;
+    while (slots < 2 * count + 2) slots *= 2;
+    std::vector<uint64_t> oldKeys = std::move(keys);
+    std::vector<DirIndex> oldEntries = std::move(entries);
+    keys.assign(slots, 0);
+    entries.assign(slots, kNoEntry);
+    used = 0;
+    for (size_t i = 0; i < oldKeys.size(); ++i) {
+      if (oldEntries[i] != kNoEntry) Add(oldKeys[i], oldEntries[i]);
+    }
+  }
+  // Keeps the first entry of a name, as a scan from the head would find it.
+  void Add(uint64_t key, DirIndex entry) {
+    if (2 * (used + 1) > keys.size()) Resize(used + 1);
+    size_t slot = Slot(key);
+    while (entries[slot] != kNoEntry) {
+      if (keys[slot] == key) return;
+      slot = (slot + 1) & (keys.size() - 1);
+    }
+    keys[slot] = key;
+    entries[slot] = entry;
+    ++used;
+  }
 };
 
 }  // namespace

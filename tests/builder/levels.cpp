@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "frame/settings.h"
 #include "wad/endian.h"
 
 void ClearLevel() { levelData = LevelData(); }
@@ -182,6 +181,16 @@ void MakeTangledLines(int count, int size, uint32_t seed) {
   }
 }
 
+void MakeCrossingGrid(int count) {
+  ClearLevel();
+  AddSector();
+  const int length = 32 * (count + 1);
+  for (int i = 1; i <= count; ++i) {
+    AddTwoSidedLine(AddVertex(0, 32 * i), AddVertex(length, 32 * i));
+    AddTwoSidedLine(AddVertex(32 * i, 0), AddVertex(32 * i, length));
+  }
+}
+
 namespace {
 
 struct WadLump {
@@ -292,21 +301,18 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
 
 BuiltLevel RunNodeBuilder(int splitfactor, int threads) {
   BuiltLevel result;
-  const size_t vertexCount = levelData.vertexArray.size();
-  int16_t previousFactor = settings.splitfactor;
-  settings.splitfactor = static_cast<int16_t>(splitfactor);
-  result.status = BuildNodes(result.build, NodeBuildCallbacks{}, threads);
-  settings.splitfactor = previousFactor;
+  result.status = BuildNodes(result.build, NodeOptions{splitfactor, threads});
   result.segs = SegsEntry(result.build);
   result.ssectors = SSectorsEntry(result.build);
   result.nodes = WriteNodeTree(result.build);
-  for (const Vertex& v : levelData.vertexArray) {
-    uint8_t bytes[4];
-    WriteLE16(bytes, v.x);
-    WriteLE16(bytes + 2, v.y);
-    result.vertexes.insert(result.vertexes.end(), bytes, bytes + 4);
+  for (const std::vector<Vertex>* vertices : {&levelData.vertexArray, &result.build.splitVertices}) {
+    for (const Vertex& v : *vertices) {
+      uint8_t bytes[4];
+      WriteLE16(bytes, v.x);
+      WriteLE16(bytes + 2, v.y);
+      result.vertexes.insert(result.vertexes.end(), bytes, bytes + 4);
+    }
   }
-  levelData.vertexArray.resize(vertexCount);
   return result;
 }
 

@@ -35,6 +35,9 @@ void MakeTwoRoomsWithSplitWall();
 void MakeRoomMaze(int columns, int rows, uint32_t seed);
 // Two-sided lines thrown anywhere in a box of `size` units: many crossings, many cuts.
 void MakeTangledLines(int count, int size, uint32_t seed);
+// `count` long two-sided lines across and as many down, 32 units apart: every line crosses
+// every line of the other direction, so the build cuts far more segs than it starts with.
+void MakeCrossingGrid(int count);
 
 // Reads level `name` of the WAD at `path` into levelData the way the editor loads a level
 // (vertices no LineDef uses are dropped and the rest renumbered). False when not found.

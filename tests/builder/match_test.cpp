@@ -58,6 +58,19 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
   ClearLevel();
 }
 
+// The builder first makes room for a share of splits that real levels stay well below; a
+// level that needs more starts again with all the room the limits allow, to the same result.
+TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
+  ResetSettings();
+  MakeCrossingGrid(24);
+  const size_t segs = BuildSegList().size();
+  BuiltLevel built = RunNodeBuilder(8, 1);
+  ASSERT_TRUE(built.status.ok) << built.status.message;
+  EXPECT_GT(built.build.splitVertices.size(), segs / 2 + 1024) << "more splits than the first room holds";
+  ExpectSameAsReference("crossing grid", 8);
+  ClearLevel();
+}
+
 TEST(FastBuilder, MatchesTheReferenceOnFreedoomLevels) {
   ResetSettings();
   const std::pair<const char*, const char*> levels[] = {

@@ -97,6 +97,9 @@ TEST_F(NodeBuilder, SegCrossingThePartitionIsCutAtANewVertex) {
   ASSERT_EQ(built.vertexes.size(), 7u * 4);
   EXPECT_EQ(Bytes(built.vertexes.end() - 4, built.vertexes.end()), SegRecords({{128, 128}}));
   EXPECT_EQ(levelData.vertexArray.size(), 6u);
+  ASSERT_EQ(built.build.splitVertices.size(), 1u) << "the split vertex is the build's own";
+  EXPECT_EQ(built.build.splitVertices[0].x, 128);
+  EXPECT_EQ(built.build.splitVertices[0].y, 128);
 }
 
 TEST_F(NodeBuilder, CutPointNearThePartitionsEndIsNoCut) {
@@ -178,13 +181,15 @@ TEST_F(NodeBuilder, ReportsCountersAsItGoes) {
     static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, callbacks, 1).ok);
+  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 1}, callbacks).ok);
   EXPECT_EQ(reports.vertices, (std::vector<int>{6, 7}));
   EXPECT_EQ(reports.sideDefs, 7);
   // Placed segs against 7 SideDefs plus 1 split vertex.
   EXPECT_EQ(reports.subSectors, (std::vector<std::tuple<int, int, double>>{{4, 1, 0.5}, {8, 2, 1.0}}));
   EXPECT_EQ(build.baseVertexCount, 6);
-  EXPECT_TRUE(levelData.levelChanged);
+  EXPECT_EQ(build.splitVertices.size(), 1u);
+  EXPECT_EQ(levelData.vertexArray.size(), 6u) << "the store is only read";
+  EXPECT_FALSE(levelData.levelChanged);
   EXPECT_FALSE(levelData.mapChanged);
 }
 
@@ -211,10 +216,10 @@ TEST_F(NodeBuilder, ThreadsReportFromTheCallingThreadOnly) {
     EXPECT_LE(fraction, 1.0);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, callbacks, 4).ok);
+  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 4}, callbacks).ok);
   EXPECT_FALSE(reports.otherThread);
   // The last reports give the final counts.
-  EXPECT_EQ(reports.vertices, static_cast<int>(levelData.vertexArray.size()));
+  EXPECT_EQ(reports.vertices, static_cast<int>(levelData.vertexArray.size() + build.splitVertices.size()));
   EXPECT_EQ(reports.segs, build.segTotal);
   EXPECT_EQ(reports.ssectors, build.ssectorTotal);
   EXPECT_GT(build.ssectorTotal, 30);
@@ -253,7 +258,7 @@ TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
     static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, callbacks, 1).ok);
+  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 1}, callbacks).ok);
   EXPECT_TRUE(build.segList.empty());
   EXPECT_TRUE(build.ssectorList.empty());
   EXPECT_EQ(build.root, kNoIndex);
@@ -269,7 +274,7 @@ TEST_F(NodeBuilder, TooManySegsIsRefusedBeforeBuilding) {
   // LineDefs may share SideDefs, so 16384 of them need no more than two.
   for (int i = 1; i < 16384; ++i) levelData.lineDefArray.push_back(levelData.lineDefArray[0]);
   NodeBuild build;
-  BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, 1);
+  BuildStatus status = BuildNodes(build, NodeOptions{.threads = 1});
   EXPECT_FALSE(status.ok);
   EXPECT_NE(status.message.find("32767 segs"), std::string::npos) << status.message;
   EXPECT_NE(status.message.find("32768"), std::string::npos) << status.message;
@@ -286,13 +291,14 @@ TEST_F(NodeBuilder, SplitVerticesMayNotPassTheLimit) {
     for (size_t i = 0; i < c.padding; ++i) AddVertex(-500, -500);
     const size_t before = levelData.vertexArray.size();
     NodeBuild build;
-    BuildStatus status = BuildNodes(build, NodeBuildCallbacks{}, 1);
+    BuildStatus status = BuildNodes(build, NodeOptions{.threads = 1});
     EXPECT_EQ(status.ok, c.ok) << before;
+    EXPECT_EQ(levelData.vertexArray.size(), before);
     if (c.ok) {
-      EXPECT_EQ(levelData.vertexArray.size(), 32767u);
+      EXPECT_EQ(before + build.splitVertices.size(), 32767u);
     } else {
       EXPECT_NE(status.message.find("32767 vertices"), std::string::npos) << status.message;
-      EXPECT_EQ(levelData.vertexArray.size(), before);
+      EXPECT_TRUE(build.splitVertices.empty());
       EXPECT_TRUE(build.segList.empty());
       EXPECT_EQ(build.root, kNoIndex);
     }

@@ -46,7 +46,7 @@ struct Rebuild : testing::Test {
   static SavedLevel SaveAndRead(const std::string& name) {
     currentLevelName = name;
     levelData.mapChanged = true;
-    SaveOptions options;
+    SaveOptions options = SaveOptionsFromSettings();
     options.screen = false;
     options.reload = false;
     SaveResult result = SaveLevel(name + ".WAD", options);

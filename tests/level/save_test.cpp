@@ -39,7 +39,7 @@ struct SaveTest : LevelTest {
   // Saves to `name` with `script` as the keyboard's input.
   static SaveResult SaveLoud(const std::string& script = "", const std::string& name = kOutput) {
     HeadlessLoadScript(script);
-    return SaveLevel(name, SaveOptions{});
+    return SaveLevel(name, SaveOptionsFromSettings());
   }
   // The same, swallowing what the reload of the file prints.
   static SaveResult Save(const std::string& script = "", const std::string& name = kOutput) {

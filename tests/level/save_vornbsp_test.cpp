@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "level/save.h"
 #include "tests/level/save_fixtures.h"
+#include "wad/endian.h"
 #include "wad/wad.h"
 
 namespace {
@@ -39,7 +40,7 @@ struct VornbspTest : LevelTest {
     settings.expert = 1;
     settings.splitfactor = static_cast<int16_t>(splitfactor);
     levelData.mapChanged = true;
-    SaveOptions options;
+    SaveOptions options = SaveOptionsFromSettings();
     options.screen = false;
     options.reload = false;
     EXPECT_TRUE(SaveLevel("in-process.wad", options).saved);
@@ -70,8 +71,10 @@ TEST_F(VornbspTest, NamedLevelIsTheEditorsSave) {
                      std::to_string(EntryData(saved, "NODES").size() / 28) + " nodes, " +
                      std::to_string(EntryData(saved, "VERTEXES").size() / 4) + " vertices, REJECT 1 bytes, BLOCKMAP " +
                      std::to_string(EntryData(saved, "BLOCKMAP").size()) + " bytes, ";
-  EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.rfind(line, 0), 0u) << "standard output holds the level's line alone: " << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_NE(run.errors.find("Loading main WAD file: main.wad..."), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("warning"), std::string::npos) << run.errors;
 }
 
 TEST_F(VornbspTest, EveryLevelWhenNoneIsNamed) {
@@ -85,9 +88,12 @@ TEST_F(VornbspTest, EveryLevelWhenNoneIsNamed) {
   RunResult run = Vornbsp({"--main", "main.wad", "--file", "patch.wad", "--out", "out"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"E1M1.WAD", "E1M2.WAD"}));
-  EXPECT_NE(run.output.find("\nE1M1: "), std::string::npos);
-  EXPECT_NE(run.output.find("\nE1M2: 4 segs, 1 sub-sectors, 0 nodes, 4 vertices"), std::string::npos);
-  EXPECT_NE(run.output.find("warning: no node"), std::string::npos);
+  EXPECT_EQ(run.output.rfind("E1M1: ", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("\nE1M2: 4 segs, 1 sub-sectors, 0 nodes, 4 vertices"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("warning"), std::string::npos) << "warnings go to the error output: " << run.output;
+  EXPECT_NE(run.errors.find("vornbsp: E1M2: warning: no node (the level is one convex sub-sector)\n"),
+            std::string::npos)
+      << run.errors;
   EXPECT_EQ(EntryData(ReadPwad("out/E1M2.WAD"), "THINGS"), changed.parts[kThingsPart]) << "read through the patch";
 }
 
@@ -148,4 +154,79 @@ TEST_F(VornbspTest, ErrorsAndExitCodes) {
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
   }
   EXPECT_EQ(ReadFileBytes("E1M1.WAD"), ReadFileBytes("main.wad")) << "the input is untouched";
+}
+
+namespace {
+
+// A main WAD whose E1M2 cannot be read, between two sound levels.
+void WriteWadWithBrokenMiddleLevel(const std::string& path, const std::string& fault) {
+  WadBuilder wad;
+  wad.magic = "IWAD";
+  AddLevel(wad, "E1M1", MakeRoomWithPillar());
+  LevelParts broken = MakeConvexRoom();
+  if (fault == "vertex") broken.parts[kLineDefsPart] = LineDefBytes({{0, 1}, {1, 99}});
+  AddLevel(wad, "E1M2", broken);
+  AddLevel(wad, "E1M3", MakeConvexRoom());
+  Bytes bytes = wad.Build();
+  if (fault == "outside") {
+    // E1M2's LINEDEFS (directory record 13) claims data far past the end of the file.
+    size_t record = static_cast<size_t>(ReadLE32(&bytes[8])) + 13 * 16;
+    bytes[record + 3] = 0x40;
+  }
+  WriteFileBytes(path, bytes);
+}
+
+}  // namespace
+
+// A level that cannot be read is named on the error output; the others are still written,
+// and the exit code tells that something was missed.
+TEST_F(VornbspTest, BrokenLevelIsReportedAndTheOthersWritten) {
+  struct Case {
+    std::string fault;
+    std::string message;
+  } cases[] = {
+      {"vertex", "vornbsp: E1M2 not written: LineDef #1 refers to vertex #99, which does not exist\n"},
+      {"outside", "vornbsp: E1M2 not written: error reading from \"main.wad\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::filesystem::remove_all("out");
+    WriteWadWithBrokenMiddleLevel("main.wad", c.fault);
+    RunResult run = Vornbsp({"--main", "main.wad", "--out", "out"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"E1M1.WAD", "E1M3.WAD"}));
+    EXPECT_EQ(run.output.rfind("E1M1: ", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("\nE1M3: 4 segs"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("E1M2"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(ReadFileBytes("out/E1M3.WAD"), SavedInProcess("main.wad", "E1M3")) << "read after the broken level";
+  }
+}
+
+// A file that cannot be written ends the run at once, naming the file and the reason, and
+// leaves no unfinished file behind.
+TEST_F(VornbspTest, WriteErrorStopsAtOnce) {
+  WriteMainWad("main.wad");
+  // A file size limit of 0 makes every write fail as a full disk would ("File too large");
+  // the signal it raises is ignored so that the write returns the error. The messages pass
+  // through a pipe to a process without the limit.
+  RunResult full = RunProgram("/bin/bash",
+                              {"-c", "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\") 2>&1 | cat",
+                               VORNBSP_BINARY, "--main", "main.wad", "--out", "out"},
+                              "", ".", {"VORN_BACKEND=headless"});
+  EXPECT_EQ(full.exitCode, 5);
+  EXPECT_NE(full.output.find("vornbsp: cannot write \"out/E1M1.WAD\": error writing to file: File too large\n"),
+            std::string::npos)
+      << full.output;
+  EXPECT_EQ(full.output.find("E1M1: "), std::string::npos) << "no level was written: " << full.output;
+  EXPECT_EQ(full.output.find("E1M2"), std::string::npos) << "E1M2 was not tried: " << full.output;
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << "nothing unfinished is left";
+
+  // Not even root may make files in /proc.
+  RunResult unwritable = Vornbsp({"--main", "main.wad", "--out", "/proc", "E1M1"});
+  EXPECT_EQ(unwritable.exitCode, 5);
+  EXPECT_NE(unwritable.errors.find("vornbsp: cannot write \"/proc/E1M1.WAD\": Unable to open file \"/proc/E1M1.WAD\": "),
+            std::string::npos)
+      << unwritable.errors;
+  EXPECT_EQ(unwritable.output, "");
 }

@@ -33,17 +33,18 @@ TEST_F(LevelTest, VornbspChoosesDoom2AndKeepsToEachLevel) {
 
   RunResult run = Vornbsp({"--main", "main.wad", "--out", "out"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-  EXPECT_NE(run.output.find("Game definition: doom2 (the main WAD holds MAPxx levels)\n"),
-            std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\nMAP01: 0 segs, 0 sub-sectors, 0 nodes, 0 vertices"), std::string::npos)
+  // Loading messages go to the error output; standard output carries the levels' lines.
+  EXPECT_NE(run.errors.find("Game definition: doom2 (the main WAD holds MAPxx levels)\n"),
+            std::string::npos) << run.errors;
+  EXPECT_NE(("\n" + run.output).find("\nMAP01: 0 segs, 0 sub-sectors, 0 nodes, 0 vertices"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("\nMAP02: "), std::string::npos) << run.output;
+  EXPECT_NE(("\n" + run.output).find("\nMAP02: "), std::string::npos) << run.output;
   EXPECT_EQ(EntryData(ReadPwad("out/MAP01.WAD"), "LINEDEFS"), Bytes());
 
   // Named, doom finds no level to build.
   RunResult named = Vornbsp({"--main", "main.wad", "--gamedef", "doom", "--out", "named"});
   EXPECT_EQ(named.exitCode, 5);
-  EXPECT_EQ(named.output.find("Game definition: doom2"), std::string::npos) << named.output;
+  EXPECT_EQ((named.output + named.errors).find("Game definition: doom2"), std::string::npos) << named.output;
 }
 
 // Freedoom's MAP01 with its LINEDEFS entry renamed: the level has no LineDef of its own, so
@@ -69,7 +70,7 @@ TEST_F(LevelTest, VornbspFreedoomLevelWithoutLineDefs) {
 
   RunResult run = Vornbsp({"--main", "lacking.wad", "--out", "out", "MAP01", "MAP02"});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-  EXPECT_NE(run.output.find("\nMAP01: 0 segs, 0 sub-sectors, 0 nodes, 0 vertices"), std::string::npos)
+  EXPECT_NE(("\n" + run.output).find("\nMAP01: 0 segs, 0 sub-sectors, 0 nodes, 0 vertices"), std::string::npos)
       << run.output;
   EXPECT_EQ(EntryData(ReadPwad("out/MAP01.WAD"), "LINEDEFS"), Bytes());
   EXPECT_FALSE(EntryData(ReadPwad("out/MAP01.WAD"), "THINGS").empty()) << "its own things stay";

@@ -1,0 +1,88 @@
+// The level store's writer functions: appending and removing records, the map bounds and
+// the change flags.
+#include "level/store.h"
+
+#include <vector>
+
+namespace {
+
+template <typename Record>
+int16_t Append(std::vector<Record>& array, const Record& record) {
+  if (static_cast<int32_t>(array.size()) >= kMaxLevelRecords) return -1;
+  array.push_back(record);
+  return static_cast<int16_t>(array.size() - 1);
+}
+
+template <typename Record>
+bool Remove(std::vector<Record>& array, int16_t n) {
+  if (n < 0 || static_cast<size_t>(n) >= array.size()) return false;
+  array.erase(array.begin() + n);
+  if (array.empty()) std::vector<Record>().swap(array);
+  return true;
+}
+
+template <typename Record>
+void Release(std::vector<Record>& array) {
+  std::vector<Record>().swap(array);
+}
+
+}  // namespace
+
+int16_t AppendThing(LevelData& level, const Thing& thing) { return Append(level.thingArray, thing); }
+int16_t AppendLineDef(LevelData& level, const LineDef& lineDef) { return Append(level.lineDefArray, lineDef); }
+int16_t AppendSideDef(LevelData& level, const SideDef& sideDef) { return Append(level.sideDefArray, sideDef); }
+int16_t AppendVertex(LevelData& level, const Vertex& vertex) { return Append(level.vertexArray, vertex); }
+int16_t AppendSector(LevelData& level, const Sector& sector) { return Append(level.sectorArray, sector); }
+
+bool RemoveThing(LevelData& level, int16_t n) { return Remove(level.thingArray, n); }
+bool RemoveLineDef(LevelData& level, int16_t n) { return Remove(level.lineDefArray, n); }
+bool RemoveSideDef(LevelData& level, int16_t n) { return Remove(level.sideDefArray, n); }
+bool RemoveVertex(LevelData& level, int16_t n) { return Remove(level.vertexArray, n); }
+bool RemoveSector(LevelData& level, int16_t n) { return Remove(level.sectorArray, n); }
+
+void RemoveAllRecords(LevelData& level) {
+  Release(level.thingArray);
+  Release(level.lineDefArray);
+  Release(level.sideDefArray);
+  Release(level.vertexArray);
+  Release(level.sectorArray);
+}
+
+void SetBounds(LevelData& level, int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  level.boundMinX = minX;
+  level.boundMaxX = maxX;
+  level.boundMinY = minY;
+  level.boundMaxY = maxY;
+}
+
+// The maximums start at -32767, not -32768, as the level format has always had it.
+void ResetBounds(LevelData& level) { SetBounds(level, 32767, -32767, 32767, -32767); }
+
+void WidenBounds(LevelData& level, const Vertex& vertex) {
+  if (vertex.x < level.boundMinX) level.boundMinX = vertex.x;
+  if (vertex.x > level.boundMaxX) level.boundMaxX = vertex.x;
+  if (vertex.y < level.boundMinY) level.boundMinY = vertex.y;
+  if (vertex.y > level.boundMaxY) level.boundMaxY = vertex.y;
+}
+
+void RecomputeBounds(LevelData& level) {
+  ResetBounds(level);
+  for (const Vertex& vertex : level.vertexArray) WidenBounds(level, vertex);
+}
+
+void MarkLevelChanged(LevelData& level) { level.levelChanged = true; }
+
+void MarkMapChanged(LevelData& level) {
+  level.levelChanged = true;
+  level.mapChanged = true;
+}
+
+void MarkLevelSaved(LevelData& level, bool mapStillChanged) {
+  level.levelChanged = false;
+  level.mapChanged = mapStillChanged;
+}
+
+void ClearChangeFlags(LevelData& level) {
+  level.levelChanged = false;
+  level.mapChanged = false;
+}
