@@ -67,26 +67,13 @@ Words SplitAtBlanks(const std::string& line) {
   return words;
 }
 
-// True when both names lead to the same existing file (another spelling of the path, a
-// link), so that no open WAD file is replaced under another name.
-bool IsSameFile(const std::string& name, const WadFile& wad) {
-  if (wad.handle == nullptr) return false;
-  struct stat named, open;
-  if (stat(ResolveDosPath(name).c_str(), &named) != 0) return false;
-  if (fstat(fileno(wad.handle.get()), &open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-// The open WAD file of that name (compared ignoring case), or the one that is the same
-// file under another name; nullptr when the file is not open.
+// The open WAD file of that name (compared ignoring case), or the one whose data writing
+// that name would replace; nullptr when the file is not open.
 WadFile* FindOpenWad(const std::string& name) {
   for (const auto& wad : wads.wadFiles) {
     if (strcasecmp(name.c_str(), wad->fileName.c_str()) == 0) return wad.get();
   }
-  for (const auto& wad : wads.wadFiles) {
-    if (IsSameFile(name, *wad)) return wad.get();
-  }
-  return nullptr;
+  return OpenWadReplacedBy(name);
 }
 
 bool IsOpenWadFile(const std::string& name) { return FindOpenWad(name) != nullptr; }

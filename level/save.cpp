@@ -326,6 +326,11 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
 
   SaveRun run{fileName, options, {}, TakeSnapshot(), {}, {}, {}};
   PwadWriter& writer = run.writer;
+  // The save copies entries from the open WAD files and reloads what it wrote: replacing
+  // one of them would lose the file and leave the master directory reading the new one.
+  if (OpenWadReplacedBy(fileName) != nullptr) {
+    return Refuse(run, "\"" + fileName + "\" is one of the WAD files being read");
+  }
   if (!OpenOutputFile(writer.out, fileName, "wb")) FatalError("Unable to open file \"%s\"", fileName.c_str());
   PutHeader(writer);
   PutEntry(writer, kThingsPart, ThingsEntry());

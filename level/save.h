@@ -9,9 +9,9 @@
 
 // Writes the level to `fileName` with SaveOptionsFromSettings (rebuilding the derived
 // entries when the map changed and the user agrees) and loads the file as a patch WAD. A save
-// refused because the level
-// exceeds a limit of the game's format shows a notice, touches no file and returns false
-// with the level unchanged; any other failure is fatal.
+// refused because the level exceeds a limit of the game's format, or because the file is one
+// of the open WAD files, shows a notice, touches no file and returns false with the level
+// unchanged; any other failure is fatal.
 bool WriteLevelPwad(const std::string& fileName);
 
 // How a save runs. The editor draws its screens, asks before a rebuild unless the user is
@@ -30,8 +30,8 @@ SaveOptions SaveOptionsFromSettings();
 
 // What a save did; valid after SaveLevel returns.
 struct SaveResult {
-  bool saved = false;     // the file is complete; false when refused for a limit
-  std::string refusal;    // why it was refused, naming the limit
+  bool saved = false;     // the file is complete; false when refused
+  std::string refusal;    // why it was refused, naming the limit or the file
   bool rebuilt = false;   // the derived entries were built, not copied
   bool noNode = false;    // the rebuild made no node (one convex sub-sector, or no segs)
   bool blockmapShared = false;     // identical BLOCKMAP lists share one copy

@@ -166,6 +166,8 @@ long FreeMemoryBytes() {
 
 bool ConsoleIsInteractive() { return isatty(0) && isatty(1); }
 
+bool ConsoleShowsProgress() { return isatty(1); }
+
 int ConsoleReadKey() {
   fflush(stdout);
   struct termios saved;

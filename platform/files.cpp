@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+
+// The most symbolic links followed for one name, as the system itself allows.
+constexpr int kLinkLimit = 40;
 
 bool PathExists(const std::string& path) {
   struct stat info;
@@ -49,8 +53,8 @@ void Unregister(OutputFile* out) {
   pending.erase(std::remove(pending.begin(), pending.end(), out), pending.end());
 }
 
-// The path to write to: an existing file matched like an input, else the folder resolved
-// and the last component as given.
+// The path named for writing, before links are followed: an existing file matched like an
+// input, else the folder resolved and the last component as given.
 std::string ResolveTarget(const std::string& name) {
   std::string path = ResolveDosPath(name);
   if (PathExists(path)) return path;
@@ -58,6 +62,39 @@ std::string ResolveTarget(const std::string& name) {
   if (slash == std::string::npos) return path;
   std::string folder = ResolveDosPath(path.substr(0, slash == 0 ? 1 : slash));
   return Join(folder, path.substr(slash + 1));
+}
+
+// The folder part of a path with its final '/', or empty for a name in the current folder.
+std::string FolderPart(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link, also when
+// the chain ends at nothing yet); empty for a loop or an unreadable link.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops <= kLinkLimit; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> buffer(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : PATH_MAX);
+    ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return {};
+    std::string link(buffer.data(), static_cast<size_t>(length));
+    // A relative link names a file in the folder that holds the link.
+    path = link[0] == '/' ? link : FolderPart(path) + link;
+  }
+  return {};
+}
+
+// Makes a finished rename survive a power cut. The new file is in place whatever happens
+// here, so a failure only costs that guarantee and is not reported.
+void SyncFolderOf(const std::string& path) {
+  std::string folder = FolderPart(path);
+  if (folder.empty()) folder = ".";
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -93,24 +130,46 @@ FILE* OpenResolved(const std::string& name, const char* mode) {
   return fopen(ResolveDosPath(name).c_str(), mode);
 }
 
+std::string ResolveOutputPath(const std::string& name) { return FollowLinks(ResolveTarget(name)); }
+
+bool OutputReplacesOpenFile(const std::string& outputName, FILE* open) {
+  if (open == nullptr) return false;
+  std::string path = ResolveOutputPath(outputName);
+  struct stat target, opened;
+  if (path.empty() || stat(path.c_str(), &target) != 0) return false;
+  if (fstat(fileno(open), &opened) != 0) return false;
+  return target.st_dev == opened.st_dev && target.st_ino == opened.st_ino;
+}
+
 OutputFile::~OutputFile() {
   if (file != nullptr || !temporary.empty()) DiscardOutputFile(*this);
 }
 
 bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode) {
   if (out.file != nullptr) DiscardOutputFile(out);
-  out.target = ResolveTarget(name);
+  out.target = ResolveOutputPath(name);
   if (out.target.empty()) return false;
+  // Only a plain file is replaced: renaming over a folder fails, and over a device or a
+  // pipe it would take that away from everyone who uses it.
   struct stat info;
-  if (stat(out.target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+  bool replacing = stat(out.target.c_str(), &info) == 0;
+  if (replacing && !S_ISREG(info.st_mode)) return false;
   std::string pattern = out.target + ".vorn-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   int fd = mkstemp(buffer.data());
   if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // mkstemp makes the file private; the result gets the bits of the file it replaces, or
+  // those any new file gets.
+  mode_t permissions = 0;
+  if (replacing) {
+    permissions = info.st_mode & 0777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    permissions = 0666 & ~mask;
+  }
+  fchmod(fd, permissions);
   out.file = fdopen(fd, mode);
   if (out.file == nullptr) {
     close(fd);
@@ -118,17 +177,26 @@ bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode) 
     return false;
   }
   out.temporary = buffer.data();
+  out.replacing = replacing;
   PendingOutputs().push_back(&out);
   return true;
 }
 
 bool CommitOutputFile(OutputFile& out) {
   if (out.file == nullptr) return false;
+  // A replaced file's data must be on the disk before the rename takes the old file away,
+  // or a power cut could leave neither. A new file costs no such wait: at worst it is
+  // missing or empty after a power cut, and nothing the user had is lost.
   bool ok = fflush(out.file) == 0 && !ferror(out.file);
+  if (ok && out.replacing) ok = fsync(fileno(out.file)) == 0;
   ok = fclose(out.file) == 0 && ok;
   out.file = nullptr;
   if (ok) ok = rename(out.temporary.c_str(), out.target.c_str()) == 0;
-  if (!ok) unlink(out.temporary.c_str());
+  if (ok) {
+    if (out.replacing) SyncFolderOf(out.target);
+  } else {
+    unlink(out.temporary.c_str());
+  }
   out.temporary.clear();
   Unregister(&out);
   return ok;

@@ -1,24 +1,32 @@
-// Files the DOS way and files written safely.
-// A name may use '\' as a separator; opening an existing file resolves each path
-// component case-insensitively when the exact name does not exist.
-// Every file VORN writes goes to a temporary file in the same folder and is renamed over
-// the target only when complete; an unfinished one is removed, also by a fatal error.
+// Files the DOS way ('\' separators, names matched whatever their case) and files written
+// safely: aside, then renamed over the target when complete, the target keeping its
+// permission bits and the links that lead to it; an unfinished one is removed.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-// The path of an existing file or folder matched as described above, or the name with
-// '\' turned into '/' when nothing matches.
+// The path of an existing file or folder, '\' read as '/' and each component matched
+// ignoring case when the exact name does not exist; the name with '/' for '\' when
+// nothing matches.
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
+
+// The path an output file of that name replaces: an existing file matched like that, else
+// the folder matched and the last component as given, with symbolic links followed to the
+// file they name. Empty when the links go round in a loop.
+std::string ResolveOutputPath(const std::string& name);
+// True when writing `outputName` would replace the file open as `open` (the same device
+// and inode); false when that file does not exist yet.
+bool OutputReplacesOpenFile(const std::string& outputName, FILE* open);
 
 // An output file written through a temporary file.
 struct OutputFile {
   FILE* file = nullptr;
   std::string target;     // the path that Commit replaces
   std::string temporary;  // the path written to until then
+  bool replacing = false;  // the target existed when the file was opened
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -26,10 +34,13 @@ struct OutputFile {
   ~OutputFile();  // discards the file unless committed
 };
 
-// Opens a temporary file beside `name` ("wb" or "w"); false when that fails.
+// Opens a temporary file beside the path ResolveOutputPath gives ("wb" or "w"); false
+// when that fails or when that path exists and is not a plain file.
 bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode);
-// Closes the temporary file and renames it over the target; false on failure (the
-// temporary file is removed and the target left as it was).
+// Renames the temporary file over the target. When that replaces a file, the data is
+// flushed to disk before the rename and the folder after it, so that a power cut leaves
+// the old file or the new one. False on failure before the rename (the temporary file is
+// removed and the target left as it was).
 bool CommitOutputFile(OutputFile& out);
 // Closes and removes the temporary file; the target stays as it was.
 void DiscardOutputFile(OutputFile& out);

@@ -119,5 +119,8 @@ void SetPlatformFailureHandler(PlatformFailureHandler handler);
 
 // True when standard input and standard output are both terminals.
 bool ConsoleIsInteractive();
+// True when standard output is a terminal: progress lines that a carriage return
+// overwrites are shown only there, so that logs and pipes get the final lines alone.
+bool ConsoleShowsProgress();
 // Reads one key from the terminal without waiting for Enter (raw mode); the character, or -1.
 int ConsoleReadKey();

@@ -154,12 +154,6 @@ std::vector<std::string> ChooseLevels(const Arguments& arguments) {
   return levels;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // Makes the folder when it is missing; each output must not replace a WAD being read.
 std::vector<std::string> OutputPaths(const std::string& folder, const std::vector<std::string>& levels) {
   std::error_code error;
@@ -168,10 +162,8 @@ std::vector<std::string> OutputPaths(const std::string& folder, const std::vecto
   std::vector<std::string> paths;
   for (const std::string& level : levels) {
     std::string path = folder + (folder.back() == '/' ? "" : "/") + level + ".WAD";
-    for (const auto& wad : wads.wadFiles) {
-      if (SameFile(path, ResolveDosPath(wad->fileName))) {
-        FatalError("\"%s\" is one of the WAD files being read; choose another output folder", path.c_str());
-      }
+    if (OpenWadReplacedBy(path) != nullptr) {
+      FatalError("\"%s\" is one of the WAD files being read; choose another output folder", path.c_str());
     }
     paths.push_back(path);
   }
@@ -233,7 +225,6 @@ void LoadWads(Arguments& arguments) {
     if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());
     LoadPatchWad(name);
   }
-  DropUnreferencedWads();
 }
 
 // The reason a system call gave, when the error came from one.
@@ -260,8 +251,10 @@ int main(int argc, char** argv) {
   settings.quieter = 1;
 
   LoadWads(arguments);
+  // Every input is still open here, also a patch WAD whose entries all came again later.
   std::vector<std::string> levels = ChooseLevels(arguments);
   std::vector<std::string> paths = OutputPaths(arguments.outFolder, levels);
+  DropUnreferencedWads();
 
   // The editor's save with a rebuild, without its screens, its question or the reload.
   SaveOptions options;

@@ -171,6 +171,13 @@ WadFile* AttachWadFile(const std::string& fileName) {
   return wad;
 }
 
+WadFile* OpenWadReplacedBy(const std::string& outputName) {
+  for (const auto& wad : wads.wadFiles) {
+    if (OutputReplacesOpenFile(outputName, wad->handle.get())) return wad.get();
+  }
+  return nullptr;
+}
+
 void LoadMainWad(const std::string& fileName) {
   printf("Loading main WAD file: %s...\n", PrintableName(fileName).c_str());
   WadFile* wad = AttachWadFile(fileName);

@@ -65,6 +65,11 @@ void DropUnreferencedWads();
 void CloseAllWads();
 // The WadFile of that name, opened (again) with its header and directory read afresh.
 WadFile* AttachWadFile(const std::string& fileName);
+// The open WAD file whose data writing `outputName` would replace, or nullptr: the file
+// the writer resolves the name to (case, '\', links) compared with the file each WadFile
+// reads by device and inode, so a WadFile reading a backup copy under its old name is not
+// one. Every writer asks this before it writes.
+WadFile* OpenWadReplacedBy(const std::string& outputName);
 
 // The first entry at or after `start` whose name matches (at most 8 characters,
 // case-sensitive, stopping at the first NUL), or kNoEntry.

@@ -13,6 +13,7 @@
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "wad/endian.h"
 #include "wad/wadcmds.h"
 
@@ -129,6 +130,7 @@ void WriteMergedWad(const std::string& fileName, bool compound) {
   std::vector<WindowReader> readers;
   int64_t written = sizeof header;
   int32_t included = 0;
+  const bool progress = ConsoleShowsProgress();
   for (const DirEntry& entry : wads.masterDir) {
     if (compound && entry.wadFile == mainWad) continue;
     if (written + std::max(entry.size, 0) > INT32_MAX) {
@@ -142,11 +144,13 @@ void WriteMergedWad(const std::string& fileName, bool compound) {
     if (entry.size != 0) ReaderFor(readers, entry.wadFile).CopyEntry(writer, entry);
     written += entry.size;
     ++included;
-    printf("Size: %ldK\r", static_cast<long>(written / 1024));
+    if (progress) printf("Size: %ldK\r", static_cast<long>(written / 1024));
   }
 
   int32_t directoryOffset = static_cast<int32_t>(written);
-  for (int32_t i = 0; i < included; i += 100) printf("Outputting directory %04ld...\r", long{i});
+  if (progress) {
+    for (int32_t i = 0; i < included; i += 100) printf("Outputting directory %04ld...\r", long{i});
+  }
   writer.Add(directory.data(), directory.size());
   writer.Flush();
   if (fseeko(out.file, 4, SEEK_SET) != 0) FatalError("error writing to file");
@@ -154,6 +158,6 @@ void WriteMergedWad(const std::string& fileName, bool compound) {
   WriteLE32(counts, included);
   WriteLE32(counts + 4, directoryOffset);
   PutBytes(out.file, counts, sizeof counts);
-  printf("                            \r");
+  if (progress) printf("                            \r");
   if (!CommitOutputFile(out)) FatalError("error writing to file");
 }

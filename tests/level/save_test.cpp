@@ -60,6 +60,19 @@ struct SaveTest : LevelTest {
   }
 };
 
+// The editor's way to save over an open WAD file: its contents are copied to `backup` and
+// the file's record reads from there, under its old name.
+void ReadFromBackup(const std::string& name, const std::string& backup) {
+  WadFile* wad = nullptr;
+  for (const auto& open : wads.wadFiles) {
+    if (open->fileName == name) wad = open.get();
+  }
+  ASSERT_NE(wad, nullptr) << name << " is not open";
+  std::filesystem::copy_file(name, backup, std::filesystem::copy_options::overwrite_existing);
+  wad->handle.reset(fopen(backup.c_str(), "rb"));
+  ASSERT_NE(wad->handle, nullptr);
+}
+
 // Whether anything but `keep` is left in the current folder (an unfinished temporary file).
 std::vector<std::string> FilesBesides(const std::vector<std::string>& keep) {
   std::vector<std::string> others;
@@ -255,7 +268,8 @@ TEST_F(SaveTest, SavedFileIsLoadedAsPatch) {
   }
 }
 
-// The second save reads the copied entries from the file the first one wrote.
+// The second save reads the copied entries from the backup of the file the first one
+// wrote, made as the editor makes it before saving over an open file.
 TEST_F(SaveTest, SavingTwiceToTheSameName) {
   UseLevel(MakeRoomWithPillar());
   settings.expert = 1;
@@ -265,6 +279,7 @@ TEST_F(SaveTest, SavingTwiceToTheSameName) {
 
   levelData.thingArray[0].type = 2;
   levelData.levelChanged = true;
+  ReadFromBackup(kOutput, "E1M1.BAK");
   SaveResult second = Save();
   ASSERT_TRUE(second.saved);
   EXPECT_FALSE(second.rebuilt);
@@ -393,6 +408,44 @@ TEST_F(SaveTest, RefusedSaveLeavesFileAndLevel) {
     EXPECT_TRUE(levelData.mapChanged);
     EXPECT_EQ(wads.masterDir[levelData.levelEntry].wadFile->fileName, "main.wad");
   }
+}
+
+// A save over a WAD file that is being read, under any spelling of its name, is refused
+// with a notice: the file and the level stay as they were.
+TEST_F(SaveTest, SaveOverAnOpenWadIsRefused) {
+  UseLevel(MakeTwoRoomsWithOldNodes());
+  WadBuilder patch;
+  patch.Add("DEMO1", Bytes(20, 7));
+  patch.WriteTo("Patch.Wad");
+  testing::internal::CaptureStdout();
+  LoadPatchWad("Patch.Wad");
+  testing::internal::GetCapturedStdout();
+  std::filesystem::create_directory("Sub");
+  std::filesystem::create_symlink("../Patch.Wad", "Sub/Link.wad");
+  std::filesystem::create_hard_link("main.wad", "Other.wad");
+  const Bytes mainBefore = ReadFileBytes("main.wad");
+  const Bytes patchBefore = ReadFileBytes("Patch.Wad");
+  const char* const names[] = {"main.wad", "MAIN.WAD", "./main.wad", "Patch.Wad", "PATCH.WAD",
+                               ".\\patch.wad", "SUB\\LINK.WAD", "sub/link.wad", "OTHER.WAD"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    levelData.levelChanged = levelData.mapChanged = true;
+    SaveResult result = Save("key Enter", name);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.refusal, "\"" + std::string(name) + "\" is one of the WAD files being read");
+    EXPECT_FALSE(BiosKeyWaiting()) << "no notice waited for a key";
+    EXPECT_TRUE(levelData.levelChanged);
+    EXPECT_TRUE(levelData.mapChanged);
+  }
+  EXPECT_EQ(ReadFileBytes("main.wad"), mainBefore);
+  EXPECT_EQ(ReadFileBytes("Patch.Wad"), patchBefore);
+  EXPECT_TRUE(std::filesystem::is_symlink("Sub/Link.wad"));
+  EXPECT_EQ(FilesBesides({"main.wad", "Patch.Wad", "Other.wad", "Sub"}), std::vector<std::string>{});
+  EXPECT_EQ(wads.wadFiles.size(), 2u);
+
+  // Another file beside them is saved as usual.
+  EXPECT_TRUE(Save("key n", "sub/new.wad").saved);
+  EXPECT_FALSE(ReadPwad("Sub/new.wad").entries.empty());
 }
 
 // Lists that start past word 32767 are shared; the level is saved with a logged warning.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "tests/support/terminal.h"
 #include "tests/wad/wadfixtures.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
@@ -326,16 +327,24 @@ void ExpectMainWadOfMasterDirectory(const Bytes& built) {
 
 TEST_F(CommandsTest, MainWadBuildKeepsOrderAndEmptyOffsets) {
   LoadMainAndPatch();
-  testing::internal::CaptureStdout();
+  const std::string heading = "Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n";
+  TerminalStdout terminal;
   WriteMergedWad("NEW.WAD", false);
-  std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(output.substr(0, 60), "Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n");
+  std::string output = terminal.Finish();
+  EXPECT_EQ(output.substr(0, 60), heading);
   EXPECT_EQ(CountOf(output, "Size: 0K\r"), 26);
   EXPECT_NE(output.find("Outputting directory 0000...\r                            \r"),
             std::string::npos);
   Bytes built = ReadFileBytes("NEW.WAD");
   ExpectMainWadOfMasterDirectory(built);
   EXPECT_EQ(DataOf(built, DirectoryOf(built)[0]), "newpal");
+
+  // Into a file or a pipe the progress lines would only be noise.
+  testing::internal::CaptureStdout();
+  WriteMergedWad("AGAIN.WAD", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Building a new Main Wad file \"AGAIN.WAD\" (size approx 10000K)\n");
+  EXPECT_EQ(ReadFileBytes("AGAIN.WAD"), built);
 }
 
 // Offset 0 in the built directory follows the source's offset, not the size: an empty

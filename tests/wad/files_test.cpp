@@ -138,3 +138,117 @@ TEST(OutputFiles, FailuresLeaveTargetAsItWas) {
   EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"FOLDER", "LATE.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty("LATE.TXT"));
 }
+
+// A replaced file keeps its permission bits, whatever the umask; a new one gets the usual.
+TEST(OutputFiles, ReplacedFileKeepsPermissionBits) {
+  TempFolder folder;
+  const mode_t modes[] = {0600, 0640, 0755, 0444, 0604};
+  mode_t mask = umask(077);
+  for (mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    WriteFileText("OLD.WAD", "old");
+    ASSERT_EQ(chmod("OLD.WAD", mode), 0);
+    ASSERT_TRUE(WriteAndCommit("old.wad", "new"));
+    struct stat info;
+    ASSERT_EQ(stat("OLD.WAD", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(ReadFileText("OLD.WAD"), "new");
+  }
+  ASSERT_TRUE(WriteAndCommit("FRESH.WAD", "new"));
+  struct stat info;
+  ASSERT_EQ(stat("FRESH.WAD", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "0666 less the umask 077";
+  umask(mask);
+  EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"FRESH.WAD", "OLD.WAD"}));
+}
+
+// Writing through a symbolic link replaces the file it leads to, and the link stays.
+TEST(OutputFiles, LinksAreFollowedAndKept) {
+  TempFolder folder;
+  std::filesystem::create_directories("Data/Deep");
+  struct Case {
+    const char* link;    // made in the current folder
+    const char* points;  // what it holds
+    const char* name;    // the name written
+    const char* target;  // the file that gets the text
+  };
+  const Case cases[] = {
+      {"REL.WAD", "Data/rel.wad", "REL.WAD", "Data/rel.wad"},
+      {"Case.Wad", "Data/case.wad", "CASE.WAD", "Data/case.wad"},
+      {"CHAIN.WAD", "REL.WAD", "chain.wad", "Data/rel.wad"},
+      {"Data/Deep/UP.WAD", "../up.wad", "DATA\\DEEP\\UP.WAD", "Data/up.wad"},
+      {"ABS.WAD", nullptr, "ABS.WAD", "Data/abs.wad"},  // an absolute link
+      {"DANGLING.WAD", "Data/later.wad", "DANGLING.WAD", "Data/later.wad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::string points = c.points != nullptr ? c.points : folder.path + "/" + c.target;
+    if (std::string(c.target) != "Data/later.wad" && !std::filesystem::exists(c.target)) {
+      WriteFileText(c.target, "before");
+      chmod(c.target, 0640);
+    }
+    std::filesystem::create_symlink(points, c.link);
+    ASSERT_TRUE(WriteAndCommit(c.name, c.link));
+    EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+    EXPECT_EQ(std::filesystem::read_symlink(c.link).string(), points);
+    EXPECT_EQ(ReadFileText(c.target), c.link);
+    struct stat info;
+    ASSERT_EQ(stat(c.target, &info), 0);
+    if (std::string(c.target) != "Data/later.wad") EXPECT_EQ(info.st_mode & 0777, 0640u);
+  }
+  EXPECT_EQ(FolderContents("Data"),
+            (std::vector<std::string>{"Deep", "abs.wad", "case.wad", "later.wad", "rel.wad", "up.wad"}));
+  EXPECT_EQ(FolderContents("Data/Deep"), std::vector<std::string>{"UP.WAD"});
+}
+
+// What cannot be replaced by a renamed file is refused before anything is written.
+TEST(OutputFiles, LoopsAndSpecialFilesAreRefused) {
+  TempFolder folder;
+  std::filesystem::create_symlink("LOOP2", "LOOP1");
+  std::filesystem::create_symlink("LOOP1", "LOOP2");
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  std::filesystem::create_symlink("PIPE", "TOPIPE");
+  EXPECT_EQ(ResolveOutputPath("loop1"), "");
+  for (const char* name : {"LOOP1", "pipe", "TOPIPE"}) {
+    SCOPED_TRACE(name);
+    OutputFile out;
+    EXPECT_FALSE(OpenOutputFile(out, name, "wb"));
+  }
+  struct stat info;
+  ASSERT_EQ(lstat("PIPE", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"LOOP1", "LOOP2", "PIPE", "TOPIPE"}));
+}
+
+// Whether writing a name would replace an open file, for the spellings that lead to it and
+// for names that lead elsewhere.
+TEST(OutputFiles, OutputReplacesOpenFileUnderEverySpelling) {
+  TempFolder folder;
+  MakeMixedCaseTree();
+  WriteFileText("Sub/main.wad", "another file of the same name in lower case");
+  std::filesystem::create_symlink("Sub/Main.Wad", "LINK.WAD");
+  std::filesystem::create_hard_link("Sub/Main.Wad", "HARD.WAD");
+  FILE* open = fopen("Sub/Main.Wad", "rb");
+  ASSERT_NE(open, nullptr);
+  struct Case {
+    std::string name;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"Sub/Main.Wad", true},
+      {"SUB/Main.Wad", true},
+      {"sub\\Main.Wad", true},
+      {"./Sub//Main.Wad", true},
+      {folder.path + "/SUB/Main.Wad", true},
+      {"link.wad", true},
+      {"HARD.WAD", true},
+      {"Sub/Deep/../Main.Wad", true},
+      {"Sub/main.wad", false},  // exactly another file
+      {"Sub/New.Wad", false},
+      {"Sub/Deep/Level.Wad", false},
+      {"NONE/Main.Wad", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutputReplacesOpenFile(c.name, open), c.replaces) << c.name;
+  EXPECT_FALSE(OutputReplacesOpenFile("Sub/Main.Wad", nullptr));
+  fclose(open);
+}
