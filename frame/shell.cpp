@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/startup.h"
+#include "gamedef/levelnames.h"
 #include "platform/files.h"
 #include "wad/wad.h"
 #include "wad/wadcmds.h"
@@ -173,8 +175,14 @@ bool Quit(const Words&) {
   return false;
 }
 
-bool Edit(const Words&) {
-  printf("[The level editor is not available in this version yet.]\n");
+// EDIT and CREATE: the level named by the arguments (or the one picked in the editor when
+// none are given), edited as it is or started empty.
+bool Edit(const Words& words) {
+  bool newLevel = words[0] == "CREATE" || words[0] == "C";
+  StringList arguments(words.begin() + 1, words.end());
+  if (!arguments.empty()) MakeLevelName(arguments);
+  fflush(stdout);
+  RunEditor(newLevel);
   return true;
 }
 

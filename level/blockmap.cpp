@@ -6,6 +6,7 @@
 
 #include "frame/fatal.h"
 #include "level/blockmap.h"
+#include "level/geometry.h"
 #include "level/level.h"
 #include "wad/endian.h"
 
@@ -108,26 +109,6 @@ void PutWord(std::vector<uint8_t>& out, size_t word, int32_t value) {
 }
 
 }  // namespace
-
-bool LineTouchesBox(int sx, int sy, int ex, int ey, int x1, int y1, int x2, int y2) {
-  if (x1 <= sx && sx <= x2 && y1 <= sy && sy <= y2) return true;
-  if (x1 <= ex && ex <= x2 && y1 <= ey && ey <= y2) return true;
-  // Each crossing below runs only when the ends lie on different sides of that edge, so
-  // the divisor is never 0; the products need more than 32 bits for far-apart ends.
-  for (int y : {y1, y2}) {
-    if ((y < sy) != (y < ey)) {
-      int64_t x = sx + static_cast<int64_t>(y - sy) * (ex - sx) / (ey - sy);
-      if (x1 <= x && x <= x2) return true;
-    }
-  }
-  for (int x : {x1, x2}) {
-    if ((sx > x) != (ex > x)) {
-      int64_t y = sy + static_cast<int64_t>(x - sx) * (ey - sy) / (ex - sx);
-      if (y1 <= y && y <= y2) return true;
-    }
-  }
-  return false;
-}
 
 BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress) {

@@ -1,5 +1,4 @@
-// The REJECT and BLOCKMAP entries of the level being saved, and the test of a line against
-// a box that the BLOCKMAP and the editor's lookup share.
+// The REJECT and BLOCKMAP entries of the level being saved.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +36,3 @@ struct BlockmapResult {
 // LineDefs that touch it in ascending order. The bar moves as the LineDefs are placed.
 BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress = {});
-
-// Whether the line from (sx, sy) to (ex, ey) has a point in the box x1..x2, y1..y2, bounds
-// included (x1 <= x2, y1 <= y2): an end inside, or a crossing of an edge at a point of it
-// computed with integer division truncating toward zero.
-bool LineTouchesBox(int sx, int sy, int ex, int ey, int x1, int y1, int x2, int y2);

@@ -1,5 +1,5 @@
-// The BIOS keyboard codes of every key VORN knows, by name and with each modifier: one
-// table shared by the backends and by the input script reader.
+// The BIOS keyboard codes of every key VORN knows: the named codes that programs test, and
+// one table by name and modifier shared by the backends and by the input script reader.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,71 @@
 
 #include "platform/platform.h"
 
+// ---- Named key codes ---------------------------------------------------------------------
+// Whole BIOS codes: scan code in the high byte, character in the low byte. Keys with a
+// character are recognised by that low byte (CHAR_*), every other key by its high byte
+// (code & 0xff00 against KEY_*).
+
+// The low byte of a code: its character, 0 for keys without one.
+inline constexpr int CharOf(KeyCode code) { return code & 0xff; }
+// The high byte of a code, kept in place: its scan code.
+inline constexpr KeyCode ScanOf(KeyCode code) { return static_cast<KeyCode>(code & 0xff00); }
+
+// Characters of the keys that have one.
+inline constexpr int CHAR_BACKSPACE = 8;
+inline constexpr int CHAR_TAB = 9;
+inline constexpr int CHAR_ENTER = 13;
+inline constexpr int CHAR_ESC = 27;
+inline constexpr int CHAR_SPACE = 32;
+
+// The full codes of those keys, as the BIOS gives them without modifiers.
+inline constexpr KeyCode KEY_BACKSPACE = 0x0e08;
+inline constexpr KeyCode KEY_TAB = 0x0f09;
+inline constexpr KeyCode KEY_ENTER = 0x1c0d;
+inline constexpr KeyCode KEY_ESC = 0x011b;
+inline constexpr KeyCode KEY_SPACE = 0x3920;
+
+// Keys without a character, tested by scan code.
+inline constexpr KeyCode KEY_SHIFT_TAB = 0x0f00;
+inline constexpr KeyCode KEY_UP = 0x4800;
+inline constexpr KeyCode KEY_DOWN = 0x5000;
+inline constexpr KeyCode KEY_LEFT = 0x4b00;
+inline constexpr KeyCode KEY_RIGHT = 0x4d00;
+inline constexpr KeyCode KEY_HOME = 0x4700;
+inline constexpr KeyCode KEY_END = 0x4f00;
+inline constexpr KeyCode KEY_PGUP = 0x4900;
+inline constexpr KeyCode KEY_PGDN = 0x5100;
+inline constexpr KeyCode KEY_INS = 0x5200;
+inline constexpr KeyCode KEY_DEL = 0x5300;
+inline constexpr KeyCode KEY_F1 = 0x3b00;
+inline constexpr KeyCode KEY_F2 = 0x3c00;
+inline constexpr KeyCode KEY_F3 = 0x3d00;
+inline constexpr KeyCode KEY_F4 = 0x3e00;
+inline constexpr KeyCode KEY_F5 = 0x3f00;
+inline constexpr KeyCode KEY_F6 = 0x4000;
+inline constexpr KeyCode KEY_F7 = 0x4100;
+inline constexpr KeyCode KEY_F8 = 0x4200;
+inline constexpr KeyCode KEY_F9 = 0x4300;
+inline constexpr KeyCode KEY_F10 = 0x4400;
+
+// Alt with a letter gives the letter key's scan code and no character.
+inline constexpr KeyCode KEY_ALT_C = 0x2e00;
+inline constexpr KeyCode KEY_ALT_E = 0x1200;
+inline constexpr KeyCode KEY_ALT_F = 0x2100;
+inline constexpr KeyCode KEY_ALT_H = 0x2300;
+inline constexpr KeyCode KEY_ALT_I = 0x1700;
+inline constexpr KeyCode KEY_ALT_M = 0x3200;
+inline constexpr KeyCode KEY_ALT_O = 0x1800;
+inline constexpr KeyCode KEY_ALT_S = 0x1f00;
+
 // Shift-state bits (the BIOS shift-flag byte).
 inline constexpr uint8_t kRightShiftBit = 0x01;
 inline constexpr uint8_t kLeftShiftBit = 0x02;
 inline constexpr uint8_t kCtrlBit = 0x04;
 inline constexpr uint8_t kAltBit = 0x08;
 inline constexpr uint8_t kScrollLockBit = 0x10;
+// Either Shift key.
+inline constexpr uint8_t kEitherShiftBits = kRightShiftBit | kLeftShiftBit;
 
 // One key: its name and the code the BIOS gives alone, with Shift, Ctrl and Alt
 // (0 where the BIOS gives nothing for that combination).

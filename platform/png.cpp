@@ -1,10 +1,11 @@
-// Writes the framebuffer as an 8-bit palette PNG: our own small encoder with uncompressed
-// ("stored") deflate blocks, so that no compression library is needed.
+// Writes the framebuffer as an 8-bit palette PNG, the image data compressed through zlib.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "platform/files.h"
 #include "platform/framebuffer.h"
@@ -12,31 +13,8 @@
 
 namespace {
 
-// Deflate's stored blocks hold at most this many bytes each.
-constexpr size_t kStoredBlockMax = 65535;
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-  static const auto table = [] {
-    std::vector<uint32_t> t(256);
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
-
-uint32_t Adler32(const std::vector<uint8_t>& data) {
-  uint32_t a = 1, b = 0;
-  for (uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  return uint32_t(crc32(crc32(0L, Z_NULL, 0), data, uInt(size)));
 }
 
 void PutBE32(std::vector<uint8_t>& out, uint32_t value) {
@@ -54,23 +32,14 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
   PutBE32(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored blocks.
-std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
-  std::vector<uint8_t> out = {0x78, 0x01};
-  size_t done = 0;
-  do {
-    size_t size = std::min(kStoredBlockMax, raw.size() - done);
-    bool last = done + size == raw.size();
-    out.push_back(last ? 1 : 0);
-    out.push_back(uint8_t(size));
-    out.push_back(uint8_t(size >> 8));
-    out.push_back(uint8_t(~size));
-    out.push_back(uint8_t(~size >> 8));
-    out.insert(out.end(), raw.begin() + done, raw.begin() + done + size);
-    done += size;
-  } while (done < raw.size());
-  PutBE32(out, Adler32(raw));
-  return out;
+// The image data as one zlib stream. Level 6 is zlib's own balance of time and size; a
+// 1024x768 map picture shrinks to a few tens of kilobytes.
+bool Compressed(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out) {
+  uLongf size = compressBound(uLong(raw.size()));
+  out.resize(size);
+  if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), 6) != Z_OK) return false;
+  out.resize(size);
+  return true;
 }
 
 }  // namespace
@@ -94,7 +63,9 @@ bool GfxWritePng(const std::string& fileName) {
     raw.push_back(0);  // filter type None
     raw.insert(raw.end(), pixels + size_t(y) * width, pixels + size_t(y + 1) * width);
   }
-  PutChunk(png, "IDAT", StoredZlib(raw));
+  std::vector<uint8_t> compressed;
+  if (!Compressed(raw, compressed)) return false;
+  PutChunk(png, "IDAT", compressed);
   PutChunk(png, "IEND", {});
 
   OutputFile out;

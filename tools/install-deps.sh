@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs, with apt-get, whatever VORN needs to build, run and test that is missing.
 set -e
-packages="build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages="build-essential cmake pkg-config zlib1g-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   freedoom deutex zdbsp xvfb xauth strace"
 missing=""
 for package in $packages; do

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 // VORN's 23 program colours, by the numbers the game definition's [colors] section gives
@@ -91,21 +92,3 @@ void PollMouse(int16_t* x, int16_t* y, int16_t* buttons);
 void WarpPointer(int16_t x, int16_t y);
 void ClampPointer(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void UnclampPointer();
-
-// Key codes of the BIOS keyboard that the toolkit tests.
-inline constexpr KeyCode KEY_SHIFT_TAB = 0x0f00;
-inline constexpr KeyCode KEY_UP = 0x4800;
-inline constexpr KeyCode KEY_DOWN = 0x5000;
-inline constexpr KeyCode KEY_LEFT = 0x4b00;
-inline constexpr KeyCode KEY_RIGHT = 0x4d00;
-inline constexpr KeyCode KEY_HOME = 0x4700;
-inline constexpr KeyCode KEY_END = 0x4f00;
-inline constexpr KeyCode KEY_PGUP = 0x4900;
-inline constexpr KeyCode KEY_PGDN = 0x5100;
-inline constexpr KeyCode KEY_INS = 0x5200;
-inline constexpr KeyCode KEY_DEL = 0x5300;
-inline constexpr KeyCode KEY_F1 = 0x3b00;
-inline constexpr KeyCode KEY_F2 = 0x3c00;
-inline constexpr KeyCode KEY_F3 = 0x3d00;
-inline constexpr KeyCode KEY_F4 = 0x3e00;
-inline constexpr KeyCode KEY_F5 = 0x3f00;

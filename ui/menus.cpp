@@ -13,9 +13,6 @@ constexpr int kMaxEntries = 30;
 constexpr int kCharWidth = 8;    // pixels per character of the built-in font
 constexpr int kLineHeight = 10;  // pixels per text line
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
@@ -93,11 +90,11 @@ int HandleMenuKey(const Menu& menu, KeyCode key, int current, bool& done) {
   int character = key & 0xff;
   KeyCode scan = key & 0xff00;
   int last = menu.count - 1;
-  if (character == kEnter) {
+  if (character == CHAR_ENTER) {
     done = true;
     return current;
   }
-  if (character == kEsc) {
+  if (character == CHAR_ESC) {
     done = true;
     return -1;
   }
@@ -216,8 +213,7 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
   return static_cast<int16_t>(menu.Valid(current) ? current + 1 : 0);
 }
 
-int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
-                     std::initializer_list<const char*> texts) {
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts) {
   const char* collected[kMaxEntries];
   int16_t count = 0;
   for (const char* text : texts) {
@@ -227,7 +223,12 @@ int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
   return RunMenu(x, y, title, count, nullptr, collected, nullptr);
 }
 
-int16_t PullDownMenu(int16_t x, int16_t y, std::initializer_list<PullDownEntry> entries) {
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
+                     std::initializer_list<const char*> texts) {
+  return NumberedMenu(x, y, title, std::span<const char* const>(texts.begin(), texts.size()));
+}
+
+int16_t PullDownMenu(int16_t x, int16_t y, std::span<const PullDownEntry> entries) {
   const char* texts[kMaxEntries];
   int16_t returnCodes[kMaxEntries];
   int16_t hotKeys[kMaxEntries];
@@ -246,4 +247,8 @@ int16_t PullDownMenu(int16_t x, int16_t y, std::initializer_list<PullDownEntry> 
   }
   int16_t chosen = RunMenu(x, y, nullptr, count, hotKeys, texts, positions);
   return chosen == 0 ? 0 : returnCodes[chosen - 1];
+}
+
+int16_t PullDownMenu(int16_t x, int16_t y, std::initializer_list<PullDownEntry> entries) {
+  return PullDownMenu(x, y, std::span<const PullDownEntry>(entries.begin(), entries.size()));
 }

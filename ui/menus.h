@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 // Paints one entry; the caller sets the text colour first.
 void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
@@ -10,7 +11,9 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
 // 1..count for the chosen entry, 0 when cancelled. hotKeys nullptr makes a numbered menu.
 int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
                 const char* const* texts, const int16_t* hotKeyPositions);
-// A titled menu of numbered entries (at most 30; a nullptr text ends the list).
+// A titled menu of numbered entries (at most 30; a nullptr text ends the list), so that a
+// menu can be a constant array at namespace scope.
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts);
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
                      std::initializer_list<const char*> texts);
 
@@ -20,5 +23,7 @@ struct PullDownEntry {
   int16_t hotKey;          // upper-case character, non-zero
   int16_t hotKeyPosition;  // 1-based position of the hot-key letter, non-zero
 };
-// A menu without title; the return code of the chosen entry, or 0.
+// A menu without title over at most 30 entries (a nullptr text ends the list); the return
+// code of the chosen entry, or 0. An entry with a zero field is fatal ("BUG: ...").
+int16_t PullDownMenu(int16_t x, int16_t y, std::span<const PullDownEntry> entries);
 int16_t PullDownMenu(int16_t x, int16_t y, std::initializer_list<PullDownEntry> entries);

@@ -213,7 +213,8 @@ void Present() {
 }
 
 // Test hook VORN_SDL_TEST_KEYS: once the window shows everything the program drew and the
-// last key was read, the next listed key ("Close" closes the window) goes into SDL's own event queue.
+// last key was read, the next listed key ("Close" closes the window, "Mouse:X,Y" moves the
+// pointer) goes into SDL's own event queue.
 void InjectTestKey() {
   bool pictureShown = sdl.presents > 0 && !sdl.mustPresent &&
                       FramebufferChangeCount() == sdl.presentedChange;
@@ -221,6 +222,19 @@ void InjectTestKey() {
     return;
   const std::string& name = sdl.testKeys[sdl.nextTestKey++];
   SDL_Event event{};
+  int mouseX = 0, mouseY = 0;
+  if (sscanf(name.c_str(), "Mouse:%d,%d", &mouseX, &mouseY) == 2) {
+    // A pointer motion to screen pixel (X, Y), given in window coordinates as the window
+    // system would; the renderer maps it back.
+    int windowX = 0, windowY = 0;
+    Sdl().RenderLogicalToWindow(sdl.renderer, float(mouseX), float(mouseY), &windowX, &windowY);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = Sdl().GetWindowID(sdl.window);
+    event.motion.x = windowX;
+    event.motion.y = windowY;
+    Sdl().PushEvent(&event);
+    return;
+  }
   if (name == "Close") {
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;

@@ -2,7 +2,7 @@
 // the shared layout for levels whose offsets pass the game's signed 16-bit words.
 #include <gtest/gtest.h>
 
-#include "editor/lookup.h"
+#include "level/geometry.h"
 #include "frame/settings.h"
 #include "level/blockmap.h"
 #include "tests/builder/levels.h"

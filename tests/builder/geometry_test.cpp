@@ -2,7 +2,7 @@
 // of a seg by a partition line and the test of a LineDef against a box.
 #include <gtest/gtest.h>
 
-#include "editor/lookup.h"
+#include "level/geometry.h"
 #include "level/nodes.h"
 #include "tests/builder/levels.h"
 

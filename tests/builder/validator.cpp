@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 
-#include "editor/lookup.h"
+#include "level/geometry.h"
 #include "wad/endian.h"
 
 namespace {

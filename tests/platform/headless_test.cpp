@@ -195,7 +195,10 @@ TEST_F(HeadlessTest, ShotWrittenWhenReachingHead) {
   EXPECT_TRUE(ReadFileBytes("first.png").empty()) << "not before the next poll";
   EXPECT_EQ(FatalMessageOf([] { BiosKeyWaiting(); }),
             "input script line 3: cannot write the screen to \"missing-folder/x.png\"");
-  EXPECT_GT(ReadFileBytes("first.png").size(), 64u * 48u);
+  // A whole PNG: its signature, and more than the 768 bytes of its palette.
+  Bytes shot = ReadFileBytes("first.png");
+  ASSERT_GT(shot.size(), 768u);
+  EXPECT_EQ(Bytes(shot.begin(), shot.begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
 }
 
 TEST_F(HeadlessTest, TonesAppendedToFile) {

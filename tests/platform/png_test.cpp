@@ -1,9 +1,11 @@
-// The PNG writer: the file is decoded back (chunks, CRCs, stored deflate blocks, Adler-32)
+// The PNG writer: the file is decoded back (chunks, CRCs, the zlib stream inflated by zlib)
 // and compared with the framebuffer and the palette.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include <zlib.h>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -29,9 +31,10 @@ struct DecodedPng {
   uint32_t width = 0, height = 0;
   Bytes palette;
   Bytes pixels;  // without the filter bytes
+  size_t zlibBytes = 0;
 };
 
-// Decodes what our writer produces: palette images in stored deflate blocks.
+// Decodes what our writer produces: 8-bit palette images without filters.
 DecodedPng Decode(const Bytes& file) {
   DecodedPng png;
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 8),
@@ -59,20 +62,11 @@ DecodedPng Decode(const Bytes& file) {
   }
   EXPECT_EQ(last, "IEND");
   EXPECT_EQ(at, file.size());
-  Bytes raw;
-  size_t in = 2;
-  for (bool final = false; !final;) {
-    final = zlib.at(in) & 1;
-    EXPECT_EQ(zlib[in] >> 1, 0) << "stored block";
-    uint16_t length = uint16_t(zlib.at(in + 1) | zlib.at(in + 2) << 8);
-    uint16_t inverse = uint16_t(zlib.at(in + 3) | zlib.at(in + 4) << 8);
-    EXPECT_EQ(uint16_t(~inverse), length);
-    raw.insert(raw.end(), zlib.begin() + in + 5, zlib.begin() + in + 5 + length);
-    in += 5 + length;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
-  EXPECT_EQ(BE32(zlib, in), b << 16 | a);
+  Bytes raw(size_t(png.width + 1) * png.height + 1);
+  uLongf rawSize = uLongf(raw.size());
+  EXPECT_EQ(uncompress(raw.data(), &rawSize, zlib.data(), uLong(zlib.size())), Z_OK);
+  EXPECT_EQ(rawSize, uLongf(raw.size() - 1)) << "one filter byte and the pixels per row";
+  png.zlibBytes = zlib.size();
   for (size_t row = 0; row < png.height; ++row) {
     size_t start = row * (png.width + 1);
     EXPECT_EQ(raw.at(start), 0) << "filter None";
@@ -84,7 +78,6 @@ DecodedPng Decode(const Bytes& file) {
 TEST(PngWriter, DecodesToFramebufferAndPalette) {
   TempFolder folder;
   HeadlessLoadScript("");
-  // 300 x 240 makes more than one stored block of 65535 bytes.
   ASSERT_EQ(GfxSetMode(300, 240, 256), 0);
   GfxSetPaletteEntry(200, 1, 2, 3);
   GfxSetColor(200);
@@ -99,6 +92,8 @@ TEST(PngWriter, DecodesToFramebufferAndPalette) {
   EXPECT_EQ(png.palette, Bytes(GfxPalette(), GfxPalette() + 768));
   EXPECT_EQ(png.palette[200 * 3 + 2], 3);
   EXPECT_EQ(png.palette[14 * 3], 255) << "standard yellow";
+  // A picture of a line and a box compresses to a small part of its 72,240 bytes.
+  EXPECT_LT(png.zlibBytes, 4000u);
   EXPECT_FALSE(GfxWritePng("no-such-folder/shot.png"));
   GfxTextMode();
 }

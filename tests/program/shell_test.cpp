@@ -47,7 +47,6 @@ struct ShellFolder {
   }
 };
 
-const std::string kEditorNotice = "[The level editor is not available in this version yet.]\n";
 const std::string kViewerNotice = "[The sprite viewer is not available in this version yet.]\n";
 const std::string kNoWadName = "[Wad file name argument missing.]\n";
 const std::string kNoObjectName = "[Object name argument missing.]\n";
@@ -65,10 +64,6 @@ TEST(Shell, EveryNotice) {
       {"help", "[Unknown command \"HELP\"!]\n"},
       {"??", "[Unknown command \"??\"!]\n"},
       {"w\tx", "[Unknown command \"W\tX\"!]\n"},
-      {"e", kEditorNotice},
-      {"Edit 1 3", kEditorNotice},
-      {"c", kEditorNotice},
-      {"create 2", kEditorNotice},
       {"v", kViewerNotice},
       {"view troo", kViewerNotice},
       {"b", kNoWadName},

@@ -1,0 +1,439 @@
+// The editor's command table: every key, mouse button and menu choice passes here, tested
+// against the entries in a fixed order; the first entry that takes the key runs.
+#include "editor/commands.h"
+
+#include <cstring>
+
+#include "editor/display.h"
+#include "editor/lookup.h"
+#include "editor/navigate.h"
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "level/level.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+// What the dispatcher tests: the key code, its character and the shift state with it.
+struct KeyInput {
+  KeyCode key;
+  int character;
+  uint8_t shift;
+
+  KeyCode Scan() const { return ScanOf(key); }
+  int Low() const { return CharOf(key); }
+  bool Is(int c) const { return character == c; }
+};
+
+// One command: whether it is its key, and the command, which returns false when its
+// condition fails so that the later entries are tried.
+struct Command {
+  bool (*takes)(const KeyInput& input);
+  bool (*run)(EditorSession& session, const KeyInput& input);
+};
+
+// The pitch and length of the marking chirp (Hz, ms).
+constexpr int kMarkTone = 440;
+constexpr int kMarkToneMs = 10;
+
+const char* const kQuitQuestion = "You have unsaved changes.  Do you really want to quit?";
+
+void ResetModes(EditorSession& session) {
+  session.dragging = false;
+  session.boxOpen = false;
+}
+
+void ForgetSelection(EditorSession& session) { ClearSelection(session.selection); }
+
+void HidePointer() {
+  if (screen.mousePresent) PointerOff();
+}
+void ShowPointer() {
+  if (screen.mousePresent) PointerOn();
+}
+
+int16_t PointerMapX() { return ScreenToMapX(screen.cursorX); }
+int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
+
+// ---- The commands, in table order --------------------------------------------------------
+
+bool FindThingCommand(EditorSession& session, const KeyInput& input) {
+  if (session.activeMode != OBJ_THINGS) return false;
+  FindThing(input.Is('A'));
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool QuitKey(EditorSession& session, const KeyInput&) {
+  if (!settings.qisquit) return false;
+  QuitTest(session);
+  return true;
+}
+
+bool EscapeKey(EditorSession& session, const KeyInput&) {
+  if (session.dragging) {
+    EndDrag(session);
+  } else if (session.boxOpen) {
+    session.boxOpen = false;
+  } else {
+    ForgetSelection(session);
+    QuitTest(session);
+  }
+  return true;
+}
+
+// A command whose work is not in this version yet: its notice, and a picture redrawn later.
+template <const char* const* what>
+bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
+  ResetModes(session);
+  NotThereYet(session, *what);
+  return true;
+}
+
+const char* const kHelpScreen = "The help screen";
+const char* const kSaving = "Saving";
+const char* const kSavingAs = "Saving under another name";
+const char* const kPreferences = "The preferences";
+const char* const kOperations = "The operations menu";
+const char* const kShapes = "The standard objects";
+const char* const kChecks = "The level checks";
+const char* const kMoving = "Moving objects";
+const char* const kCopying = "Copying objects";
+const char* const kRotating = "Turning Things";
+const char* const kEditing = "Editing objects";
+const char* const kDeleting = "Deleting objects";
+const char* const kInserting = "Inserting objects";
+
+bool InfoBarKey(EditorSession& session, const KeyInput&) {
+  SwitchInfoBar(session);
+  return true;
+}
+
+bool ZoomInKey(EditorSession& session, const KeyInput&) { return ZoomIn(session); }
+bool ZoomOutKey(EditorSession& session, const KeyInput&) { return ZoomOut(session); }
+
+bool ZoomDigitKey(EditorSession& session, const KeyInput& input) {
+  ZoomToDigit(session, input.character);
+  return true;
+}
+
+bool PointerKey(EditorSession& session, const KeyInput& input) {
+  return MovePointerByKey(session, input.Scan());
+}
+
+bool PageKey(EditorSession& session, const KeyInput& input) { return PageScroll(session, input.Scan()); }
+
+bool SpaceKey(EditorSession&, const KeyInput&) {
+  SwitchMoveStep();
+  return true;
+}
+
+// The next edit mode after `mode` going forward (Tab) or back (Shift+Tab).
+int16_t NextMode(int16_t mode, bool forward) {
+  static const int16_t kCycle[] = {OBJ_THINGS, OBJ_VERTEXES, OBJ_LINEDEFS, OBJ_SECTORS};
+  constexpr int kModes = 4;
+  int at = 0;
+  while (at < kModes && kCycle[at] != mode) ++at;
+  if (at == kModes) return OBJ_THINGS;
+  return kCycle[(at + (forward ? 1 : kModes - 1)) % kModes];
+}
+
+bool ModeKey(EditorSession& session, const KeyInput& input) {
+  int16_t oldMode = session.activeMode;
+  int16_t newMode = oldMode;
+  bool cycling = false;
+  // Tab is 0x0f09 and so also has Shift+Tab's scan code: its character decides first.
+  if (input.Low() == CHAR_TAB) {
+    newMode = NextMode(oldMode, true);
+    cycling = true;
+  } else if (input.Scan() == KEY_SHIFT_TAB) {
+    newMode = NextMode(oldMode, false);
+    cycling = true;
+  } else {
+    ForgetSelection(session);
+    newMode = input.Is('T') ? OBJ_THINGS : input.Is('V') ? OBJ_VERTEXES : input.Is('L') ? OBJ_LINEDEFS
+                                                                                       : OBJ_SECTORS;
+  }
+  if (cycling && !session.selection.empty()) {
+    session.selection = ConvertSelection(oldMode, newMode, session.selection);
+  }
+  session.activeMode = newMode;
+  if (LastObjectNumber(newMode) < 0) {
+    session.currentObject = -1;
+  } else {
+    session.currentObject = settings.select0 ? 0 : -1;
+  }
+  session.shownObject = -1;
+  ResetModes(session);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool GridCommand(EditorSession& session, const KeyInput& input) {
+  GridKey(session, input.character, WithShift(input.shift));
+  return true;
+}
+
+bool RulerKey(EditorSession& session, const KeyInput&) {
+  SwitchRuler(session);
+  return true;
+}
+
+bool DragKey(EditorSession& session, const KeyInput&) {
+  session.boxOpen = false;
+  if (session.dragging) {
+    EndDrag(session);
+  } else {
+    NotThereYet(session, kMoving);
+  }
+  return true;
+}
+
+bool NextKey(EditorSession& session, const KeyInput&) {
+  int16_t last = LastObjectNumber(session.activeMode);
+  if (session.currentObject >= 0 && session.currentObject < last) {
+    ++session.currentObject;
+  } else {
+    session.currentObject = last < 0 ? int16_t(-1) : int16_t(0);
+  }
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool PreviousKey(EditorSession& session, const KeyInput&) {
+  int16_t last = LastObjectNumber(session.activeMode);
+  if (session.currentObject > 0 && session.currentObject <= last) {
+    --session.currentObject;
+  } else {
+    session.currentObject = last;
+  }
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+// Until the object-number prompt of the edit dialogs exists, the plain number box asks.
+bool JumpKey(EditorSession& session, const KeyInput&) {
+  int16_t last = LastObjectNumber(session.activeMode);
+  int16_t proposed = session.currentObject >= 0 ? session.currentObject : int16_t(0);
+  int16_t n = AskNumber(-1, -1, 0, last, proposed);
+  if (n >= 0 && n <= last) {
+    session.currentObject = session.shownObject = n;
+    JumpToObject(session.activeMode, n);
+  } else {
+    session.shownObject = session.currentObject;
+  }
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool MarkKey(EditorSession& session, const KeyInput& input) {
+  if (session.boxOpen) {
+    session.boxOpen = false;
+    session.redraw = kRedrawFull;
+    MarkList old;
+    if (settings.addselbox) old.swap(session.selection);
+    session.selection =
+        MarkObjectsInBox(session.activeMode, session.boxX, session.boxY, PointerMapX(), PointerMapY());
+    // The old marks go in oldest first, so that they keep their order.
+    for (auto n = old.rbegin(); n != old.rend(); ++n) {
+      if (!IsMarked(session.selection, *n)) SelectObject(session.selection, *n);
+    }
+    if (session.selection.empty()) {
+      session.currentObject = -1;
+    } else {
+      session.currentObject = session.selection.front();
+      PlayTone(kMarkTone, kMarkToneMs);
+    }
+    return true;
+  }
+  if (!WithShift(input.shift)) {
+    if (session.currentObject < 0) {
+      ErrorBeep();
+      return true;
+    }
+    if (IsMarked(session.selection, session.currentObject)) {
+      UnSelectObject(session.selection, session.currentObject);
+    } else {
+      SelectObject(session.selection, session.currentObject);
+    }
+    HidePointer();
+    HighlightOne(session.activeMode, session.currentObject, GREEN);
+    ShowPointer();
+    if (!session.selection.empty()) PlayTone(kMarkTone, kMarkToneMs);
+    session.dragging = false;
+    return true;
+  }
+  session.boxX = PointerMapX();
+  session.boxY = PointerMapY();
+  session.boxOpen = true;
+  session.dragging = false;
+  return true;
+}
+
+bool ClearKey(EditorSession& session, const KeyInput&) {
+  ForgetSelection(session);
+  ResetModes(session);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool WithCurrentObject(EditorSession& session, const char* what) {
+  if (session.currentObject < 0) return false;
+  ResetModes(session);
+  NotThereYet(session, what);
+  return true;
+}
+
+bool CopyKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kCopying); }
+bool EditKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kEditing); }
+bool DeleteKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kDeleting); }
+
+bool RotateKey(EditorSession& session, const KeyInput&) {
+  // Outside Things mode the comma and the period do nothing, without a beep.
+  if (session.activeMode == OBJ_THINGS) NotThereYet(session, kRotating);
+  return true;
+}
+
+bool OtherKey(EditorSession&, const KeyInput&) {
+  ErrorBeep();
+  return true;
+}
+
+// ---- Key tests ---------------------------------------------------------------------------
+
+bool IsF4(const KeyInput& in) { return in.key == KEY_F4; }
+bool IsA(const KeyInput& in) { return in.Is('A'); }
+bool IsQ(const KeyInput& in) { return in.Is('Q'); }
+bool IsEsc(const KeyInput& in) { return in.Low() == CHAR_ESC; }
+bool IsF1(const KeyInput& in) { return in.Scan() == KEY_F1; }
+bool IsF2OrQ(const KeyInput& in) { return in.Scan() == KEY_F2 || in.Is('Q'); }
+bool IsF3(const KeyInput& in) { return in.Scan() == KEY_F3; }
+bool IsF5(const KeyInput& in) { return in.Scan() == KEY_F5; }
+bool IsF8(const KeyInput& in) { return in.Scan() == KEY_F8; }
+bool IsF9(const KeyInput& in) { return in.Scan() == KEY_F9; }
+bool IsF10(const KeyInput& in) { return in.Scan() == KEY_F10; }
+bool IsI(const KeyInput& in) { return in.Is('I'); }
+bool IsPlus(const KeyInput& in) { return in.Is('+') || in.Is('='); }
+bool IsMinus(const KeyInput& in) { return in.Is('-') || in.Is('_'); }
+bool IsDigit(const KeyInput& in) { return in.character >= '0' && in.character <= '9'; }
+bool IsArrow(const KeyInput& in) {
+  KeyCode s = in.Scan();
+  return s == KEY_UP || s == KEY_DOWN || s == KEY_LEFT || s == KEY_RIGHT;
+}
+bool IsPageKey(const KeyInput& in) {
+  KeyCode s = in.Scan();
+  return s == KEY_PGUP || s == KEY_PGDN || s == KEY_HOME || s == KEY_END;
+}
+bool IsSpace(const KeyInput& in) { return in.Is(' '); }
+bool IsModeKey(const KeyInput& in) {
+  return in.Low() == CHAR_TAB || in.Scan() == KEY_SHIFT_TAB || in.Is('T') || in.Is('V') ||
+         in.Is('L') || in.Is('S');
+}
+bool IsGridKey(const KeyInput& in) { return in.Is('G') || in.Is('K') || in.Is('H'); }
+bool IsR(const KeyInput& in) { return in.Is('R'); }
+bool IsD(const KeyInput& in) { return in.Is('D'); }
+bool IsNext(const KeyInput& in) { return in.Is('N') || in.Is('>'); }
+bool IsPrevious(const KeyInput& in) { return in.Is('P') || in.Is('<'); }
+bool IsJump(const KeyInput& in) { return in.Is('J') || in.Is('#'); }
+bool IsM(const KeyInput& in) { return in.Is('M'); }
+bool IsC(const KeyInput& in) { return in.Is('C'); }
+bool IsO(const KeyInput& in) { return in.Is('O'); }
+bool IsRotate(const KeyInput& in) { return in.Is(',') || in.Is('.'); }
+bool IsEnter(const KeyInput& in) { return in.Low() == CHAR_ENTER; }
+bool IsDel(const KeyInput& in) { return in.Scan() == KEY_DEL; }
+bool IsIns(const KeyInput& in) { return in.Scan() == KEY_INS; }
+bool IsAnyKey(const KeyInput& in) { return in.key != 0; }
+
+// In the order the keys are tested. Where one key could satisfy two entries the order
+// decides: F4 and "A" find Things before anything else; "Q" quits only with qisquit and
+// otherwise saves; the digits zoom before the keypad's arrows move the pointer.
+const Command kCommandTable[] = {
+    {IsF4, FindThingCommand},
+    {IsA, FindThingCommand},
+    {IsQ, QuitKey},
+    {IsEsc, EscapeKey},
+    {IsF1, NotThereYetCommand<&kHelpScreen>},
+    {IsF2OrQ, NotThereYetCommand<&kSaving>},
+    {IsF3, NotThereYetCommand<&kSavingAs>},
+    {IsF5, NotThereYetCommand<&kPreferences>},
+    {IsF8, NotThereYetCommand<&kOperations>},
+    {IsF9, NotThereYetCommand<&kShapes>},
+    {IsF10, NotThereYetCommand<&kChecks>},
+    {IsI, InfoBarKey},
+    {IsPlus, ZoomInKey},
+    {IsMinus, ZoomOutKey},
+    {IsDigit, ZoomDigitKey},
+    {IsArrow, PointerKey},
+    {IsPageKey, PageKey},
+    {IsSpace, SpaceKey},
+    {IsModeKey, ModeKey},
+    {IsGridKey, GridCommand},
+    {IsR, RulerKey},
+    {IsD, DragKey},
+    {IsNext, NextKey},
+    {IsPrevious, PreviousKey},
+    {IsJump, JumpKey},
+    {IsM, MarkKey},
+    {IsC, ClearKey},
+    {IsO, CopyKey},
+    {IsRotate, RotateKey},
+    {IsEnter, EditKey},
+    {IsDel, DeleteKey},
+    {IsIns, NotThereYetCommand<&kInserting>},
+    {IsAnyKey, OtherKey},
+};
+
+}  // namespace
+
+int CommandCharacter(KeyCode key) {
+  int c = CharOf(key);
+  if (c < 32 || c > 126) return 0;
+  if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+  return c;
+}
+
+void DispatchCommand(EditorSession& session, KeyCode key, int character, uint8_t shift) {
+  KeyInput input{key, character, shift};
+  for (const Command& command : kCommandTable) {
+    if (command.takes(input) && command.run(session, input)) return;
+  }
+}
+
+void QuitTest(EditorSession& session) {
+  if (!levelData.levelChanged || AskConfirm(-1, -1, kQuitQuestion, nullptr)) {
+    session.leaving = true;
+    return;
+  }
+  session.redraw = kRedrawFull;
+}
+
+void DropStaleNumbers(EditorSession& session) {
+  const int16_t counts[5] = {levelData.thingCount(), levelData.lineDefCount(), levelData.sideDefCount(),
+                             levelData.vertexCount(), levelData.sectorCount()};
+  if (memcmp(counts, session.objectCounts, sizeof counts) == 0) return;
+  memcpy(session.objectCounts, counts, sizeof counts);
+  ClearSelection(session.selection);
+  session.currentObject = -1;
+  session.shownObject = -1;
+  session.redraw = kRedrawFull;
+}
+
+void EndDrag(EditorSession& session) {
+  // The moved vertices are merged and split here once that clean-up exists.
+  session.dragging = false;
+}
+
+void NotThereYet(EditorSession& session, const char* what) { session.notice = what; }
+
+void DrawNotice(const char* what) {
+  char text[120];
+  snprintf(text, sizeof text, "%s: not in this version yet.", what);
+  int width = 8 * static_cast<int>(strlen(text)) + 20;
+  int x = (screen.screenRight - width) / 2;
+  constexpr int kTop = 22;  // just under the menu bar
+  HidePointer();
+  RaisedPanel(static_cast<int16_t>(x), kTop, static_cast<int16_t>(x + width), kTop + 18);
+  UseColor(WHITE);
+  PrintAt(static_cast<int16_t>(x + 10), kTop + 5, "%s", text);
+  ShowPointer();
+}

@@ -1,0 +1,312 @@
+// The editor's entry from the shell and its event loop: each cycle reads the mouse, keeps
+// the object under the pointer current, redraws what needs it and hands one key, mouse
+// button or menu choice to the command dispatcher.
+#include "editor/editor.h"
+
+#include <algorithm>
+
+#include "dialogs/panel.h"
+#include "editor/commands.h"
+#include "editor/display.h"
+#include "editor/lookup.h"
+#include "editor/menubar.h"
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "gamedef/levelnames.h"
+#include "level/level.h"
+#include "level/texturenames.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+// A created level starts with this much room around the origin (map units).
+constexpr int16_t kNewLevelBound = 4000;
+// The zoom setting is the denominator of the starting scale, within these limits.
+constexpr int16_t kMinZoomSetting = 1, kMaxZoomSetting = 20;
+// The pointer finds objects within this many pixels.
+constexpr int16_t kPointerReach = 4;
+// A left press on these top rows is a click on the menu bar.
+constexpr int16_t kMenuBarBottom = 15;
+// The chirp when the current object changes (Hz, ms).
+constexpr int kNewObjectTone = 50, kNewObjectToneMs = 10;
+
+// Mouse button bits.
+constexpr int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+// The keys that mouse buttons stand for.
+constexpr KeyCode kMarkKey = 0x324d;   // "M"
+constexpr KeyCode kDragKey = 0x2044;   // "D"
+
+// The pointer marks (keyboard cursor or ruler) as they were last drawn, so that they are
+// erased exactly where they are.
+struct Marks {
+  bool drawn = false;
+  bool ruler = false;
+  int16_t x = 0, y = 0;
+};
+Marks marks;
+
+void HidePointer() {
+  if (screen.mousePresent) PointerOff();
+}
+void ShowPointer() {
+  if (screen.mousePresent) PointerOn();
+}
+
+bool MarksWanted(const EditorSession& session) { return settings.fakecursor || session.rulerShown; }
+
+void PlotMarksAt(int16_t x, int16_t y, bool ruler) {
+  int16_t cursorX = screen.cursorX, cursorY = screen.cursorY;
+  screen.cursorX = x;
+  screen.cursorY = y;
+  HidePointer();
+  PlotCursorMarks(ruler);
+  ShowPointer();
+  screen.cursorX = cursorX;
+  screen.cursorY = cursorY;
+}
+
+void EraseMarks() {
+  if (!marks.drawn) return;
+  PlotMarksAt(marks.x, marks.y, marks.ruler);
+  marks.drawn = false;
+}
+
+void DrawMarks(const EditorSession& session) {
+  if (marks.drawn || !MarksWanted(session)) return;
+  marks = {true, session.rulerShown, screen.cursorX, screen.cursorY};
+  PlotMarksAt(marks.x, marks.y, marks.ruler);
+}
+
+// The key a change of the mouse buttons stands for (0 for none).
+KeyCode ButtonCommand(const EditorSession& session, int16_t buttons) {
+  bool swapped = settings.swapbuttons != 0;
+  if (buttons == kLeftButton) return swapped ? KEY_ENTER : kMarkKey;
+  if (buttons == kRightButton) return session.dragging ? KeyCode(0) : kDragKey;
+  if (buttons == (kLeftButton | kRightButton) || buttons == kMiddleButton) {
+    return swapped ? kMarkKey : KEY_ENTER;
+  }
+  if (session.dragging) return kDragKey;
+  if (session.boxOpen) return kMarkKey;
+  return 0;
+}
+
+// The drag step: what is dragged is the selection when the current object is among it,
+// otherwise the current object alone.
+void DragStep(EditorSession& session) {
+  int16_t current = session.currentObject;
+  if (current < 0 || !IsMarked(session.selection, current)) {
+    ClearSelection(session.selection);
+  } else if (session.selection.front() != current) {
+    UnSelectObject(session.selection, current);
+    SelectObject(session.selection, current);
+  }
+  bool onlyForThisStep = false;
+  if (session.selection.empty() && current >= 0) {
+    SelectObject(session.selection, current);
+    onlyForThisStep = true;
+  }
+  if (session.selection.empty()) {
+    ErrorBeep();
+    session.dragging = false;
+    return;
+  }
+  // The selection follows the pointer here once objects can be moved.
+  if (onlyForThisStep) ClearSelection(session.selection);
+}
+
+void LookUpCurrentObject(EditorSession& session) {
+  session.shownObject = session.currentObject;
+  if (WithShift(BiosShiftState())) return;
+  int16_t found = FindObjectAt(session.activeMode, ScreenToMapX(int16_t(screen.cursorX - kPointerReach)),
+                               ScreenToMapY(int16_t(screen.cursorY - kPointerReach)),
+                               ScreenToMapX(int16_t(screen.cursorX + kPointerReach)),
+                               ScreenToMapY(int16_t(screen.cursorY + kPointerReach)));
+  if (found >= 0) session.currentObject = found;
+}
+
+void Redraw(EditorSession& session) {
+  if (session.redraw == kRedrawNone && session.lastRedraw == kRedrawQuick) session.redraw = kRedrawFull;
+  if (session.redraw == kRedrawNone) return;
+  HidePointer();
+  if (session.redraw == kRedrawFull) {
+    DrawFullMap(session.activeMode, session.gridStep, session.gridVisible);
+    HighlightMarked(session.activeMode, session.selection);
+  } else {
+    DrawMapQuick();
+  }
+  ShowPointer();
+  marks.drawn = false;  // the picture under them is new
+}
+
+void CurrentObjectFeedback(EditorSession& session) {
+  if (session.redraw != kRedrawFull && session.currentObject == session.shownObject && !session.infoPending) {
+    return;
+  }
+  session.infoPending = false;
+  HidePointer();
+  if (session.redraw == kRedrawNone && session.shownObject >= 0) {
+    HighlightOne(session.activeMode, session.shownObject, YELLOW);
+  }
+  if (session.currentObject != session.shownObject) {
+    PlayTone(kNewObjectTone, kNewObjectToneMs);
+    session.shownObject = session.currentObject;
+  }
+  if (session.currentObject >= 0) HighlightOne(session.activeMode, session.currentObject, YELLOW);
+  if (BiosKeyWaiting()) {
+    session.infoPending = true;
+  } else {
+    ShowObjectPanel(session.activeMode, session.currentObject);
+  }
+  ShowPointer();
+}
+
+void CoordinateReadout(EditorSession& session) {
+  if (session.redraw != kRedrawFull && screen.cursorX == session.shownX && screen.cursorY == session.shownY) {
+    return;
+  }
+  HidePointer();
+  UseColor(DARKGRAY);
+  FillBox(static_cast<int16_t>(screen.screenRight - 170), 5, static_cast<int16_t>(screen.screenRight - 50), 12);
+  UseColor(BLUE);
+  PrintAt(static_cast<int16_t>(screen.screenRight - 170), 5, "%d, %d", ScreenToMapX(screen.cursorX),
+          ScreenToMapY(screen.cursorY));
+  ShowPointer();
+  session.shownX = screen.cursorX;
+  session.shownY = screen.cursorY;
+}
+
+// Hands one key to the menu bar (with Alt) and the dispatcher.
+void HandleKey(EditorSession& session, KeyCode key, uint8_t shift) {
+  if (shift & kAltBit) {
+    key = MenuBarCommand(session, key);
+    session.redraw = kRedrawFull;
+  }
+  if (key == kAboutKey) {
+    NotYetAvailable();
+    session.redraw = kRedrawFull;
+    key = 0;  // handled: it must not reach the dispatcher's beep
+  }
+  int character = CommandCharacter(key);
+  EraseMarks();
+  DispatchCommand(session, key, character, shift);
+  DropStaleNumbers(session);
+  if (!session.leaving) DrawMarks(session);
+}
+
+}  // namespace
+
+void StartEditorSession(EditorSession& session, bool newLevel) {
+  session = EditorSession{};
+  marks = Marks{};
+  levelData.levelChanged = false;
+  // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
+  levelData.mapChanged = newLevel;
+  settings.zoom = std::clamp(settings.zoom, kMinZoomSetting, kMaxZoomSetting);
+  screen.pixelsPerUnit = static_cast<float>(1.0 / settings.zoom);
+  CenterMapAt(static_cast<int16_t>((int32_t(levelData.boundMinX) + levelData.boundMaxX) / 2),
+              static_cast<int16_t>((int32_t(levelData.boundMinY) + levelData.boundMaxY) / 2));
+  if (screen.mousePresent) {
+    UnclampPointer();
+    WarpPointer(screen.cursorX, screen.cursorY);
+    PointerOn();
+    session.lastButtons = 0;
+  } else {
+    settings.fakecursor = 1;
+  }
+  DropStaleNumbers(session);
+}
+
+void EditorLoopCycle(EditorSession& session) {
+  KeyCode key = 0;
+  uint8_t shift = 0;
+  bool news = false;
+
+  if (screen.mousePresent) {
+    int16_t x = screen.cursorX, y = screen.cursorY, buttons = 0;
+    EraseMarks();
+    PollMouse(&screen.cursorX, &screen.cursorY, &buttons);
+    DrawMarks(session);
+    if (buttons == kLeftButton && screen.cursorY <= kMenuBarBottom) {
+      key = MenuBarZoneKey(screen.cursorX);
+      shift = kAltBit;
+      if (key == 0) ErrorBeep();
+    } else if (buttons != session.lastButtons) {
+      key = ButtonCommand(session, buttons);
+      shift = BiosShiftState();
+    }
+    news = buttons != session.lastButtons || x != screen.cursorX || y != screen.cursorY;
+    session.lastButtons = buttons;
+  }
+
+  if (session.dragging) {
+    DragStep(session);
+  } else if (session.boxOpen) {
+    DrawRubberBox(session);
+  } else if (!session.infoPending) {
+    LookUpCurrentObject(session);
+  }
+
+  Redraw(session);
+  if (session.notice != nullptr) {
+    HidePointer();
+    DrawNotice(session.notice);
+    ShowPointer();
+    session.notice = nullptr;
+  }
+  CurrentObjectFeedback(session);
+  if (session.redraw != kRedrawNone) DrawMarks(session);
+  CoordinateReadout(session);
+  session.lastRedraw = session.redraw;
+  session.redraw = kRedrawNone;
+
+  if (key != 0 || BiosKeyWaiting()) {
+    if (key == 0) {
+      key = BiosReadKey();
+      shift = BiosShiftState();
+    }
+    news = true;
+    HandleKey(session, key, shift);
+    if (session.leaving) return;
+  }
+
+  if (!(BiosShiftState() & kScrollLockBit)) EdgeScroll(session);
+  // Nothing to do until the next event: let the processor rest.
+  if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) IdleWait();
+}
+
+void EditorEventLoop(bool newLevel) {
+  EditorSession session;
+  StartEditorSession(session, newLevel);
+  while (!session.leaving) EditorLoopCycle(session);
+  EraseMarks();
+  HidePointer();
+}
+
+void RunEditor(bool newLevel) {
+  StartMoveStep();
+  LoadWallTextureNames();
+  LoadFlatNames();
+  EnterGraphicsMode();
+  StartMouse();
+  if (currentLevelName.empty()) PickLevel();
+  if (currentLevelName.empty()) {
+    LeaveGraphicsMode();
+  } else {
+    WipeMapArea(0);
+    LoadLevel();
+    if (newLevel) {
+      FreeLevel();
+      levelData.boundMinX = levelData.boundMinY = -kNewLevelBound;
+      levelData.boundMaxX = levelData.boundMaxY = kNewLevelBound;
+    }
+    WriteLog(": Editing %s...\n", currentLevelName.c_str());
+    EditorEventLoop(newLevel);
+    WriteLog(": Finished editing %s...\n", currentLevelName.c_str());
+    LeaveGraphicsMode();
+    FreeLevel();
+    levelData.levelEntry = kNoEntry;
+    currentLevelName.clear();
+  }
+  FreeWallTextureNames();
+  FreeFlatNames();
+}

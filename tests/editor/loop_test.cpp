@@ -1,0 +1,210 @@
+// The editor loop, cycle by cycle, on levels built in code: the current object follows the
+// pointer, the menu bar takes clicks, the screen edges scroll, the About box is no beep,
+// and a created level starts out needing a rebuild.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/menubar.h"
+#include "frame/settings.h"
+#include "gamedef/levelnames.h"
+#include "gamedef/types.h"
+#include "level/level.h"
+#include "level/save.h"
+#include "tests/builder/levels.h"
+#include "tests/editor/loop_fixture.h"
+#include "ui/graphics.h"
+#include "wad/wad.h"
+
+namespace {
+
+using LoopTest = EditorLoopTest;
+
+// Runs `cycles` loop cycles.
+void Cycles(EditorSession& session, int cycles) {
+  for (int i = 0; i < cycles && !session.leaving; ++i) EditorLoopCycle(session);
+}
+
+std::string MouseAt(int x, int y) { return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+
+TEST_F(LoopTest, CurrentObjectFollowsThePointerAndStaysOverEmptySpace) {
+  MakeThreeThings();  // Things at x = -200, 0, 200
+  settings.zoom = 1;
+  Start();
+  settings.select0 = 1;
+  const int y = screen.screenMidY;
+  const int thing0 = screen.screenMidX - 200, thing2 = screen.screenMidX + 200;
+  // Each new script puts the pointer where its mouse item says at the next poll.
+  Script(MouseAt(thing0 + 3, y + 2));
+  Cycles(session, 3);
+  EXPECT_EQ(session.currentObject, 0) << "within 4 pixels of Thing 0";
+  Script(MouseAt(thing0 + 60, y));
+  Cycles(session, 3);
+  EXPECT_EQ(session.currentObject, 0) << "empty space keeps the object current";
+  Script(MouseAt(thing2 - 1, y - 3));
+  Cycles(session, 3);
+  EXPECT_EQ(session.currentObject, 2);
+  Script("hold Shift\n" + MouseAt(thing0, y));
+  Cycles(session, 3);
+  EXPECT_EQ(session.currentObject, 2) << "Shift held freezes the current object";
+  Script(MouseAt(thing0, y));
+  Cycles(session, 3);
+  EXPECT_EQ(session.currentObject, 0) << "released, the object under the pointer";
+  EXPECT_EQ(session.shownObject, 0);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(LoopTest, ClicksOnTheMenuBar) {
+  MakeRoomWithThing();
+  Start();
+  // Between the titles, then on Misc (a tool menu: its notice), then File, cancelled.
+  Script(MouseAt(5, 5) + "press left\nrelease left\nidle 2\n" + MouseAt(250, 8) +
+         "press left\nrelease left\nidle 2\n" + MouseAt(30, 8) + "press left\nrelease left\nkey Esc\nidle 2\n");
+  Cycles(session, 4);
+  EXPECT_EQ(Beeps(), 1) << "x = 5 is no title";
+  Script(MouseAt(250, 8) + "press left\nrelease left\nidle 3\n");
+  Cycles(session, 4);
+  EXPECT_EQ(Beeps(), 0);
+  EXPECT_EQ(session.notice, nullptr) << "drawn after the redraw";
+  EXPECT_EQ(session.redraw, kRedrawNone);
+}
+
+TEST_F(LoopTest, AboutShowsItsBoxAndDoesNotBeepAgain) {
+  MakeRoomWithThing();
+  Start();
+  // Alt+H opens Help; "a" picks About, whose box beeps once and waits for a key.
+  Script("key Alt+H\nkey a\nkey Space\nidle 2\n");
+  Cycles(session, 4);
+  EXPECT_EQ(Beeps(), 1) << "the box's own beep, and not the unknown-key beep after it";
+  EXPECT_FALSE(session.leaving);
+}
+
+TEST_F(LoopTest, MenuChoiceActsAsItsKey) {
+  MakeRoomWithThing();
+  Start();
+  // Modes, then "Next mode" (Tab): Things to Vertices.
+  Script("key Alt+M\nkey n\nidle 2\n");
+  Cycles(session, 3);
+  EXPECT_EQ(session.activeMode, OBJ_VERTEXES);
+  // File, Quit: "Q" saves when qisquit is off.
+  Script("key Alt+F\nkey q\nidle 2\n");
+  Cycles(session, 3);
+  EXPECT_FALSE(session.leaving);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(LoopTest, EscLeavesTheLoop) {
+  MakeRoomWithThing();
+  Start();
+  Script("idle 3\nkey Esc\n");
+  RunLoop();
+  EXPECT_TRUE(session.leaving);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(LoopTest, MouseAtAnEdgeScrollsUnlessScrollLockIsOn) {
+  MakeRoomWithThing();  // bounds 0..128
+  settings.zoom = 1;
+  Start();
+  int16_t x0 = screen.mapCenterX;
+  Script("hold ScrollLock\n" + MouseAt(0, 200) + "idle 3\n");
+  Cycles(session, 4);
+  EXPECT_EQ(screen.mapCenterX, x0) << "Scroll Lock on";
+  Script(MouseAt(0, 200));
+  Cycles(session, 1);
+  EXPECT_EQ(screen.mapCenterX, x0 - 2 * editorView.moveStep) << "one step of 2 x moveStep";
+  Cycles(session, 1);
+  EXPECT_EQ(screen.mapCenterX, x0 - 4 * editorView.moveStep) << "it keeps scrolling";
+  // Past the left bound the scrolling stops.
+  Script(MouseAt(0, 200) + "idle 200\n");
+  Cycles(session, 150);
+  EXPECT_LT(screen.mapCenterX, 0);
+  EXPECT_GE(screen.mapCenterX, 0 - 2 * editorView.moveStep);
+}
+
+TEST_F(LoopTest, KeyboardCursorIsPushedBackFromTheBorder) {
+  MakeRoomWithThing();
+  setenv("VORN_NOMOUSE", "1", 1);
+  StartMouse();
+  unsetenv("VORN_NOMOUSE");
+  ASSERT_FALSE(screen.mousePresent);
+  settings.zoom = 1;
+  Start();
+  EXPECT_TRUE(settings.fakecursor) << "without a mouse the keyboard cursor is drawn";
+  screen.cursorX = 25;
+  int16_t x0 = screen.mapCenterX;
+  Script("key Left\nidle 2\n");
+  Cycles(session, 1);
+  EXPECT_EQ(screen.cursorX, 25) << "into the 20-pixel border and pushed back by one step";
+  EXPECT_EQ(screen.mapCenterX, x0 - 20) << "and the map scrolled once";
+  Cycles(session, 2);
+  EXPECT_EQ(screen.mapCenterX, x0 - 20) << "once only";
+}
+
+TEST_F(LoopTest, LargeScrollIsLimitedLikeTheZoom) {
+  for (auto [setting, limited] : {std::pair{0, 1}, {-5, 1}, {101, 100}, {30000, 100}, {10, 10}}) {
+    settings.largescroll = int16_t(setting);
+    StartMoveStep();
+    EXPECT_EQ(settings.largescroll, limited) << setting;
+    EXPECT_EQ(editorView.moveStep, limited) << setting;
+  }
+}
+
+TEST_F(LoopTest, ACreatedLevelStartsWithItsShapeChanged) {
+  MakeRoomWithThing();
+  levelData.levelChanged = levelData.mapChanged = true;
+  Start(false);
+  EXPECT_FALSE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged);
+  Start(true);
+  EXPECT_FALSE(levelData.levelChanged) << "nothing to ask on leaving";
+  EXPECT_TRUE(levelData.mapChanged) << "its first save offers the rebuild";
+}
+
+// A created level saved without the rebuild: its derived entries are empty, never those of
+// the level whose name it took.
+TEST_F(LoopTest, ACreatedLevelSavedWithoutRebuildHasNoBorrowedNodes) {
+  TempFolder folder;
+  MakeTwoRooms();
+  Bytes fakeNodes(28 * 3, 0x5a);
+  WadBuilder main;
+  main.magic = "IWAD";
+  auto records = [](int bytes) { return Bytes(size_t(bytes), 0); };
+  main.Add("MAP01")
+      .Add("THINGS", records(10))
+      .Add("LINEDEFS", records(14))
+      .Add("SIDEDEFS", records(30))
+      .Add("VERTEXES", records(8))
+      .Add("SEGS", fakeNodes)
+      .Add("SSECTORS", fakeNodes)
+      .Add("NODES", fakeNodes)
+      .Add("SECTORS", records(26))
+      .Add("REJECT", fakeNodes)
+      .Add("BLOCKMAP", fakeNodes);
+  main.WriteTo("MAIN.WAD");
+  testing::internal::CaptureStdout();
+  LoadMainWad("MAIN.WAD");
+  testing::internal::GetCapturedStdout();
+
+  // As RunEditor does for Create: the marker read, then an empty level of that name.
+  currentLevelName = "MAP01";
+  LoadLevel();
+  FreeLevel();
+  MakeSquareRoom();
+  Start(true);
+  Script("key n\n");  // no rebuild
+  SaveOptions options;
+  options.screen = false;
+  options.reload = false;
+  SaveResult result = SaveLevel("NEW.WAD", options);
+  ASSERT_TRUE(result.saved);
+  EXPECT_FALSE(result.rebuilt);
+  for (int part : {kSegsPart, kSSectorsPart, kNodesPart, kRejectPart, kBlockmapPart}) {
+    EXPECT_EQ(result.sizes[part], 0) << kLevelPartNames[part];
+  }
+  EXPECT_EQ(result.sizes[kVertexesPart], 4 * 4) << "the room's own vertices";
+  EXPECT_TRUE(levelData.mapChanged) << "still to be rebuilt";
+  CloseAllWads();
+}
+
+}  // namespace

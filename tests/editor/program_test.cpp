@@ -1,0 +1,187 @@
+// The real program, headless, on Freedoom: EDIT and CREATE from the shell open the editor
+// on the level, its shots show the map, the bars and the highlight where the screen layout
+// puts them, modes and zoom change what they show, and Esc goes back to the shell.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "level/level.h"
+#include "tests/builder/levels.h"
+#include "tests/editor/program_pictures.h"
+#include "ui/graphics.h"
+
+namespace {
+
+// The 640x480 screen of the default video mode.
+constexpr int kRight = 639, kBottom = 479, kMidX = 319, kMidY = 239;
+// Texts of the information bar and the coordinate readout sit here.
+constexpr int kInfoBarTextY = kBottom - 9;
+constexpr int kScaleX = kRight - 176;
+constexpr int kReadoutX = kRight - 170, kReadoutY = 5;
+
+const char* const kPrompt = "[? for help]> ";
+
+struct Colours {
+  uint8_t black = PaletteIndexOf("doom2", BLACK);
+  uint8_t blue = PaletteIndexOf("doom2", BLUE);
+  uint8_t lightGray = PaletteIndexOf("doom2", LIGHTGRAY);
+  uint8_t darkGray = PaletteIndexOf("doom2", DARKGRAY);
+  uint8_t lightGreen = PaletteIndexOf("doom2", LIGHTGREEN);
+  uint8_t yellow = PaletteIndexOf("doom2", YELLOW);
+  uint8_t white = PaletteIndexOf("doom2", WHITE);
+};
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Skips (or fails under CI) when the IWAD is missing.
+#define REQUIRE_IWAD(path, name)                                           \
+  std::string path = FreedoomIwad(name);                                   \
+  if (path.empty()) {                                                      \
+    if (getenv("CI") != nullptr) FAIL() << name << " is missing";          \
+    GTEST_SKIP() << name << " is missing";                                 \
+  }
+
+// The map centre the editor starts on: the middle of the bounds of the level's used vertices.
+void StartCentre(const std::string& wad, const std::string& level, int* x, int* y) {
+  ASSERT_TRUE(ReadWadLevel(wad, level));
+  *x = (levelData.boundMinX + levelData.boundMaxX) / 2;
+  *y = (levelData.boundMinY + levelData.boundMaxY) / 2;
+  ClearLevel();
+}
+
+TEST(EditorProgram, EditShowsTheLevelAndEscGoesBackToTheShell) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nW\nQ\n", "idle 3\nshot start.png\nkey Esc\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(Occurrences(run.output, kPrompt), 3) << run.output;
+  EXPECT_NE(run.output.find("IWAD  (Main wad file)"), std::string::npos) << "the shell works on";
+  EXPECT_NE(run.output.find("Goodbye..."), std::string::npos);
+
+  Colours c;
+  Shot shot = ReadShot("start.png");
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  EXPECT_EQ(shot.At(0, 0), c.lightGray) << "the menu bar's light top edge";
+  EXPECT_EQ(shot.At(300, 2), c.darkGray) << "the menu bar's fill";
+  EXPECT_TRUE(ShotShowsText(shot, 5, kInfoBarTextY, "Editing Things on E1M1", c.black));
+  EXPECT_TRUE(ShotShowsText(shot, kScaleX, kInfoBarTextY, "Scale: 1/8  Grid: 0", c.black));
+  // The pointer starts at the screen centre, on the middle of the map.
+  int x = 0, y = 0;
+  StartCentre(wad, "E1M1", &x, &y);
+  std::string readout = std::to_string(x) + ", " + std::to_string(y);
+  EXPECT_TRUE(ShotShowsText(shot, kReadoutX, kReadoutY, readout, c.blue)) << readout;
+  EXPECT_EQ(shot.At(kReadoutX - 1, kReadoutY + 7), c.darkGray);
+  int drawn = shot.Count(0, 17, kRight, kBottom - 13, c.black);
+  EXPECT_LT(drawn, 640 * 450 - 2000) << "the map's lines and Things cover thousands of pixels";
+}
+
+TEST(EditorProgram, JumpZoomAndModeChangeOnMap01) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  std::vector<WadThing> things = ReadWadThings(wad, "MAP01");
+  int player = -1;
+  for (size_t i = 0; i < things.size(); ++i) {
+    if (things[i].type == 1) player = int(i);
+  }
+  ASSERT_GE(player, 0) << "MAP01 has a player 1 start";
+  TempFolder folder;
+  // "E 1" makes MAP01 with DOOM II's level names. The pointer rests at the centre; J jumps
+  // to the player start (the view centred on it); "1" zooms to full size around it.
+  const std::string script = "mouse 319 239\nidle 3\nkey J\ntext \"" + std::to_string(player) +
+                             "\"\nkey Enter\nidle 3\nkey 1\nidle 3\nshot things.png\n"
+                             "key Tab\nidle 3\nshot vertices.png\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1\nQ\n", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(Occurrences(run.output, kPrompt), 2);
+
+  Colours c;
+  Shot shot = ReadShot("things.png");
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_TRUE(ShotShowsText(shot, 5, kInfoBarTextY, "Editing Things on MAP01", c.black));
+  EXPECT_TRUE(ShotShowsText(shot, kScaleX, kInfoBarTextY, "Scale: 1/1  Grid: 0", c.black));
+  std::string readout = std::to_string(things[player].x) + ", " + std::to_string(things[player].y);
+  EXPECT_TRUE(ShotShowsText(shot, kReadoutX, kReadoutY, readout, c.blue)) << readout;
+  // The current Thing's highlight: a YELLOW square 1.5 radii (24 units) out from its centre.
+  const int f = 24;
+  int top = shot.Count(kMidX - f + 1, kMidY - f, kMidX + f - 1, kMidY - f, c.yellow);
+  int bottom = shot.Count(kMidX - f + 1, kMidY + f, kMidX + f - 1, kMidY + f, c.yellow);
+  int left = shot.Count(kMidX - f, kMidY - f + 1, kMidX - f, kMidY + f - 1, c.yellow);
+  int right = shot.Count(kMidX + f, kMidY - f + 1, kMidX + f, kMidY + f - 1, c.yellow);
+  EXPECT_GT(top + bottom + left + right, 4 * 40) << top << " " << bottom << " " << left << " " << right;
+  EXPECT_LT(shot.Count(kMidX - 80, kMidY - 80, kMidX + 80, kMidY - 60, c.yellow), 20)
+      << "nothing else highlighted just above it";
+
+  Shot vertices = ReadShot("vertices.png");
+  ASSERT_EQ(vertices.width, 640);
+  EXPECT_TRUE(ShotShowsText(vertices, 5, kInfoBarTextY, "Editing Vertices on MAP01", c.black))
+      << "Tab goes from Things to Vertices";
+  // The player start's circle is gone in Vertices mode, where Things are grey crosses, and
+  // the vertices show as LIGHTGREEN squares.
+  // Its circle of radius 16 passes through the box up and right of its centre.
+  const int box = 5 * 5;
+  EXPECT_LT(shot.Count(kMidX + 9, kMidY - 13, kMidX + 13, kMidY - 9, c.black), box);
+  EXPECT_EQ(vertices.Count(kMidX + 9, kMidY - 13, kMidX + 13, kMidY - 9, c.black), box);
+  EXPECT_EQ(vertices.Count(kMidX - 17, kMidY - 17, kMidX + 17, kMidY + 17, c.lightGreen), 0);
+  EXPECT_GT(vertices.Count(0, 17, kRight, kBottom - 13, c.lightGreen), 100);
+}
+
+TEST(EditorProgram, EditWithoutALevelLetsTheUserPickOne) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  RunResult run = RunEditorScript({"-w", wad}, "E\nE\nQ\n",
+                                  "idle 2\nkey Esc\nidle 2\ntext \"E1M2\"\nkey Enter\nidle 3\n"
+                                  "shot e1m2.png\nkey Esc\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(Occurrences(run.output, kPrompt), 3) << "the cancelled choice went back to the shell";
+  EXPECT_EQ(Occurrences(run.output, "Switching to graphics mode..."), 2);
+  Shot shot = ReadShot("e1m2.png");
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_TRUE(ShotShowsText(shot, 5, kInfoBarTextY, "Editing Things on E1M2", Colours{}.black));
+}
+
+TEST(EditorProgram, CreateStartsAnEmptyLevelCentredOnTheOrigin) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  RunResult run = RunEditorScript({"-w", wad}, "C 1 1\nQ\n", "idle 3\nshot new.png\nkey Esc\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(Occurrences(run.output, kPrompt), 2) << "Esc leaves at once: nothing to save yet";
+  Colours c;
+  Shot shot = ReadShot("new.png");
+  ASSERT_EQ(shot.width, 640);
+  // The marker's name is gone with the loaded level; the title takes the level's name.
+  EXPECT_TRUE(ShotShowsText(shot, 5, kInfoBarTextY, "Editing Things on E1M1", c.black));
+  EXPECT_TRUE(ShotShowsText(shot, kReadoutX, kReadoutY, "0, 0", c.blue));
+  EXPECT_EQ(shot.Count(0, 17, kRight, 300, c.black), 640 * 284) << "no objects on the map";
+}
+
+TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 2\nshot q.png\nkey Esc\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  Shot shot = ReadShot("q.png");
+  ASSERT_EQ(shot.width, 640);
+  const std::string notice = "Saving: not in this version yet.";
+  int width = 8 * int(notice.size()) + 20;
+  EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
+
+  RunResult quits = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\n", "qisquit = yes\n");
+  ASSERT_EQ(quits.exitCode, 0) << quits.output << quits.errors;
+  EXPECT_EQ(Occurrences(quits.output, kPrompt), 2);
+}
+
+TEST(EditorProgram, ALevelTheWadLacksIsFatal) {
+  REQUIRE_IWAD(wad, "freedoom1.wad");
+  TempFolder folder;
+  RunResult run = RunEditorScript({"-w", wad}, "E 9 9\nQ\n", "");
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_NE(run.output.find("level data not found"), std::string::npos) << run.output;
+}
+
+}  // namespace
