@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dialogs/preferences.h"
 #include "editor/display.h"
 #include "editor/lookup.h"
 #include "editor/navigate.h"
@@ -93,7 +94,6 @@ bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
 const char* const kHelpScreen = "The help screen";
 const char* const kSaving = "Saving";
 const char* const kSavingAs = "Saving under another name";
-const char* const kPreferences = "The preferences";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
 const char* const kChecks = "The level checks";
@@ -299,6 +299,13 @@ bool OtherKey(EditorSession&, const KeyInput&) {
   return true;
 }
 
+bool PreferencesKey(EditorSession& session, const KeyInput&) {
+  ResetModes(session);
+  PreferencesMenu(-1, -1);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
 // ---- Key tests ---------------------------------------------------------------------------
 
 bool IsF4(const KeyInput& in) { return in.key == KEY_F4; }
@@ -355,7 +362,7 @@ const Command kCommandTable[] = {
     {IsF1, NotThereYetCommand<&kHelpScreen>},
     {IsF2OrQ, NotThereYetCommand<&kSaving>},
     {IsF3, NotThereYetCommand<&kSavingAs>},
-    {IsF5, NotThereYetCommand<&kPreferences>},
+    {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
     {IsF9, NotThereYetCommand<&kShapes>},
     {IsF10, NotThereYetCommand<&kChecks>},

@@ -170,7 +170,7 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
   };
   const Case cases[] = {
       {"F1", false, "The help screen"},      {"F2", false, "Saving"},
-      {"F3", false, "Saving under another name"}, {"F5", false, "The preferences"},
+      {"F3", false, "Saving under another name"},
       {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
       {"F10", false, "The level checks"},    {"Ins", false, "Inserting objects"},
       {"D", false, "Moving objects"},        {",", false, "Turning Things"},
