@@ -3,10 +3,14 @@
 // leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "dialogs/preferences.h"
+#include "editor/objects.h"
+#include "gamedef/types.h"
+#include "level/level.h"
 #include "level/texturenames.h"
 #include "tests/ui/menus_fixture.h"
 
@@ -111,6 +115,29 @@ TEST_F(PreferencesTest, MenuAndChoosersWhereTheyBelong) {
   PreferencesMenu(30, 40);
   EXPECT_TRUE(ShowsText(40, 48, "Preferences", YELLOW));
   EXPECT_TRUE(ShowsText(72 + 10, 74 + 8, "Choose Normal Texture", LIGHTGRAY));
+}
+
+std::string NameOf(const char stored[8]) { return std::string(stored, strnlen(stored, 8)); }
+
+// What the menu set is what the editor gives the objects it makes next.
+TEST_F(PreferencesTest, NextNewObjectsTakeTheChangedDefaults) {
+  FreeLevel();
+  for (const char* script : {"key 1\ntext \"BRICK1\"\nkey Enter", "key 4\nkey End\nkey Enter",
+                             "key 6\nkey -\nkey 8\nkey Enter", "key 7\ntext \"96\"\nkey Enter"}) {
+    Script(script);
+    PreferencesMenu(-1, -1);
+  }
+  int16_t sector = AddObject(OBJ_SECTORS, kDefaultSource, 0, 0);
+  int16_t side = AddObject(OBJ_SIDEDEFS, kDefaultSource, 0, 0);
+  ASSERT_EQ(sector, 0);
+  ASSERT_EQ(side, 0);
+  const Sector& made = levelData.sectorArray[0];
+  EXPECT_EQ(made.floorHeight, -8);
+  EXPECT_EQ(made.ceilingHeight, 96);
+  EXPECT_EQ(NameOf(made.floorTexture), "NUKAGE1");
+  EXPECT_EQ(NameOf(made.ceilingTexture), "DEM1_5");
+  EXPECT_EQ(NameOf(levelData.sideDefArray[0].normalTexture), "BRICK1");
+  FreeLevel();
 }
 
 }  // namespace
