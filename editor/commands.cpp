@@ -6,8 +6,11 @@
 
 #include "dialogs/preferences.h"
 #include "editor/display.h"
+#include "editor/editkeys.h"
+#include "editor/helpscreen.h"
 #include "editor/lookup.h"
 #include "editor/navigate.h"
+#include "editor/savelevel.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
@@ -91,18 +94,28 @@ bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-const char* const kHelpScreen = "The help screen";
-const char* const kSaving = "Saving";
-const char* const kSavingAs = "Saving under another name";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
 const char* const kChecks = "The level checks";
-const char* const kMoving = "Moving objects";
-const char* const kCopying = "Copying objects";
-const char* const kRotating = "Turning Things";
 const char* const kEditing = "Editing objects";
-const char* const kDeleting = "Deleting objects";
-const char* const kInserting = "Inserting objects";
+
+bool HelpKey(EditorSession& session, const KeyInput&) {
+  ShowHelpScreen(session.activeMode, session.gridStep);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevel();
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveAsKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevelAs();
+  session.redraw = kRedrawFull;
+  return true;
+}
 
 bool InfoBarKey(EditorSession& session, const KeyInput&) {
   SwitchInfoBar(session);
@@ -184,7 +197,7 @@ bool DragKey(EditorSession& session, const KeyInput&) {
   if (session.dragging) {
     EndDrag(session);
   } else {
-    NotThereYet(session, kMoving);
+    StartDrag(session);
   }
   return true;
 }
@@ -284,13 +297,26 @@ bool WithCurrentObject(EditorSession& session, const char* what) {
   return true;
 }
 
-bool CopyKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kCopying); }
+bool CopyKey(EditorSession& session, const KeyInput&) {
+  if (session.currentObject < 0) return false;
+  CopyCommand(session);
+  return true;
+}
 bool EditKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kEditing); }
-bool DeleteKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kDeleting); }
+bool DeleteKey(EditorSession& session, const KeyInput&) {
+  if (session.currentObject < 0) return false;
+  DeleteCommand(session);
+  return true;
+}
 
-bool RotateKey(EditorSession& session, const KeyInput&) {
+bool RotateKey(EditorSession& session, const KeyInput& input) {
   // Outside Things mode the comma and the period do nothing, without a beep.
-  if (session.activeMode == OBJ_THINGS) NotThereYet(session, kRotating);
+  if (session.activeMode == OBJ_THINGS) TurnThingsCommand(session, input.character);
+  return true;
+}
+
+bool InsertKey(EditorSession& session, const KeyInput& input) {
+  InsertCommand(session, WithShift(input.shift));
   return true;
 }
 
@@ -359,9 +385,9 @@ const Command kCommandTable[] = {
     {IsA, FindThingCommand},
     {IsQ, QuitKey},
     {IsEsc, EscapeKey},
-    {IsF1, NotThereYetCommand<&kHelpScreen>},
-    {IsF2OrQ, NotThereYetCommand<&kSaving>},
-    {IsF3, NotThereYetCommand<&kSavingAs>},
+    {IsF1, HelpKey},
+    {IsF2OrQ, SaveKey},
+    {IsF3, SaveAsKey},
     {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
     {IsF9, NotThereYetCommand<&kShapes>},
@@ -386,7 +412,7 @@ const Command kCommandTable[] = {
     {IsRotate, RotateKey},
     {IsEnter, EditKey},
     {IsDel, DeleteKey},
-    {IsIns, NotThereYetCommand<&kInserting>},
+    {IsIns, InsertKey},
     {IsAnyKey, OtherKey},
 };
 
@@ -426,8 +452,8 @@ void DropStaleNumbers(EditorSession& session) {
 }
 
 void EndDrag(EditorSession& session) {
-  // The moved vertices are merged and split here once that clean-up exists.
   session.dragging = false;
+  ResolveDraggedVertices(session);
 }
 
 void NotThereYet(EditorSession& session, const char* what) { session.notice = what; }

@@ -10,6 +10,7 @@
 #include "editor/display.h"
 #include "editor/lookup.h"
 #include "editor/menubar.h"
+#include "editor/objects.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
@@ -110,7 +111,10 @@ void DragStep(EditorSession& session) {
     session.dragging = false;
     return;
   }
-  // The selection follows the pointer here once objects can be moved.
+  if (MoveSelectionTo(session.activeMode, session.selection, ScreenToMapX(screen.cursorX),
+                      ScreenToMapY(screen.cursorY), session.gridStep)) {
+    session.redraw = kRedrawFull;
+  }
   if (onlyForThisStep) ClearSelection(session.selection);
 }
 

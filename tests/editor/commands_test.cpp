@@ -172,10 +172,7 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
       {"F1", false, "The help screen"},      {"F2", false, "Saving"},
       {"F3", false, "Saving under another name"},
       {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
-      {"F10", false, "The level checks"},    {"Ins", false, "Inserting objects"},
-      {"D", false, "Moving objects"},        {",", false, "Turning Things"},
-      {".", false, "Turning Things"},        {"O", true, "Copying objects"},
-      {"Enter", true, "Editing objects"},    {"Del", true, "Deleting objects"},
+      {"F10", false, "The level checks"},    {"Enter", true, "Editing objects"},
   };
   for (const Case& c : cases) {
     session = EditorSession{};
