@@ -42,7 +42,8 @@ bool WalkColumn(const std::vector<uint8_t>& data, size_t offset, PostFunction po
   }
 }
 
-// The column offsets of a patch, or false when the header or the offset table is outside it.
+// The number of columns of a patch in *width; false when the header or the table of column
+// offsets lies outside the entry, or the header claims no columns or a negative height.
 bool ColumnTable(const std::vector<uint8_t>& data, int* width) {
   if (data.size() < kPatchHeaderBytes) return false;
   int columns = ReadLE16(data.data());

@@ -43,9 +43,10 @@ WadBuilder MakeViewerWad() {
                           {"BADINDEX", 16, 16, {{0, 0, 1}, {0, 0, 99}}},
                           {"ZEROW", 0, 16, {{0, 0, 1}}},
                           {"BROKEN", 16, 16, {{0, 0, 4}, {8, 8, 1}}},
+                          {"WIDE", 300, 140, {{0, 0, 5}}},
                       }));
   wad.Add("TEXTURE2", MakeTextureEntry({{"ONLYTWO", 8, 8, {{0, 0, 1}}}, {"TALL64", 10, 10, {}}}));
-  wad.Add("PNAMES", MakePnames({"BIG", "RED", "blue", "GREEN", "BADPATCH"}));
+  wad.Add("PNAMES", MakePnames({"BIG", "RED", "blue", "GREEN", "BADPATCH", "WIDEPAT"}));
   wad.Add("BIG", MakeSolidPatch(80, 80, kBig));
   wad.Add("RED", MakeSolidPatch(8, 16, kRed));
   wad.Add("BLUE", MakeSolidPatch(8, 16, kBlue));
@@ -53,6 +54,7 @@ WadBuilder MakeViewerWad() {
   Bytes badPatch = MakeSolidPatch(4, 4, kRed);
   badPatch[12] = 0xF0;  // the second column's offset lies past the end
   wad.Add("BADPATCH", badPatch);
+  wad.Add("WIDEPAT", MakeSolidPatch(300, 140, kBig));
   wad.Add("S_START");
   wad.Add("TALLSPR", MakeSolidPatch(3, 200, kTall));
   for (int i = 20; i >= 1; --i) {
@@ -141,6 +143,7 @@ TEST_F(ViewerTest, WallTexturePainter) {
       {"THREE", "32x16", "3 Patches", 32, 16, {{0, kRed}, {3, kRed}, {4, kBlue}, {11, kBlue}, {12, 0}, {16, kGreen}}},
       {"BADINDEX", "16x16", "2 Patches", 0, 0, {}},
       {"BROKEN", "16x16", "2 Patches", 16, 16, {{0, 0}, {8, 0}}},
+      {"WIDE", "300x140", "Transparent", 256, 128, {{0, kBig}, {255, kBig}}},
       {"ZEROW", nullptr, nullptr, 0, 0, {}},
       {"-", nullptr, nullptr, 0, 0, {}},
       {"NOSUCH", nullptr, nullptr, 0, 0, {}},
@@ -165,6 +168,8 @@ TEST_F(ViewerTest, WallTexturePainter) {
                                                             100 + c.drawnHeight - 1, 0);
     EXPECT_EQ(drawnInArea, drawnInTexture);
     EXPECT_EQ(CountIndex(0, 0, 639, 99, 0), 640 * 100) << "nothing above the area";
+    EXPECT_EQ(CountIndex(556, 100, 639, 479, 0), 84 * 380) << "nothing right of the area";
+    EXPECT_EQ(CountIndex(300, 228, 555, 479, 0), 256 * 252) << "nothing below the area";
   }
   // BROKEN's second patch, RED at (8, 8), is drawn although the first one is damaged.
   Clear(0, 0, 639, 479, 0);
@@ -179,6 +184,14 @@ TEST_F(ViewerTest, PaintersDrawNothingWhileAKeyIsWaiting) {
   PlotWallTexture(300, 100, 555, 227, "TALL64");
   PlotPicture(300, 100, 555, 227, "SPR01");
   EXPECT_EQ(CountIndex(0, 0, 639, 479, 0), 640 * 480);
+}
+
+TEST_F(ViewerTest, WallTexturePainterStopsAfterItsTextWhenAKeyCame) {
+  Clear(0, 0, 639, 479, 0);
+  Script("idle 1\nkey a");
+  PlotWallTexture(300, 100, 555, 227, "TALL64");
+  EXPECT_TRUE(ShowsText(129, 140, "64x72", BLACK));
+  EXPECT_EQ(CountIndex(300, 100, 555, 227, 0), 256 * 128) << "no patch drawn";
 }
 
 TEST_F(ViewerTest, PicturePainterCutsAndRefusesDamage) {
