@@ -44,9 +44,10 @@ WadBuilder MakeViewerWad() {
                           {"ZEROW", 0, 16, {{0, 0, 1}}},
                           {"BROKEN", 16, 16, {{0, 0, 4}, {8, 8, 1}}},
                           {"WIDE", 300, 140, {{0, 0, 5}}},
+                          {"SELFREF", 16, 16, {{0, 0, 6}, {0, 0, 1}}},
                       }));
   wad.Add("TEXTURE2", MakeTextureEntry({{"ONLYTWO", 8, 8, {{0, 0, 1}}}, {"TALL64", 10, 10, {}}}));
-  wad.Add("PNAMES", MakePnames({"BIG", "RED", "blue", "GREEN", "BADPATCH", "WIDEPAT"}));
+  wad.Add("PNAMES", MakePnames({"BIG", "RED", "blue", "GREEN", "BADPATCH", "WIDEPAT", "PNAMES"}));
   wad.Add("BIG", MakeSolidPatch(80, 80, kBig));
   wad.Add("RED", MakeSolidPatch(8, 16, kRed));
   wad.Add("BLUE", MakeSolidPatch(8, 16, kBlue));
@@ -176,6 +177,20 @@ TEST_F(ViewerTest, WallTexturePainter) {
   PlotWallTexture(300, 100, 555, 227, "BROKEN");
   EXPECT_EQ(GfxGetPixel(300 + 8, 100 + 8), kRed);
   EXPECT_EQ(GfxGetPixel(300 + 7, 100 + 8), 0);
+}
+
+// A patch named like PNAMES itself is dropped from the cache after drawing, PNAMES with it;
+// the painter must not read the names from the data it has just let go.
+TEST_F(ViewerTest, PatchNamedLikePnamesDoesNotPullTheNamesAway) {
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    Clear(0, 0, 639, 479, 0);
+    Script("idle 100");
+    PlotWallTexture(300, 100, 555, 227, "SELFREF");
+    EXPECT_TRUE(ShowsText(129, 160, "2 Patches", BLACK));
+    EXPECT_EQ(CountIndex(300, 100, 307, 115, kRed), 8 * 16);
+    EXPECT_EQ(CountIndex(308, 100, 315, 115, 0), 8 * 16);
+  }
 }
 
 TEST_F(ViewerTest, PaintersDrawNothingWhileAKeyIsWaiting) {
