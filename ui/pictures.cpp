@@ -19,6 +19,9 @@ constexpr size_t kPostHeadBytes = 3;
 // Texture definition: name (8), unused (4), width (2), height (2), unused (4), patch count
 // (2), then 10 bytes per patch.
 constexpr size_t kTextureHeadBytes = 22;
+constexpr size_t kWidthAt = 12;
+constexpr size_t kHeightAt = 14;
+constexpr size_t kPatchCountAt = 20;
 constexpr size_t kTexturePatchBytes = 10;
 constexpr size_t kNameBytes = 8;
 
@@ -128,14 +131,15 @@ std::optional<TextureDef> FindTextureDefIn(const std::vector<uint8_t>& entry, co
     TextureDef def;
     def.name = std::string(reinterpret_cast<const char*>(record),
                            std::find(record, record + kNameBytes, 0) - record);
-    def.width = ReadLE16(record + 12);
-    def.height = ReadLE16(record + 14);
-    int patchCount = ReadLE16(record + 20);
+    def.width = ReadLE16(record + kWidthAt);
+    def.height = ReadLE16(record + kHeightAt);
+    int patchCount = ReadLE16(record + kPatchCountAt);
     if (def.width <= 0 || def.height <= 0 || patchCount < 0) return std::nullopt;
     size_t patchesAt = static_cast<size_t>(offset) + kTextureHeadBytes;
     if (!Fits(patchesAt, kTexturePatchBytes * static_cast<size_t>(patchCount), size)) return std::nullopt;
     for (int p = 0; p < patchCount; ++p) {
       const uint8_t* patch = &entry[patchesAt + kTexturePatchBytes * static_cast<size_t>(p)];
+      // Origin x, origin y, PNAMES index; the two fields after them are not used.
       def.patches.push_back({ReadLE16(patch), ReadLE16(patch + 2), ReadLEU16(patch + 4)});
     }
     return def;
