@@ -7,10 +7,8 @@
 #include "dialogs/preferences.h"
 #include "editor/display.h"
 #include "editor/editkeys.h"
-#include "editor/helpscreen.h"
 #include "editor/lookup.h"
 #include "editor/navigate.h"
-#include "editor/savelevel.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
@@ -94,28 +92,13 @@ bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
   return true;
 }
 
+const char* const kHelpScreen = "The help screen";
+const char* const kSaving = "Saving";
+const char* const kSavingAs = "Saving under another name";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
 const char* const kChecks = "The level checks";
 const char* const kEditing = "Editing objects";
-
-bool HelpKey(EditorSession& session, const KeyInput&) {
-  ShowHelpScreen(session.activeMode, session.gridStep);
-  session.redraw = kRedrawFull;
-  return true;
-}
-
-bool SaveKey(EditorSession& session, const KeyInput&) {
-  SaveCurrentLevel();
-  session.redraw = kRedrawFull;
-  return true;
-}
-
-bool SaveAsKey(EditorSession& session, const KeyInput&) {
-  SaveCurrentLevelAs();
-  session.redraw = kRedrawFull;
-  return true;
-}
 
 bool InfoBarKey(EditorSession& session, const KeyInput&) {
   SwitchInfoBar(session);
@@ -385,9 +368,9 @@ const Command kCommandTable[] = {
     {IsA, FindThingCommand},
     {IsQ, QuitKey},
     {IsEsc, EscapeKey},
-    {IsF1, HelpKey},
-    {IsF2OrQ, SaveKey},
-    {IsF3, SaveAsKey},
+    {IsF1, NotThereYetCommand<&kHelpScreen>},
+    {IsF2OrQ, NotThereYetCommand<&kSaving>},
+    {IsF3, NotThereYetCommand<&kSavingAs>},
     {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
     {IsF9, NotThereYetCommand<&kShapes>},
