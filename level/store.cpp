@@ -106,6 +106,8 @@ void ClearChangeFlags(LevelData& level) {
   level.mapChanged = false;
 }
 
+void SetLevelEntry(LevelData& level, DirIndex marker) { level.levelEntry = marker; }
+
 bool SetThing(LevelData& level, int16_t n, const Thing& record) { return Set(level.thingArray, n, record); }
 bool SetLineDef(LevelData& level, int16_t n, const LineDef& record) { return Set(level.lineDefArray, n, record); }
 bool SetSideDef(LevelData& level, int16_t n, const SideDef& record) { return Set(level.sideDefArray, n, record); }

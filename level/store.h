@@ -50,6 +50,10 @@ void MarkLevelSaved(LevelData& level, bool mapStillChanged);
 // Both flags clear, as when the editor starts on a freshly read level.
 void ClearChangeFlags(LevelData& level);
 
+// The level's marker in the master directory (kNoEntry for a level that has none yet), as
+// saving under another level name rebinds it.
+void SetLevelEntry(LevelData& level, DirIndex marker);
+
 // Each replaces record n with `record` and returns false (changing nothing) when n is out
 // of range. The flags and the bounds are left alone.
 bool SetThing(LevelData& level, int16_t n, const Thing& record);

@@ -148,10 +148,11 @@ TEST_F(CommandTest, QuitQuestionWhenTheLevelChanged) {
 
 TEST_F(CommandTest, QSavesUnlessQIsQuit) {
   MakeThreeThings();
+  Script("key Esc\n");  // the save's file prompt, cancelled
   PressNamed("Q");
   EXPECT_FALSE(session.leaving);
-  ASSERT_NE(session.notice, nullptr) << "Q is Save: not in this version yet";
-  EXPECT_STREQ(session.notice, "Saving");
+  EXPECT_EQ(session.notice, nullptr) << "Q is Save";
+  EXPECT_EQ(session.redraw, kRedrawFull);
   settings.qisquit = 1;
   session.notice = nullptr;
   PressNamed("Q");
@@ -169,8 +170,6 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
     const char* notice;
   };
   const Case cases[] = {
-      {"F1", false, "The help screen"},      {"F2", false, "Saving"},
-      {"F3", false, "Saving under another name"},
       {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
       {"F10", false, "The level checks"},    {"Enter", true, "Editing objects"},
   };

@@ -87,7 +87,7 @@ TEST_F(LoopTest, MenuChoiceActsAsItsKey) {
   Cycles(session, 3);
   EXPECT_EQ(session.activeMode, OBJ_VERTEXES);
   // File, Quit: "Q" saves when qisquit is off.
-  Script("key Alt+F\nkey q\nidle 2\n");
+  Script("key Alt+F\nkey q\nkey Esc\nidle 2\n");  // the save prompt, cancelled
   Cycles(session, 3);
   EXPECT_FALSE(session.leaving);
   EXPECT_EQ(Beeps(), 0);

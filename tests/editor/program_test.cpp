@@ -163,13 +163,16 @@ TEST(EditorProgram, CreateStartsAnEmptyLevelCentredOnTheOrigin) {
 TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
-  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 2\nshot q.png\nkey Esc\n");
+  // Q asks for the file to save to; Esc there cancels, and Esc again leaves.
+  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 1\nshot q.png\nkey Esc\nidle 2\nkey Esc\n");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   Shot shot = ReadShot("q.png");
   ASSERT_EQ(shot.width, 640);
-  const std::string notice = "Saving: not in this version yet.";
-  int width = 8 * int(notice.size()) + 20;
-  EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
+  // The prompt's box is centred: 25 columns of text and 26 pixels of frame.
+  const std::string prompt = "Name of the new WAD file:";
+  int left = (kRight - 8 * int(prompt.size()) - 26) / 2, top = (kBottom - 50) / 2;
+  EXPECT_TRUE(ShotShowsText(shot, left + 10, top + 8, prompt, Colours{}.lightGray));
+  EXPECT_TRUE(ShotShowsText(shot, left + 13, top + 31, "E1M1.WAD", Colours{}.white)) << "the proposal";
 
   RunResult quits = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\n", "qisquit = yes\n");
   ASSERT_EQ(quits.exitCode, 0) << quits.output << quits.errors;
