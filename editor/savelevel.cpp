@@ -100,6 +100,18 @@ bool BackUpOpenWad(WadFile* wad, SaveBackup& backup) {
   return true;
 }
 
+// Whether the ten entries after `marker` are the level's parts in their order. Merging the
+// saved file over a level whose entries are not stops the program, so Save As refuses it.
+bool LaidOutAsLevel(DirIndex marker) {
+  const DirIndex count = static_cast<DirIndex>(wads.masterDir.size());
+  for (int i = 1; i <= kLevelPartCount; ++i) {
+    if (marker + i >= count || !EntryNameEquals(wads.masterDir[marker + i].name, kLevelParts[i - 1].name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // What Save As changed in the master directory, to be put back when the save fails.
 struct Rebinding {
   DirIndex oldMarker = kNoEntry;
@@ -249,6 +261,16 @@ bool SaveCurrentLevelAs() {
   std::string presentName = currentLevelName;
   PickLevel();
   if (currentLevelName.empty()) currentLevelName = presentName;
+  DirIndex target = FindEntry(0, currentLevelName.c_str());
+  if (currentLevelName != presentName && target != kNoEntry && !LaidOutAsLevel(target)) {
+    WriteLog(": %s: its entries are not those of a level; not saved\n", currentLevelName.c_str());
+    std::string line = "The entries of " + currentLevelName + " are not those of a level.";
+    ShowNotice(-1, -1, line.c_str(), kNothingSaved);
+    currentLevelName = presentName;
+    FinishBackup(backup, false);
+    DrawMapQuick();
+    return false;
+  }
   Rebinding rebinding = RebindLevel(currentLevelName);
   bool saved = WriteLevelPwad(name);
   if (!saved) {
