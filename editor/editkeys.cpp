@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/askobject.h"
 #include "editor/construct.h"
 #include "editor/lookup.h"
 #include "editor/objects.h"
@@ -21,8 +22,6 @@ namespace {
 // The turn of "," and of "." (degrees).
 constexpr int16_t kTurnLeft = 45;
 constexpr int16_t kTurnRight = 315;
-// Number boxes answer this on Esc.
-constexpr int16_t kCancelled = -32767;
 
 void ResetModes(EditorSession& session) {
   session.dragging = false;
@@ -40,17 +39,6 @@ void KeepNumbers(EditorSession& session) {
 int16_t PointerMapX() { return ScreenToMapX(screen.cursorX); }
 int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
 
-// The start and end vertex of a new LineDef, asked for; false when cancelled. Until the
-// edit dialogs' two-vertex prompt exists, two number boxes ask.
-bool AskLineDefVertices(int16_t& start, int16_t& end) {
-  const int16_t last = static_cast<int16_t>(levelData.vertexCount() - 1);
-  if (last < 0) return false;
-  start = AskNumber(-1, -1, 0, last, start >= 0 && start <= last ? start : int16_t(0));
-  if (start == kCancelled) return false;
-  end = AskNumber(-1, -1, 0, last, end >= 0 && end <= last ? end : last);
-  return end != kCancelled;
-}
-
 void InsertAtPointer(EditorSession& session) {
   ClearSelection(session.selection);
   int16_t x = SnapToGrid(PointerMapX(), session.gridStep);
@@ -62,7 +50,7 @@ void InsertAtPointer(EditorSession& session) {
   if (session.activeMode == OBJ_LINEDEFS) {
     LineDef line = levelData.lineDefArray[made];
     session.redraw = kRedrawFull;
-    if (AskLineDefVertices(line.startVertex, line.endVertex)) {
+    if (AskVertexPair(-1, -1, "Choose the two vertices for the new LineDef", &line.startVertex, &line.endVertex)) {
       SetLineDef(levelData, made, line);
     } else {
       RemoveObject(OBJ_LINEDEFS, made);
