@@ -1,6 +1,6 @@
 // F5 in the real editor on Freedoom's MAP01: the preferences menu opens, its wall texture
 // chooser starts from the current default (refused while that is no texture of the WAD),
-// and the texture chosen is the default the next time the menu opens.
+// the texture chosen is the default the next time the menu opens, and F5 works in every mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,8 +27,9 @@ TEST(PreferencesProgram, FiveOpensTheMenuAndTheChoiceStays) {
                 "key Alt+E\nkey P\nkey 1\ntext \"STONE\"\nkey Enter\nexpect-beep 0\nidle 3\n"
                 // Now the chooser starts on STONE, which Enter takes at once.
                 "key F5\nkey 1\nkey Enter\nexpect-beep 0\nidle 3\n"
-                // A height out of range is refused; Esc leaves the menu.
-                "key F5\nkey 7\ntext \"600\"\nkey Enter\nexpect-beep 1\nkey Esc\nidle 3\n"
+                // In Vertices mode, where the Edit menu has no Preferences, F5 still opens
+                // the menu: a height out of range is refused, Esc leaves it.
+                "key V\nidle 3\nkey F5\nkey 7\ntext \"600\"\nkey Enter\nexpect-beep 1\nkey Esc\nidle 3\n"
                 "key Esc\n");
   RunResult run = RunProgram(VORN_BINARY, {"-w", GameWad(), "-gd", "doom2"}, "e 1\nq\n", folder.path,
                              {"VORN_BACKEND=headless", "VORN_INPUT=KEYS.TXT"});
