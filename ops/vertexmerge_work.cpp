@@ -65,8 +65,9 @@ LineDefCells::LineDefCells() {
 }
 
 std::vector<int16_t>& LineDefCells::At(const Vertex& p) {
+  if (cells.empty() || p.x < minX || p.y < minY) return none;
   int32_t column = (int32_t(p.x) - minX) >> shift, row = (int32_t(p.y) - minY) >> shift;
-  if (cells.empty() || p.x < minX || p.y < minY || column >= columns || row >= rows) return none;
+  if (column >= columns || row >= rows) return none;
   return cells[size_t(row) * size_t(columns) + size_t(column)];
 }
 

@@ -134,6 +134,18 @@ TEST_F(VertexMergeTest, NothingFoundForAVertexInOpenSpace) {
   EXPECT_EQ(Beeps(), 0);
 }
 
+TEST_F(VertexMergeTest, TheFirstVerticesOfANewLevelHaveNoLineDefsToMeet) {
+  ClearLevel();
+  for (int16_t x : {-32768, 0, 32760}) {
+    MarkList moved{AddVertex(x, -x / 2)};
+    EXPECT_FALSE(ResolveMovedVertices(moved)) << x;
+  }
+  MarkList same{AddVertex(0, 0)};
+  settings.expert = 1;
+  EXPECT_TRUE(ResolveMovedVertices(same)) << "onto the vertex at (0, 0)";
+  EXPECT_EQ(levelData.vertexCount(), 3);
+}
+
 // A vertex dragged onto another whose LineDefs then lie on top of three others: every one of
 // them is merged, also the one that moves into the number of a deleted one.
 TEST_F(VertexMergeTest, EverySuperimposedLineDefIsMergedAfterADeletion) {
