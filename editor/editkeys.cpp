@@ -41,6 +41,11 @@ int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
 
 void InsertAtPointer(EditorSession& session) {
   ClearSelection(session.selection);
+  // A LineDef needs two different vertices: with fewer the vertex prompt could only be left.
+  if (session.activeMode == OBJ_LINEDEFS && levelData.vertexCount() < 2) {
+    ErrorBeep();
+    return;
+  }
   int16_t x = SnapToGrid(PointerMapX(), session.gridStep);
   int16_t y = SnapToGrid(PointerMapY(), session.gridStep);
   int16_t made = AddObject(session.activeMode, session.currentObject, x, y);

@@ -121,6 +121,14 @@ TEST_F(EditKeysTest, InsertALineDefAsksForItsVerticesAndEscRemovesIt) {
   EXPECT_EQ(levelData.lineDefArray[0].startVertex, 0);
   EXPECT_EQ(levelData.lineDefArray[0].endVertex, 3);
   EXPECT_EQ(session.currentObject, 0);
+
+  // With fewer than two vertices no LineDef can be chosen: a beep, and no prompt.
+  ClearLevel();
+  AddVertex(0, 0);
+  Script("");
+  Key("Ins");
+  EXPECT_EQ(levelData.lineDefCount(), 0);
+  EXPECT_EQ(Beeps(), 1);
 }
 
 TEST_F(EditKeysTest, DeleteAsksOutsideThingsModeUnlessExpert) {
