@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "dialogs/askobject.h"
+#include "dialogs/editmenus.h"
 #include "dialogs/preferences.h"
+#include "dialogs/typepickers.h"
 #include "editor/display.h"
 #include "editor/editkeys.h"
 #include "editor/lookup.h"
@@ -61,7 +64,7 @@ int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
 
 bool FindThingCommand(EditorSession& session, const KeyInput& input) {
   if (session.activeMode != OBJ_THINGS) return false;
-  FindThing(input.Is('A'));
+  FindThing(input.Is('A'), PickThingType);
   session.redraw = kRedrawFull;
   return true;
 }
@@ -98,7 +101,6 @@ const char* const kSavingAs = "Saving under another name";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
 const char* const kChecks = "The level checks";
-const char* const kEditing = "Editing objects";
 
 bool InfoBarKey(EditorSession& session, const KeyInput&) {
   SwitchInfoBar(session);
@@ -207,11 +209,10 @@ bool PreviousKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-// Until the object-number prompt of the edit dialogs exists, the plain number box asks.
 bool JumpKey(EditorSession& session, const KeyInput&) {
   int16_t last = LastObjectNumber(session.activeMode);
   int16_t proposed = session.currentObject >= 0 ? session.currentObject : int16_t(0);
-  int16_t n = AskNumber(-1, -1, 0, last, proposed);
+  int16_t n = AskObjectIndex(-1, -1, session.activeMode, proposed);
   if (n >= 0 && n <= last) {
     session.currentObject = session.shownObject = n;
     JumpToObject(session.activeMode, n);
@@ -273,19 +274,21 @@ bool ClearKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-bool WithCurrentObject(EditorSession& session, const char* what) {
-  if (session.currentObject < 0) return false;
-  ResetModes(session);
-  NotThereYet(session, what);
-  return true;
-}
-
 bool CopyKey(EditorSession& session, const KeyInput&) {
   if (session.currentObject < 0) return false;
   CopyCommand(session);
   return true;
 }
-bool EditKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kEditing); }
+bool EditKey(EditorSession& session, const KeyInput&) {
+  if (session.currentObject < 0) return false;
+  // With nothing marked the current object alone is edited, and it is not left marked.
+  MarkList one;
+  if (session.selection.empty()) SelectObject(one, session.currentObject);
+  EditSelectionMenu(0, 30, session.activeMode, session.selection.empty() ? one : session.selection);
+  ResetModes(session);
+  session.redraw = kRedrawFull;
+  return true;
+}
 bool DeleteKey(EditorSession& session, const KeyInput&) {
   if (session.currentObject < 0) return false;
   DeleteCommand(session);

@@ -171,7 +171,7 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
   };
   const Case cases[] = {
       {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
-      {"F10", false, "The level checks"},    {"Enter", true, "Editing objects"},
+      {"F10", false, "The level checks"},
   };
   for (const Case& c : cases) {
     session = EditorSession{};
