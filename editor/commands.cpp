@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "checks/checks.h"
 #include "dialogs/askobject.h"
 #include "dialogs/editmenus.h"
 #include "dialogs/preferences.h"
@@ -100,7 +101,14 @@ const char* const kSaving = "Saving";
 const char* const kSavingAs = "Saving under another name";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
-const char* const kChecks = "The level checks";
+
+// The repairs may delete objects: numbers they made stale are dropped at once.
+bool ChecksKey(EditorSession& session, const KeyInput&) {
+  LevelCheckMenu(-1, -1);
+  DropStaleNumbers(session);
+  session.redraw = kRedrawFull;
+  return true;
+}
 
 bool InfoBarKey(EditorSession& session, const KeyInput&) {
   SwitchInfoBar(session);
@@ -377,7 +385,7 @@ const Command kCommandTable[] = {
     {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
     {IsF9, NotThereYetCommand<&kShapes>},
-    {IsF10, NotThereYetCommand<&kChecks>},
+    {IsF10, ChecksKey},
     {IsI, InfoBarKey},
     {IsPlus, ZoomInKey},
     {IsMinus, ZoomOutKey},

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "checks/checks.h"
 #include "editor/commands.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -124,7 +125,8 @@ KeyCode MenuBarCommand(EditorSession& session, KeyCode key) {
       NotThereYet(session, "The standard objects");
       return 0;
     case KEY_ALT_C:
-      NotThereYet(session, "The level checks");
+      LevelCheckMenu(354, 17);
+      DropStaleNumbers(session);
       return 0;
     default:
       ErrorBeep();

@@ -170,8 +170,8 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
     const char* notice;
   };
   const Case cases[] = {
-      {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
-      {"F10", false, "The level checks"},
+      {"F8", false, "The operations menu"},
+      {"F9", false, "The standard objects"},
   };
   for (const Case& c : cases) {
     session = EditorSession{};
