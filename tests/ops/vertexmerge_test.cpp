@@ -126,6 +126,31 @@ TEST_F(VertexMergeTest, AVertexOnTheMiddleOfALineDefSplitsIt) {
   EXPECT_FALSE(ResolveMovedVertices(moved)) << "nothing left to do";
 }
 
+TEST_F(VertexMergeTest, SplitQuestionRefusedEndsTheCall) {
+  MakeSquareRoom();
+  MarkList moved{AddVertex(64, 128)};
+  Script("key N");
+  EXPECT_TRUE(ResolveMovedVertices(moved));
+  EXPECT_EQ(levelData.lineDefCount(), 4);
+  EXPECT_FALSE(BiosKeyWaiting());
+}
+
+// Pass 3 asks for each pair until one is confirmed; a refusal skips only that pair.
+TEST_F(VertexMergeTest, SuperimposedPairRefusedIsSkippedAndTheNextOneAsked) {
+  ClearLevel();
+  AddSector();
+  int16_t a = AddVertex(0, 0), b = AddVertex(128, 0), moved = AddVertex(128, 0);
+  AddWall(a, b, 0);
+  AddWall(moved, a, 0);
+  AddWall(a, moved, 0);
+  MarkList list{moved};
+  Script("key y\nkey n\nkey y");  // merge the vertices; not 0 with 1; 0 with 2
+  EXPECT_TRUE(ResolveMovedVertices(list));
+  EXPECT_FALSE(BiosKeyWaiting()) << "three questions";
+  ASSERT_EQ(levelData.lineDefCount(), 2);
+  EXPECT_EQ(levelData.lineDefArray[1].startVertex, 1) << "the refused B->A stays";
+}
+
 TEST_F(VertexMergeTest, NothingFoundForAVertexInOpenSpace) {
   MakeSquareRoom();
   int16_t alone = AddVertex(40, 40);
