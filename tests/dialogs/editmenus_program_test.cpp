@@ -77,7 +77,7 @@ TEST(EditMenusProgram, EnterEditsTheCurrentThingAndTheSaveKeepsIt) {
                 // A cancelled X position changes nothing.
                 "key Enter\nkey 4\nkey Esc\nidle 3\nexpect-beep 0\n"
                 // Both marked Things turn West; the player start's flags stay.
-                "key M\nkey J\ntext \"" + std::to_string(other) + "\"\nkey Enter\nidle 3\nkey M\n"
+                "key m\nkey J\ntext \"" + std::to_string(other) + "\"\nkey Enter\nidle 3\nkey m\n"
                 "key Enter\nkey 2\nkey 7\nidle 3\nexpect-beep 0\n"
                 "key F2\nkey Enter\nidle 3\nkey Esc\n");
   RunResult run = RunProgram(VORN_BINARY, {"-w", GameWad(), "-gd", "doom2"}, "e 1\nq\n", folder.path,
