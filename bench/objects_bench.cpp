@@ -129,6 +129,17 @@ int main() {
   printf("  peer: the redraw alone         median %7.3f ms  ratio %.2fx\n", Median(redrawOnly),
          Median(dragEnd) / Median(redrawOnly));
 
+  // The hardest drop: copies of the marked vertices left on their originals, every one merged.
+  std::vector<double> dropInPlace;
+  for (int round = 0; round < kRounds / 3; ++round) {
+    levelData = original;
+    MarkList copies = nearCentre;
+    DuplicateObjects(OBJ_VERTEXES, copies);
+    dropInPlace.push_back(TimeMs([&] { ResolveMovedVertices(copies); }));
+  }
+  printf("  (copies of the %zu vertices dropped on their originals, %d merges: median %.1f ms)\n", kMarked,
+         int(kMarked), Median(dropInPlace));
+
   // Deleting 1,000 marked LineDefs (with their SideDefs), spread over the map.
   std::vector<double> deleting, copying;
   int sideDefsGone = 0;

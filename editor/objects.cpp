@@ -158,20 +158,33 @@ std::vector<bool>* ListedArray(Doomed& doomed, int16_t type) {
   }
 }
 
+bool AnySet(const std::vector<bool>& flags) {
+  for (bool flag : flags) {
+    if (flag) return true;
+  }
+  return false;
+}
+
 // What goes with the listed records: a vertex takes its LineDefs with it, a Sector the
-// SideDefs facing it, and a LineDef its SideDefs that no remaining LineDef uses.
+// SideDefs facing it, and a LineDef its SideDefs that no remaining LineDef uses. Each scan
+// runs only when its kind has records going, so that one vertex merged away stays cheap.
 void AddDependants(Doomed& doomed) {
   const std::vector<LineDef>& lines = levelData.lineDefArray;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if ((ValidVertex(lines[i].startVertex) && doomed.vertices[lines[i].startVertex]) ||
-        (ValidVertex(lines[i].endVertex) && doomed.vertices[lines[i].endVertex])) {
-      doomed.lineDefs[i] = true;
+  if (AnySet(doomed.vertices)) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if ((ValidVertex(lines[i].startVertex) && doomed.vertices[lines[i].startVertex]) ||
+          (ValidVertex(lines[i].endVertex) && doomed.vertices[lines[i].endVertex])) {
+        doomed.lineDefs[i] = true;
+      }
     }
   }
   const std::vector<SideDef>& sides = levelData.sideDefArray;
-  for (size_t n = 0; n < sides.size(); ++n) {
-    if (ValidSector(sides[n].sector) && doomed.sectors[sides[n].sector]) doomed.sideDefs[n] = true;
+  if (AnySet(doomed.sectors)) {
+    for (size_t n = 0; n < sides.size(); ++n) {
+      if (ValidSector(sides[n].sector) && doomed.sectors[sides[n].sector]) doomed.sideDefs[n] = true;
+    }
   }
+  if (!AnySet(doomed.lineDefs)) return;
   std::vector<bool> stillUsed(sides.size(), false);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (doomed.lineDefs[i]) continue;
@@ -187,36 +200,37 @@ void AddDependants(Doomed& doomed) {
   }
 }
 
-// Rewrites the references of the records that stay, then closes the gaps.
+// Rewrites the references of the records that stay, then closes the gaps; references into
+// arrays that lose nothing stay as they are.
 void RemoveDoomed(const Doomed& doomed) {
-  Renumbering vertexNumber(doomed.vertices), sideNumber(doomed.sideDefs), sectorNumber(doomed.sectors);
-  for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
-    if (doomed.lineDefs[i]) continue;
-    LineDef line = levelData.lineDefArray[i];
-    line.startVertex = vertexNumber(line.startVertex);
-    line.endVertex = vertexNumber(line.endVertex);
-    line.firstSideDef = sideNumber(line.firstSideDef);
-    line.secondSideDef = sideNumber(line.secondSideDef);
-    SetLineDef(levelData, i, line);
+  const bool vertices = AnySet(doomed.vertices), sideDefs = AnySet(doomed.sideDefs);
+  const bool lineDefs = AnySet(doomed.lineDefs), sectors = AnySet(doomed.sectors);
+  if (vertices || sideDefs) {
+    Renumbering vertexNumber(doomed.vertices), sideNumber(doomed.sideDefs);
+    for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+      if (doomed.lineDefs[i]) continue;
+      LineDef line = levelData.lineDefArray[i];
+      line.startVertex = vertexNumber(line.startVertex);
+      line.endVertex = vertexNumber(line.endVertex);
+      line.firstSideDef = sideNumber(line.firstSideDef);
+      line.secondSideDef = sideNumber(line.secondSideDef);
+      SetLineDef(levelData, i, line);
+    }
   }
-  for (int16_t n = 0; n < levelData.sideDefCount(); ++n) {
-    if (doomed.sideDefs[n]) continue;
-    SideDef side = levelData.sideDefArray[n];
-    side.sector = sectorNumber(side.sector);
-    SetSideDef(levelData, n, side);
+  if (sectors) {
+    Renumbering sectorNumber(doomed.sectors);
+    for (int16_t n = 0; n < levelData.sideDefCount(); ++n) {
+      if (doomed.sideDefs[n]) continue;
+      SideDef side = levelData.sideDefArray[n];
+      side.sector = sectorNumber(side.sector);
+      SetSideDef(levelData, n, side);
+    }
   }
-  RemoveThings(levelData, doomed.things);
-  RemoveLineDefs(levelData, doomed.lineDefs);
-  RemoveSideDefs(levelData, doomed.sideDefs);
-  RemoveVertices(levelData, doomed.vertices);
-  RemoveSectors(levelData, doomed.sectors);
-}
-
-bool AnySet(const std::vector<bool>& flags) {
-  for (bool flag : flags) {
-    if (flag) return true;
-  }
-  return false;
+  if (AnySet(doomed.things)) RemoveThings(levelData, doomed.things);
+  if (lineDefs) RemoveLineDefs(levelData, doomed.lineDefs);
+  if (sideDefs) RemoveSideDefs(levelData, doomed.sideDefs);
+  if (vertices) RemoveVertices(levelData, doomed.vertices);
+  if (sectors) RemoveSectors(levelData, doomed.sectors);
 }
 
 }  // namespace
