@@ -15,6 +15,10 @@ inline constexpr int16_t kExactVertex = -2;    // a vertex exactly at (x, y), bo
 struct ObjectsState {
   int16_t refX = 0;
   int16_t refY = 0;
+  // The last target point refused for leaving the 16-bit range: a drag held there beeps once.
+  bool refused = false;
+  int16_t refusedX = 0;
+  int16_t refusedY = 0;
 };
 extern ObjectsState objectsState;
 // Puts the reference point back to (0, 0) (for tests).
@@ -42,7 +46,8 @@ void DuplicateObjects(int16_t type, MarkList& list);
 // Otherwise moves the listed objects by the snapped point minus the reference point and
 // makes the point the new reference; false when there is nothing to move (a zero step, or no
 // vertex belongs to the listed LineDefs or Sectors), and false with ErrorBeep when a moved
-// coordinate would leave the 16-bit range (nothing moves then).
+// coordinate would leave the 16-bit range (nothing moves then; the same target again is
+// refused without another beep).
 bool MoveSelectionTo(int16_t type, const MarkList& list, int16_t x, int16_t y, int16_t grid);
 
 // Turns the listed objects by `angle` radians and scales them by `factor` about their centre

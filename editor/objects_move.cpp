@@ -191,9 +191,13 @@ bool MoveSelectionTo(int16_t type, const MarkList& list, int16_t x, int16_t y, i
     return false;
   }
   if (!moved) {
-    ErrorBeep();
+    if (!objectsState.refused || objectsState.refusedX != x || objectsState.refusedY != y) ErrorBeep();
+    objectsState.refused = true;
+    objectsState.refusedX = x;
+    objectsState.refusedY = y;
     return false;
   }
+  objectsState.refused = false;
   objectsState.refX = x;
   objectsState.refY = y;
   return true;

@@ -65,6 +65,10 @@ TEST_F(MoveTest, AMoveOutOfTheMapIsRefusedWhole) {
   MoveSelectionTo(OBJ_VERTEXES, {}, 0, 0, 0);
   EXPECT_FALSE(MoveSelectionTo(OBJ_VERTEXES, both, 16, 0, 0));
   EXPECT_EQ(Beeps(), 1);
+  EXPECT_FALSE(MoveSelectionTo(OBJ_VERTEXES, both, 16, 0, 0));
+  EXPECT_EQ(Beeps(), 1) << "a drag held at the refused point beeps once, not every cycle";
+  EXPECT_FALSE(MoveSelectionTo(OBJ_VERTEXES, both, 24, 0, 0));
+  EXPECT_EQ(Beeps(), 2) << "a new refused point beeps again";
   EXPECT_EQ(levelData.vertexArray[0].x, 32000) << "nothing moved";
   EXPECT_EQ(levelData.vertexArray[1].x, 32760);
   EXPECT_TRUE(MoveSelectionTo(OBJ_VERTEXES, both, 7, 0, 0));
