@@ -11,8 +11,10 @@
 #include "dialogs/typepickers.h"
 #include "editor/display.h"
 #include "editor/editkeys.h"
+#include "editor/helpscreen.h"
 #include "editor/lookup.h"
 #include "editor/navigate.h"
+#include "editor/savelevel.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
@@ -96,11 +98,26 @@ bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-const char* const kHelpScreen = "The help screen";
-const char* const kSaving = "Saving";
-const char* const kSavingAs = "Saving under another name";
 const char* const kOperations = "The operations menu";
 const char* const kShapes = "The standard objects";
+
+bool HelpKey(EditorSession& session, const KeyInput&) {
+  ShowHelpScreen(session.activeMode, session.gridStep);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevel();
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveAsKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevelAs();
+  session.redraw = kRedrawFull;
+  return true;
+}
 
 // The repairs may delete objects: numbers they made stale are dropped at once.
 bool ChecksKey(EditorSession& session, const KeyInput&) {
@@ -379,9 +396,9 @@ const Command kCommandTable[] = {
     {IsA, FindThingCommand},
     {IsQ, QuitKey},
     {IsEsc, EscapeKey},
-    {IsF1, NotThereYetCommand<&kHelpScreen>},
-    {IsF2OrQ, NotThereYetCommand<&kSaving>},
-    {IsF3, NotThereYetCommand<&kSavingAs>},
+    {IsF1, HelpKey},
+    {IsF2OrQ, SaveKey},
+    {IsF3, SaveAsKey},
     {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
     {IsF9, NotThereYetCommand<&kShapes>},
