@@ -120,11 +120,14 @@ void DeleteCommand(EditorSession& session) {
 
 void CopyCommand(EditorSession& session) {
   if (session.selection.empty()) SelectObject(session.selection, session.currentObject);
+  const int16_t before = LastObjectNumber(session.activeMode);
   DuplicateObjects(session.activeMode, session.selection);
   session.boxOpen = false;
   session.redraw = kRedrawFull;
-  if (session.selection.empty()) {
-    session.currentObject = -1;
+  // Nothing copied (the copies would not fit): the originals must not start to follow the
+  // pointer as if they were the copies.
+  if (LastObjectNumber(session.activeMode) == before) {
+    session.dragging = false;
     return;
   }
   session.currentObject = session.selection.front();

@@ -170,6 +170,18 @@ TEST_F(EditKeysTest, CopyAndDeleteNeedACurrentObject) {
   EXPECT_EQ(Counts(), (std::vector<int>{1, 4, 4, 4, 1}));
 }
 
+TEST_F(EditKeysTest, CopiesThatDoNotFitLeaveTheOriginalsInPlace) {
+  MakeRoomWithThing();
+  levelData.thingArray.resize(kMaxLevelRecords, levelData.thingArray[0]);
+  DropStaleNumbers(session);
+  session.activeMode = OBJ_THINGS;
+  session.currentObject = 0;
+  Key("O");
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_FALSE(session.dragging) << "the original would follow the pointer instead of a copy";
+  EXPECT_EQ(levelData.thingCount(), kMaxLevelRecords);
+}
+
 TEST_F(EditKeysTest, TurningThings) {
   struct Case {
     int16_t angle;
