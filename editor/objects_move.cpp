@@ -93,11 +93,13 @@ bool MoveVertices(const std::vector<int16_t>& vertices, int32_t dx, int32_t dy) 
   return true;
 }
 
-// New places of points turned and scaled about their centre; false when one would leave the
-// 16-bit range (or the factor is no number). Vertices land on multiples of 8.
 struct Point {
   int32_t x, y;
 };
+
+// New places of points (at least one) turned and scaled about their centre; false, with the
+// points unusable, when one would leave the 16-bit range or the factor is no number. With
+// onGrid they land on the nearest multiples of 8.
 bool TurnAndScale(std::vector<Point>& points, double angle, double factor, bool onGrid) {
   const int64_t k = static_cast<int64_t>(points.size());
   int64_t sumX = 0, sumY = 0;
