@@ -301,6 +301,55 @@ TEST_F(SaveTest, SavingTwiceOverAnOpenPwadKeepsItsOtherLevelReadable) {
       << "no temporary file is left";
 }
 
+TEST_F(SaveTest, ABackupNoLevelReadsAnyMoreIsMadeAgain) {
+  // A patch WAD without an extension, holding only the level edited: after the first save
+  // nothing reads the backup, so the second save backs up the first one's file under the
+  // same name.
+  WadBuilder level;
+  AddParts(level, "MAP01", RoomParts("MAP01", "level", 16));
+  level.WriteTo("LEVEL");
+  const Bytes original = ReadFileBytes("LEVEL");
+  Load({"LEVEL"});
+  Edit("MAP01");
+  MoveThing(100);
+  ASSERT_TRUE(Run(SaveCurrentLevel, "key Enter\n")) << "the proposal LEVEL";
+  EXPECT_EQ(ReadFileBytes("LEVEL.BAK"), original);
+  const Bytes first = ReadFileBytes("LEVEL");
+  EXPECT_EQ(ThingX(EntryOf(ReadEntries("LEVEL"), "THINGS")), 100);
+  MoveThing(104);
+  ASSERT_TRUE(Run(SaveCurrentLevel, "key Enter\n"));
+  EXPECT_EQ(ReadFileBytes("LEVEL.BAK"), first);
+  EXPECT_EQ(ThingX(EntryOf(ReadEntries("LEVEL"), "THINGS")), 104);
+  EXPECT_EQ(EntryOf(ReadEntries("LEVEL"), "SEGS"), Text("SEGS of MAP01 level"));
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"LEVEL", "LEVEL.BAK", "main.wad"}));
+  EXPECT_EQ(wads.wadFiles.size(), 2u) << "the backups' records were closed with their last entry";
+}
+
+TEST_F(SaveTest, WhenEveryBackupNameIsStillReadTheSaveIsCancelled) {
+  WadBuilder two;
+  AddParts(two, "MAP01", RoomParts("MAP01", "two", 16));
+  two.WriteTo("TWO.WAD");
+  std::vector<std::string> patches = {"TWO.WAD"};
+  for (const char* extension : {".BAK", ".BA1", ".BA2", ".BA3", ".BA4", ".BA5", ".BA6", ".BA7", ".BA8", ".BA9"}) {
+    std::string name = std::string("TWO") + extension;
+    WadBuilder held;
+    held.Add(std::string("LUMP") + extension[3], Text(name));  // an entry no other file has
+    held.WriteTo(name);
+    patches.push_back(name);
+  }
+  Load(patches);
+  ASSERT_EQ(wads.wadFiles.size(), 12u);
+  Edit("MAP01");
+  MoveThing(100);
+  const Bytes original = ReadFileBytes("TWO.WAD");
+  std::vector<std::string> before = FilesInFolder();
+  EXPECT_FALSE(Run(SaveCurrentLevel, "key Enter\nkey Esc\n")) << "the notice took Esc";
+  EXPECT_EQ(ReadFileBytes("TWO.WAD"), original);
+  EXPECT_EQ(ReadFileText("TWO.BAK").find("PWAD"), 0u);
+  EXPECT_EQ(FilesInFolder(), before);
+  EXPECT_EQ(FileNameOf("MAP01"), "TWO.WAD");
+}
+
 TEST_F(SaveTest, ARefusedSaveLeavesEveryFileAsItWas) {
   WadBuilder two;
   AddParts(two, "MAP01", TooWideParts("MAP01", "two"));
