@@ -76,10 +76,12 @@ void InsertAtPointer(EditorSession& session) {
 
 void InsertCommand(EditorSession& session, bool withShift) {
   if (session.activeMode == OBJ_VERTEXES && session.selection.size() >= 2) {
-    session.activeMode = OBJ_LINEDEFS;
-    session.currentObject = MakeLineDefsAlongVertices(session.selection, withShift);
-    if (session.currentObject < 0) ClearSelection(session.selection);
-    KeepNumbers(session);
+    int16_t last = MakeLineDefsAlongVertices(session.selection, withShift);
+    if (last >= 0) {
+      session.activeMode = OBJ_LINEDEFS;
+      session.currentObject = last;
+      KeepNumbers(session);
+    }
   } else if (session.activeMode == OBJ_LINEDEFS && !session.selection.empty()) {
     int16_t sector = MakeSectorOnLineDefs(session.selection);
     if (sector >= 0) {
