@@ -108,6 +108,19 @@ TEST_F(EditKeysTest, MarkedVerticesMakeARoomWithShiftInsThenIns) {
   EXPECT_EQ(Beeps(), 0);
 }
 
+TEST_F(EditKeysTest, LineDefsThatDoNotFitKeepVerticesModeAndTheMarks) {
+  MakeFourCorners();
+  levelData.lineDefArray.resize(kMaxLevelRecords - 2, LineDef{0, 1, 1, 0, 0, -1, -1});
+  DropStaleNumbers(session);
+  session.activeMode = OBJ_VERTEXES;
+  for (int16_t v : {0, 1, 2, 3}) SelectObject(session.selection, v);
+  Key("Shift+Ins");  // four LineDefs to make, room for two
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(session.activeMode, OBJ_VERTEXES);
+  EXPECT_EQ(session.selection.size(), 4u);
+  EXPECT_EQ(levelData.lineDefCount(), kMaxLevelRecords - 2);
+}
+
 TEST_F(EditKeysTest, InsertALineDefAsksForItsVerticesAndEscRemovesIt) {
   MakeFourCorners();
   session.activeMode = OBJ_LINEDEFS;
