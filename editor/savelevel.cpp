@@ -74,13 +74,13 @@ bool BackUpOpenWad(WadFile* wad, SaveBackup& backup) {
   }
   if (!OpenOutputFile(backup.copy, name, "wb")) {
     WriteLog(": Unable to copy file \"%s\" to \"%s\": %s\n", wad->fileName.c_str(), name.c_str(), strerror(errno));
-    ShowNotice(-1, -1, "Unable to copy file", kNothingSaved);
+    NoticeAboutFile("Unable to copy file", wad->fileName);
     return false;
   }
   if (!CopyWholeFile(wad->handle.get(), backup.copy.file)) {
     WriteLog(": Unable to copy file \"%s\" to \"%s\"\n", wad->fileName.c_str(), name.c_str());
     DiscardOutputFile(backup.copy);
-    ShowNotice(-1, -1, "Unable to copy file", kNothingSaved);
+    NoticeAboutFile("Unable to copy file", wad->fileName);
     return false;
   }
   FileHandle reading(fopen(backup.copy.temporary.c_str(), "rb"));

@@ -4,6 +4,7 @@
 // levels (the other level stays readable through the backup); the README's drag script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -226,6 +227,29 @@ TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
   for (const char* part : {"THINGS", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
     EXPECT_EQ(PartOf(copy, part), PartOf(map02, part)) << part << " read through the backup";
   }
+}
+
+TEST(SaveProgram, ABackupThatCannotBeMadeIsANoticeAndTheEditorGoesOn) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  TempFolder folder;
+  WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01"}));
+  const Bytes original = ReadFileBytes("TWO.WAD");
+  ASSERT_EQ(mkdir("TWO.BAK", 0755), 0);  // a folder where the backup should go
+  const std::string script = "idle 2\nkey n\nkey ,\nkey F2\nkey Enter\nidle 1\nshot notice.png\nkey Esc\n"
+                             "idle 2\nkey F2\ntext \"OTHER.WAD\"\nkey Enter\nidle 2\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2", "-file", "TWO.WAD"}, "E 1\nQ\n", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  Shot shot = ReadShot("notice.png");
+  ASSERT_EQ(shot.width, 640);
+  // The notice's box is centred: its widest line and 22 pixels of frame.
+  const std::string second = "The level was not saved; no file was changed.";
+  int left = (639 - 8 * int(second.size()) - 22) / 2, top = (479 - 53) / 2;
+  uint8_t white = PaletteIndexOf("doom2", WHITE);
+  EXPECT_TRUE(ShotShowsText(shot, left + 10, top + 8, "Unable to copy file \"TWO.WAD\"", white));
+  EXPECT_TRUE(ShotShowsText(shot, left + 10, top + 18, second, white));
+  EXPECT_EQ(ReadFileBytes("TWO.WAD"), original);
+  EXPECT_EQ(FirstThingAngle("OTHER.WAD", "MAP01"), (FirstThingAngle("TWO.WAD", "MAP01") + 45) % 360)
+      << "the editor went on, and the change was saved elsewhere";
 }
 
 // The README's script, as it stands there: the indented block that begins with its comment.
