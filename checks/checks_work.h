@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Brings object n of the kind into view; the check that calls it ends there.
 void ShowCheckedObject(int16_t type, int16_t n);
@@ -21,8 +22,6 @@ void ReportFatal(int16_t type, int16_t n, const std::string& line1, const char* 
 bool MissingTexture(const char (&name)[8]);
 // The field as a string of at most 8 characters.
 std::string FieldName(const char (&name)[8]);
-
-#include <vector>
 
 // The LineDefs sorted into strips of the map, so that the closure check can ask for the
 // Sector facing every LineDef side without a scan of all LineDefs per side: a LineDef is in

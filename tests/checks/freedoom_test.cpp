@@ -144,6 +144,7 @@ TEST_P(FreedoomChecksTest, EveryLevelThroughEveryCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomChecksTest,
                          testing::Values(std::make_pair("freedoom1.wad", "doom"),
-                                         std::make_pair("freedoom2.wad", "doom2")));
+                                         std::make_pair("freedoom2.wad", "doom2")),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 }  // namespace
