@@ -234,12 +234,15 @@ TEST_F(ReferencesTest, AllSevenInOneLevelAskInTheirOrder) {
 }
 
 // What a confirmed repair leaves is what the saver writes: the saved PWAD read back holds
-// the repaired records.
+// the repaired records (a flag, a deletion and, from the texture check, a default).
 TEST_F(ReferencesTest, RepairsReachTheSavedLevel) {
   MakeSoundTwoRooms();
   levelData.lineDefArray[3].flags = 0;
   levelData.sideDefArray.push_back(levelData.sideDefArray[0]);
+  levelData.sectorArray[1].floorHeight = 16;  // the shared line's west side needs a lower texture
   Run(VerifyReferences, "key y\nkey y\n");
+  ASSERT_TRUE(AllKeysTaken());
+  Run(VerifyMissingTextures, "key n\n");
   ASSERT_TRUE(AllKeysTaken());
   ASSERT_TRUE(levelData.levelChanged);
   SaveOptions options;
@@ -250,6 +253,7 @@ TEST_F(ReferencesTest, RepairsReachTheSavedLevel) {
   ASSERT_TRUE(ReadWadLevel("fixed.wad", "MAP01"));
   EXPECT_EQ(levelData.sideDefCount(), 8) << "the unused SideDef is not saved";
   EXPECT_EQ(levelData.lineDefArray[3].flags, 4) << "the two-sided flag is saved";
+  EXPECT_EQ(Field(levelData.sideDefArray[3].lowerTexture), settings.lowertexture) << "the default is saved";
 }
 
 }  // namespace
