@@ -3,6 +3,8 @@
 // reproduce their rooms; the expectations come from the level as it was, by geometry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <random>
 #include <set>
 #include <string>
@@ -18,10 +20,14 @@ namespace {
 
 using FreedoomObjectsTest = ObjectsTest;
 
-#define READ_MAP01()                                                  \
-  std::string wad = FreedoomWad("freedoom2.wad");                     \
-  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is missing";         \
-  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));                            \
+// Skips when the IWAD is missing, except under CI, where that fails.
+#define READ_MAP01()                                                           \
+  std::string wad = FreedoomWad("freedoom2.wad");                              \
+  if (wad.empty()) {                                                           \
+    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";       \
+    GTEST_SKIP() << "freedoom2.wad is missing";                                \
+  }                                                                            \
+  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));                                     \
   ASSERT_TRUE(ReferencesSound())
 
 // Which LineDefs stay when the marked objects of `type` go, read from the level before.

@@ -2,6 +2,8 @@
 // checked through the geometry that stays, the list, and the change flags.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <set>
 
@@ -167,7 +169,10 @@ TEST_F(RemoveObjectsTest, AnotherKindBeepsAndKeepsTheList) {
 // geometry and sides, whatever their new numbers, with every reference still sound.
 TEST_F(RemoveObjectsTest, FreedoomLevelKeepsTheOtherLineDefs) {
   std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is missing";
+  if (wad.empty()) {
+    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
+    GTEST_SKIP() << "freedoom2.wad is missing";
+  }
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   ASSERT_TRUE(ReferencesSound());
   ASSERT_EQ(UnusedSideDefs(), 0);

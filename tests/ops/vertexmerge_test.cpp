@@ -2,6 +2,8 @@
 // three passes of the clean-up after a move, with its questions and the moved list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <set>
 #include <string>
 
@@ -209,7 +211,10 @@ TEST_F(VertexMergeTest, SeveralMovedVerticesAreEachMerged) {
 // into two halves that together cover the same line with the same sides.
 TEST_F(VertexMergeTest, FreedoomLineDefSplitByAnInsertedVertex) {
   std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is missing";
+  if (wad.empty()) {
+    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
+    GTEST_SKIP() << "freedoom2.wad is missing";
+  }
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   int16_t chosen = -1;
   for (int16_t i = 0; i < levelData.lineDefCount() && chosen < 0; ++i) {
