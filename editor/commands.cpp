@@ -18,6 +18,7 @@
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
+#include "ops/shapes.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -99,7 +100,6 @@ bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
 }
 
 const char* const kOperations = "The operations menu";
-const char* const kShapes = "The standard objects";
 
 bool HelpKey(EditorSession& session, const KeyInput&) {
   ShowHelpScreen(session.activeMode, session.gridStep);
@@ -331,6 +331,11 @@ bool InsertKey(EditorSession& session, const KeyInput& input) {
   return true;
 }
 
+bool StandardObjectsKey(EditorSession& session, const KeyInput&) {
+  StandardObjectsCommand(session, -1, -1);
+  return true;
+}
+
 bool OtherKey(EditorSession&, const KeyInput&) {
   ErrorBeep();
   return true;
@@ -401,7 +406,7 @@ const Command kCommandTable[] = {
     {IsF3, SaveAsKey},
     {IsF5, PreferencesKey},
     {IsF8, NotThereYetCommand<&kOperations>},
-    {IsF9, NotThereYetCommand<&kShapes>},
+    {IsF9, StandardObjectsKey},
     {IsF10, ChecksKey},
     {IsI, InfoBarKey},
     {IsPlus, ZoomInKey},
@@ -480,4 +485,20 @@ void DrawNotice(const char* what) {
   UseColor(WHITE);
   PrintAt(static_cast<int16_t>(x + 10), kTop + 5, "%s", text);
   ShowPointer();
+}
+
+void StandardObjectsCommand(EditorSession& session, int16_t x, int16_t y) {
+  const int16_t before = levelData.lineDefCount();
+  InsertPresetShape(x, y, PointerMapX(), PointerMapY());
+  DropStaleNumbers(session);
+  if (levelData.lineDefCount() > before) {
+    // The new shape's LineDefs become the selection, the highest at its head.
+    ForgetSelection(session);
+    session.activeMode = OBJ_LINEDEFS;
+    for (int16_t n = before; n < levelData.lineDefCount(); ++n) SelectObject(session.selection, n);
+    session.currentObject = static_cast<int16_t>(levelData.lineDefCount() - 1);
+    session.shownObject = -1;
+  }
+  ResetModes(session);
+  session.redraw = kRedrawFull;
 }

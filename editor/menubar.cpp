@@ -122,7 +122,12 @@ KeyCode MenuBarCommand(EditorSession& session, KeyCode key) {
       NotThereYet(session, "The operations menu");
       return 0;
     case KEY_ALT_O:
-      NotThereYet(session, "The standard objects");
+      // The pointer is on the menu bar: the shape goes to the middle of the screen instead.
+      if (screen.cursorY <= 19) {
+        screen.cursorX = screen.screenMidX;
+        screen.cursorY = screen.screenMidY;
+      }
+      StandardObjectsCommand(session, 282, 17);
       return 0;
     case KEY_ALT_C:
       LevelCheckMenu(354, 17);

@@ -171,7 +171,6 @@ TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
   };
   const Case cases[] = {
       {"F8", false, "The operations menu"},
-      {"F9", false, "The standard objects"},
   };
   for (const Case& c : cases) {
     session = EditorSession{};
