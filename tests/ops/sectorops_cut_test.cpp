@@ -111,6 +111,12 @@ void RoomAndNarrowRoom() {
   levelData.vertexArray[4].x = 160;  // the east room becomes 32 wide
   levelData.vertexArray[5].x = 160;
 }
+void TinyRoom() {
+  // The middles of its west and top walls, (0,3) and (3,6), both snap to (0,0).
+  ClearLevel();
+  AddSector();
+  AddRoom({{0, 0}, {0, 6}, {6, 6}, {6, 0}});
+}
 void SquareWithStub() {
   // The stub (0,128)->(32,96) has the room on both sides and is the lowest LineDef at both of
   // its ends, so a walk that only stops at P or Q would go back and forth along it for ever.
@@ -151,6 +157,7 @@ TEST_F(SectorOpsTest, RefusedCutsBetweenLineDefsLeaveThemWhole) {
   const std::vector<Refused> cases = {
       {"no Sector in common", TwoRoomsApart, 0, 4},
       {"one LineDef twice", MakeSquareRoom, 1, 1},
+      {"two middles snapped to one point", TinyRoom, 0, 1},
       // The middles (0,128) and (160,160): the line between them crosses the notch's wall.
       {"the cut would cross a wall", MakeNotchedRoom, 0, 4},
   };

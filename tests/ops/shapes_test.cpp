@@ -164,6 +164,17 @@ TEST_F(ShapesTest, AScaleOfNothingPutsTheVerticesOnTheirCentre) {
   EXPECT_EQ(levelData.vertexCount(), 4) << "no merging follows";
 }
 
+TEST_F(ShapesTest, AScaleThatWouldLeaveTheMapChangesNothing) {
+  ClearLevel();
+  AddRoom({{30000, 30000}, {30000, 32000}, {32000, 32000}, {32000, 30000}});
+  FitLevelBounds();
+  const std::string before = LevelBytes();
+  Script("key Enter\ntext \"300\"\nkey Enter");  // 300 per cent about (31000, 31000)
+  RotateAndScaleByValues(OBJ_VERTEXES, MarkList{3, 2, 1, 0});
+  EXPECT_EQ(LevelBytes(), before);
+  EXPECT_EQ(Beeps(), 1);
+}
+
 TEST_F(ShapesTest, TurningNeedsTwoThingsOrVerticesButOneLineDefOrSector) {
   MakeRoomWithThing();
   const std::string before = LevelBytes();
