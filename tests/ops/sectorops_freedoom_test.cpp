@@ -1,7 +1,10 @@
-// A door and a lift made on Freedoom's MAP01 and the level saved with the rebuild: the saved
-// patch WAD passes the builder tests' structural validator and reads back with the new types.
+// Doors, lifts and cuts made on Freedoom's MAP01 and the level saved with the rebuild: the
+// saved patch WAD passes the builder tests' structural validator; the cuts agree with a
+// point-in-Sector test of our own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,6 +120,91 @@ TEST_F(FreedoomSectorOpsTest, ADoorAndALiftOnMap01AreSavedWithTheRebuildAndPassT
   }
   EXPECT_EQ(doorsSaved, 2);
   EXPECT_EQ(liftsSaved, static_cast<int>(liftLines.size()));
+}
+
+// The boundary vertices of Sector s, in LineDef order.
+std::vector<int16_t> BoundaryOf(int16_t s) {
+  std::vector<int16_t> vertices;
+  for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+    auto [right, left] = SidesOf(i);
+    if (right == s) vertices.push_back(levelData.lineDefArray[i].startVertex);
+    if (left == s) vertices.push_back(levelData.lineDefArray[i].endVertex);
+  }
+  return vertices;
+}
+
+TEST_F(FreedoomSectorOpsTest, CutsOfMap01sLargestSectorsMatchTheGeometryAndSaveSoundly) {
+  const std::string wad = FreedoomWad("freedoom2.wad");
+  if (wad.empty()) {
+    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
+    GTEST_SKIP() << "freedoom2.wad is missing";
+  }
+  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
+  currentLevelName = "MAP01";
+  settings.expert = 1;
+  // The five Sectors most SideDefs face, each cut between the first pair of its boundary
+  // vertices, a third of the boundary apart or more, that the operation accepts.
+  std::vector<std::pair<int, int16_t>> bySize;
+  {
+    std::vector<int> count(levelData.sectorCount(), 0);
+    for (const SideDef& side : levelData.sideDefArray) {
+      if (ValidSector(side.sector)) ++count[side.sector];
+    }
+    for (int16_t s = 0; s < levelData.sectorCount(); ++s) bySize.push_back({-count[s], s});
+    std::sort(bySize.begin(), bySize.end());
+  }
+  int cuts = 0;
+  for (int k = 0; k < 5; ++k) {
+    const int16_t s = bySize[k].second;
+    const std::vector<int16_t> boundary = BoundaryOf(s);
+    bool cut = false;
+    for (size_t i = 0; i < boundary.size() && !cut; i += 3) {
+      for (size_t j = i + boundary.size() / 3; j < boundary.size() && !cut; j += 2) {
+        const std::string before = LevelBytes();
+        const int16_t sectors = levelData.sectorCount();
+        Script("key Enter");
+        if (!CutSectorAlongPath(boundary[i], boundary[j])) {
+          ASSERT_EQ(LevelBytes(), before) << "a refused cut of Sector " << s;
+          continue;
+        }
+        cut = true;
+        ASSERT_EQ(levelData.sectorCount(), sectors + 1);
+        const int16_t n = static_cast<int16_t>(sectors);
+        const LineDef& line = levelData.lineDefArray[levelData.lineDefCount() - 1];
+        // The Sector cut is the one around the middle of the two vertices: this one, or one
+        // inside it that they both lie on.
+        const int16_t old = static_cast<int16_t>(SidesOf(static_cast<int16_t>(levelData.lineDefCount() - 1)).first);
+        EXPECT_EQ(SidesOf(static_cast<int16_t>(levelData.lineDefCount() - 1)).second, n);
+        // Two units either side of the new LineDef's middle: the old Sector on its right,
+        // the new one on its left, as a ray-crossing count of our own finds them.
+        const Vertex& a = levelData.vertexArray[line.startVertex];
+        const Vertex& b = levelData.vertexArray[line.endVertex];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
+        const double nx = (b.y - a.y) / length * 2, ny = -(b.x - a.x) / length * 2;  // to the right
+        const std::vector<int16_t> right = SectorsAround(mx + nx, my + ny);
+        const std::vector<int16_t> left = SectorsAround(mx - nx, my - ny);
+        EXPECT_NE(std::find(right.begin(), right.end(), old), right.end()) << "Sector " << old;
+        EXPECT_EQ(std::find(right.begin(), right.end(), n), right.end()) << "Sector " << old;
+        EXPECT_NE(std::find(left.begin(), left.end(), n), left.end()) << "Sector " << old;
+        EXPECT_EQ(std::find(left.begin(), left.end(), old), left.end()) << "Sector " << old;
+      }
+    }
+    cuts += cut;
+  }
+  EXPECT_GE(cuts, 3) << "most of the largest Sectors can be cut somewhere";
+  EXPECT_TRUE(ReferencesSound());
+
+  TempFolder folder;
+  SaveOptions options;
+  options.screen = false;
+  options.reload = false;
+  options.ask = false;
+  const SaveResult result = SaveLevel("MAP01.WAD", options);
+  ASSERT_TRUE(result.saved) << result.refusal;
+  EXPECT_TRUE(result.rebuilt);
+  const std::vector<std::string> problems = ValidateSavedLevel(ReadSavedLevel(ReadFileBytes("MAP01.WAD")));
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 }  // namespace
