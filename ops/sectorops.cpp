@@ -118,15 +118,17 @@ Refusal PlanCut(int16_t p, int16_t q, CutPlan& plan) {
   std::vector<bool> walked(levelData.lineDefCount(), false);
   int16_t k = p;
   for (;;) {
+    // The lowest-numbered LineDef leaving k along the Sector: by its first side from its
+    // start, or by its second side from its end.
     int16_t found = -1;
     bool firstSide = true;
-    int16_t next = -1;
     for (int16_t i = 0; i < levelData.lineDefCount() && found < 0; ++i) {
       const LineDef& line = levelData.lineDefArray[i];
       if (line.startVertex == k && SideFaces(line.firstSideDef, s)) {
-        found = i, firstSide = true, next = line.endVertex;
+        found = i;
       } else if (line.endVertex == k && SideFaces(line.secondSideDef, s)) {
-        found = i, firstSide = false, next = line.startVertex;
+        found = i;
+        firstSide = false;
       }
     }
     if (found < 0 && k == p) {
@@ -139,6 +141,7 @@ Refusal PlanCut(int16_t p, int16_t q, CutPlan& plan) {
     }
     walked[found] = true;
     plan.path.push_back({found, firstSide});
+    const int16_t next = firstSide ? levelData.lineDefArray[found].endVertex : levelData.lineDefArray[found].startVertex;
     if (next == q) break;
     if (next == p) {
       return {Format("Vertex #%d is not on the same Sector (#%d) as Vertex #%d", q, s, p), ""};
