@@ -11,6 +11,7 @@
 #include "editor/lookup.h"
 #include "editor/menubar.h"
 #include "editor/objects.h"
+#include "editor/rescue.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
@@ -224,6 +225,7 @@ void EditorLoopCycle(EditorSession& session) {
   KeyCode key = 0;
   uint8_t shift = 0;
   bool news = false;
+  PollEndSignal();
 
   if (screen.mousePresent) {
     int16_t x = screen.cursorX, y = screen.cursorY, buttons = 0;
@@ -275,13 +277,18 @@ void EditorLoopCycle(EditorSession& session) {
 
   if (!(BiosShiftState() & kScrollLockBit)) EdgeScroll(session);
   // Nothing to do until the next event: let the processor rest.
-  if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) IdleWait();
+  if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) {
+    AutosaveWhenIdle();
+    IdleWait();
+  }
 }
 
 void EditorEventLoop(bool newLevel) {
   EditorSession session;
   StartEditorSession(session, newLevel);
+  WatchEditedLevel(true);
   while (!session.leaving) EditorLoopCycle(session);
+  WatchEditedLevel(false);
   EraseMarks();
   HidePointer();
 }
