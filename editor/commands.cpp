@@ -18,6 +18,7 @@
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
+#include "ops/opsmenu.h"
 #include "ops/shapes.h"
 #include "ui/dialogs.h"
 
@@ -90,16 +91,6 @@ bool EscapeKey(EditorSession& session, const KeyInput&) {
   }
   return true;
 }
-
-// A command whose work is not in this version yet: its notice, and a picture redrawn later.
-template <const char* const* what>
-bool NotThereYetCommand(EditorSession& session, const KeyInput&) {
-  ResetModes(session);
-  NotThereYet(session, *what);
-  return true;
-}
-
-const char* const kOperations = "The operations menu";
 
 bool HelpKey(EditorSession& session, const KeyInput&) {
   ShowHelpScreen(session.activeMode, session.gridStep);
@@ -331,6 +322,11 @@ bool InsertKey(EditorSession& session, const KeyInput& input) {
   return true;
 }
 
+bool OperationsKey(EditorSession& session, const KeyInput&) {
+  OperationsCommand(session, -1, -1);
+  return true;
+}
+
 bool StandardObjectsKey(EditorSession& session, const KeyInput&) {
   StandardObjectsCommand(session, -1, -1);
   return true;
@@ -405,7 +401,7 @@ const Command kCommandTable[] = {
     {IsF2OrQ, SaveKey},
     {IsF3, SaveAsKey},
     {IsF5, PreferencesKey},
-    {IsF8, NotThereYetCommand<&kOperations>},
+    {IsF8, OperationsKey},
     {IsF9, StandardObjectsKey},
     {IsF10, ChecksKey},
     {IsI, InfoBarKey},
@@ -485,6 +481,18 @@ void DrawNotice(const char* what) {
   UseColor(WHITE);
   PrintAt(static_cast<int16_t>(x + 10), kTop + 5, "%s", text);
   ShowPointer();
+}
+
+void OperationsCommand(EditorSession& session, int16_t x, int16_t y) {
+  // With nothing marked, the object under the pointer is lent to the operation.
+  const int16_t lent = session.selection.empty() ? session.currentObject : int16_t(-1);
+  if (lent >= 0) SelectObject(session.selection, lent);
+  OperationsMenu(x, y, session.activeMode, session.selection);
+  if (lent >= 0) UnSelectObject(session.selection, lent);
+  DropStaleNumbers(session);
+  session.currentObject = -1;
+  ResetModes(session);
+  session.redraw = kRedrawFull;
 }
 
 void StandardObjectsCommand(EditorSession& session, int16_t x, int16_t y) {

@@ -119,7 +119,7 @@ KeyCode MenuBarCommand(EditorSession& session, KeyCode key) {
       return RunPullDown(screen.screenRight, kHelpMenu, std::size(kHelpMenu),
                          settings.infobar ? kInfoBarEntry : -1);
     case KEY_ALT_I:
-      NotThereYet(session, "The operations menu");
+      OperationsCommand(session, 234, 17);
       return 0;
     case KEY_ALT_O:
       // The pointer is on the menu bar: the shape goes to the middle of the screen instead.

@@ -57,12 +57,12 @@ TEST_F(LoopTest, CurrentObjectFollowsThePointerAndStaysOverEmptySpace) {
 TEST_F(LoopTest, ClicksOnTheMenuBar) {
   MakeRoomWithThing();
   Start();
-  // Between the titles, then on Misc (a tool menu: its notice), then File, cancelled.
+  // Between the titles, then on Misc (the operations menu, cancelled), then File, cancelled.
   Script(MouseAt(5, 5) + "press left\nrelease left\nidle 2\n" + MouseAt(250, 8) +
-         "press left\nrelease left\nidle 2\n" + MouseAt(30, 8) + "press left\nrelease left\nkey Esc\nidle 2\n");
+         "press left\nrelease left\nkey Esc\nidle 2\n" + MouseAt(30, 8) + "press left\nrelease left\nkey Esc\nidle 2\n");
   Cycles(session, 4);
   EXPECT_EQ(Beeps(), 1) << "x = 5 is no title";
-  Script(MouseAt(250, 8) + "press left\nrelease left\nidle 3\n");
+  Script(MouseAt(250, 8) + "press left\nrelease left\nkey Esc\nidle 3\n");
   Cycles(session, 4);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(session.notice, nullptr) << "drawn after the redraw";
