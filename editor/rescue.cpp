@@ -230,12 +230,15 @@ std::vector<std::string> RescueFiles() {
     struct stat info;
     std::string path = folder + "/" + name;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    found.emplace_back(int64_t(info.st_mtime), path);
+    found.emplace_back(int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, path);
   }
   closedir(directory);
-  // Newest first; among files of the same second the later name (its time or number).
+  // Newest first. File times are coarse: among files of the same time the later name, where
+  // "X-2.wad" comes after "X.wad" (the longer name first, then the greater).
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second > b.second;
+    if (a.first != b.first) return a.first > b.first;
+    if (a.second.size() != b.second.size()) return a.second.size() > b.second.size();
+    return a.second > b.second;
   });
   std::vector<std::string> files;
   for (auto& file : found) files.push_back(file.second);
