@@ -46,7 +46,8 @@ using Corners = std::vector<std::pair<int32_t, int32_t>>;
 Corners RingCorners(int32_t cx, int32_t cy, int32_t n, int32_t r) {
   Corners corners;
   for (int32_t i = 0; i < n; ++i) {
-    // The two angles use 6.28 and 6.2832: the polygons drawn have always been made this way.
+    // x turns by 6.28 / n and y by 6.2832 / n per vertex: both values belong to the shape's
+    // definition, so a polygon of n sides always comes out the same.
     corners.push_back({cx + static_cast<int32_t>(r * cos(i * 6.28 / n)),
                        cy + static_cast<int32_t>(r * sin(i * 6.2832 / n))});
   }
