@@ -45,9 +45,11 @@ bool FindJoinPair(int16_t v, int16_t& ending, int16_t& starting) {
 bool JoinOne(int16_t v) {
   int16_t ending = -1, starting = -1;
   bool joinable = ValidVertex(v) && FindJoinPair(v, ending, starting);
-  // Two LineDefs u->v and v->u would become one LineDef from u to u.
+  // Two LineDefs u->v and v->u would become one LineDef from u to u; an end that points
+  // nowhere would be handed on to the joined LineDef.
   if (joinable) {
-    joinable = levelData.lineDefArray[ending].startVertex != levelData.lineDefArray[starting].endVertex;
+    const int16_t far = levelData.lineDefArray[starting].endVertex;
+    joinable = ValidVertex(far) && levelData.lineDefArray[ending].startVertex != far;
   }
   if (!joinable) {
     char line1[80];

@@ -70,6 +70,7 @@ TEST_F(LineOpsTest, JoiningAVertexThatIsNotBetweenTwoLineDefsChangesNothing) {
       {"two LineDefs start there", [] { MakeBentPath(); SetLineDef(levelData, 0, LineDef{1, 0, 0, 0, 0, 0, -1}); }, 1},
       {"loop of two LineDefs", [] { ClearLevel(); AddSector(); AddVertex(0, 0); AddVertex(64, 0); AddWall(0, 1); AddWall(1, 0); }, 1},
       {"vertex that is not there", MakeBentPath, 9},
+      {"the far end points nowhere", [] { MakeBentPath(); levelData.lineDefArray[2].endVertex = 40; }, 2},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
