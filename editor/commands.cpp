@@ -4,12 +4,22 @@
 
 #include <cstring>
 
+#include "checks/checks.h"
+#include "dialogs/askobject.h"
+#include "dialogs/editmenus.h"
+#include "dialogs/preferences.h"
+#include "dialogs/typepickers.h"
 #include "editor/display.h"
+#include "editor/editkeys.h"
+#include "editor/helpscreen.h"
 #include "editor/lookup.h"
 #include "editor/navigate.h"
+#include "editor/savelevel.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
+#include "ops/opsmenu.h"
+#include "ops/shapes.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -68,7 +78,7 @@ const char* const kDeleting = "Deleting objects";
 
 bool FindThingCommand(EditorSession& session, const KeyInput& input) {
   if (session.activeMode != OBJ_THINGS) return false;
-  FindThing(input.Is('A'));
+  FindThing(input.Is('A'), PickThingType);
   session.redraw = kRedrawFull;
   return true;
 }
@@ -88,6 +98,32 @@ bool EscapeKey(EditorSession& session, const KeyInput&) {
     ForgetSelection(session);
     QuitTest(session);
   }
+  return true;
+}
+
+bool HelpKey(EditorSession& session, const KeyInput&) {
+  ShowHelpScreen(session.activeMode, session.gridStep);
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevel();
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+bool SaveAsKey(EditorSession& session, const KeyInput&) {
+  SaveCurrentLevelAs();
+  session.redraw = kRedrawFull;
+  return true;
+}
+
+// The repairs may delete objects: numbers they made stale are dropped at once.
+bool ChecksKey(EditorSession& session, const KeyInput&) {
+  LevelCheckMenu(-1, -1);
+  DropStaleNumbers(session);
+  session.redraw = kRedrawFull;
   return true;
 }
 
@@ -171,7 +207,7 @@ bool DragKey(EditorSession& session, const KeyInput&) {
   if (session.dragging) {
     EndDrag(session);
   } else {
-    NotThereYet(session, kMoving);
+    StartDrag(session);
   }
   return true;
 }
@@ -198,11 +234,10 @@ bool PreviousKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-// Until the object-number prompt of the edit dialogs exists, the plain number box asks.
 bool JumpKey(EditorSession& session, const KeyInput&) {
   int16_t last = LastObjectNumber(session.activeMode);
   int16_t proposed = session.currentObject >= 0 ? session.currentObject : int16_t(0);
-  int16_t n = AskNumber(-1, -1, 0, last, proposed);
+  int16_t n = AskObjectIndex(-1, -1, session.activeMode, proposed);
   if (n >= 0 && n <= last) {
     session.currentObject = session.shownObject = n;
     JumpToObject(session.activeMode, n);
@@ -264,25 +299,57 @@ bool ClearKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-bool WithCurrentObject(EditorSession& session, const char* what) {
+bool CopyKey(EditorSession& session, const KeyInput&) {
   if (session.currentObject < 0) return false;
+  CopyCommand(session);
+  return true;
+}
+bool EditKey(EditorSession& session, const KeyInput&) {
+  if (session.currentObject < 0) return false;
+  // With nothing marked the current object alone is edited, and it is not left marked.
+  MarkList one;
+  if (session.selection.empty()) SelectObject(one, session.currentObject);
+  EditSelectionMenu(0, 30, session.activeMode, session.selection.empty() ? one : session.selection);
   ResetModes(session);
-  NotThereYet(session, what);
+  session.redraw = kRedrawFull;
+  return true;
+}
+bool DeleteKey(EditorSession& session, const KeyInput&) {
+  if (session.currentObject < 0) return false;
+  DeleteCommand(session);
   return true;
 }
 
-bool CopyKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kCopying); }
-bool EditKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kEditing); }
-bool DeleteKey(EditorSession& session, const KeyInput&) { return WithCurrentObject(session, kDeleting); }
-
-bool RotateKey(EditorSession& session, const KeyInput&) {
+bool RotateKey(EditorSession& session, const KeyInput& input) {
   // Outside Things mode the comma and the period do nothing, without a beep.
-  if (session.activeMode == OBJ_THINGS) NotThereYet(session, kRotating);
+  if (session.activeMode == OBJ_THINGS) TurnThingsCommand(session, input.character);
+  return true;
+}
+
+bool InsertKey(EditorSession& session, const KeyInput& input) {
+  InsertCommand(session, WithShift(input.shift));
+  return true;
+}
+
+bool OperationsKey(EditorSession& session, const KeyInput&) {
+  OperationsCommand(session, -1, -1);
+  return true;
+}
+
+bool StandardObjectsKey(EditorSession& session, const KeyInput&) {
+  StandardObjectsCommand(session, -1, -1);
   return true;
 }
 
 bool OtherKey(EditorSession&, const KeyInput&) {
   ErrorBeep();
+  return true;
+}
+
+bool PreferencesKey(EditorSession& session, const KeyInput&) {
+  ResetModes(session);
+  PreferencesMenu(-1, -1);
+  session.redraw = kRedrawFull;
   return true;
 }
 
@@ -339,13 +406,13 @@ const Command kCommandTable[] = {
     {IsA, FindThingCommand},
     {IsQ, QuitKey},
     {IsEsc, EscapeKey},
-    {IsF1, nullptr, "The help screen"},
-    {IsF2OrQ, nullptr, "Saving"},
-    {IsF3, nullptr, "Saving under another name"},
-    {IsF5, nullptr, "The preferences"},
-    {IsF8, nullptr, "The operations menu"},
-    {IsF9, nullptr, "The standard objects"},
-    {IsF10, nullptr, "The level checks"},
+    {IsF1, HelpKey},
+    {IsF2OrQ, SaveKey},
+    {IsF3, SaveAsKey},
+    {IsF5, PreferencesKey},
+    {IsF8, OperationsKey},
+    {IsF9, StandardObjectsKey},
+    {IsF10, ChecksKey},
     {IsI, InfoBarKey},
     {IsPlus, ZoomInKey},
     {IsMinus, ZoomOutKey},
@@ -366,7 +433,7 @@ const Command kCommandTable[] = {
     {IsRotate, RotateKey},
     {IsEnter, EditKey},
     {IsDel, DeleteKey},
-    {IsIns, nullptr, "Inserting objects"},
+    {IsIns, InsertKey},
     {IsAnyKey, OtherKey},
 };
 
@@ -412,8 +479,8 @@ void DropStaleNumbers(EditorSession& session) {
 }
 
 void EndDrag(EditorSession& session) {
-  // The moved vertices are merged and split here once that clean-up exists.
   session.dragging = false;
+  ResolveDraggedVertices(session);
 }
 
 void NotThereYet(EditorSession& session, const char* what) { session.notice = what; }
@@ -429,4 +496,32 @@ void DrawNotice(const char* what) {
   UseColor(WHITE);
   PrintAt(static_cast<int16_t>(x + 10), kTop + 5, "%s", text);
   ShowPointer();
+}
+
+void OperationsCommand(EditorSession& session, int16_t x, int16_t y) {
+  // With nothing marked, the object under the pointer is lent to the operation.
+  const int16_t lent = session.selection.empty() ? session.currentObject : int16_t(-1);
+  if (lent >= 0) SelectObject(session.selection, lent);
+  OperationsMenu(x, y, session.activeMode, session.selection);
+  if (lent >= 0) UnSelectObject(session.selection, lent);
+  DropStaleNumbers(session);
+  session.currentObject = -1;
+  ResetModes(session);
+  session.redraw = kRedrawFull;
+}
+
+void StandardObjectsCommand(EditorSession& session, int16_t x, int16_t y) {
+  const int16_t before = levelData.lineDefCount();
+  InsertPresetShape(x, y, PointerMapX(), PointerMapY());
+  DropStaleNumbers(session);
+  if (levelData.lineDefCount() > before) {
+    // The new shape's LineDefs become the selection, the highest at its head.
+    ForgetSelection(session);
+    session.activeMode = OBJ_LINEDEFS;
+    for (int16_t n = before; n < levelData.lineDefCount(); ++n) SelectObject(session.selection, n);
+    session.currentObject = static_cast<int16_t>(levelData.lineDefCount() - 1);
+    session.shownObject = -1;
+  }
+  ResetModes(session);
+  session.redraw = kRedrawFull;
 }

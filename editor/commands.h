@@ -33,3 +33,10 @@ void EndDrag(EditorSession& session);
 void NotThereYet(EditorSession& session, const char* what);
 // Draws a notice text in its box under the menu bar.
 void DrawNotice(const char* what);
+// The operations menu at (x, y) (-1: centred) for the edit mode and the selection (or the
+// current object alone when nothing is marked); numbers the operation made stale are
+// dropped, the current object is forgotten. Asks for a full redraw.
+void OperationsCommand(EditorSession& session, int16_t x, int16_t y);
+// The standard-object menu at (x, y) (-1: centred) for the pointer's map point; a shape
+// inserted becomes the selection of LineDefs mode. Asks for a full redraw.
+void StandardObjectsCommand(EditorSession& session, int16_t x, int16_t y);

@@ -11,6 +11,8 @@
 #include "editor/lookup.h"
 #include "editor/menubar.h"
 #include "editor/navigate.h"
+#include "editor/objects.h"
+#include "editor/rescue.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
@@ -134,7 +136,10 @@ void DragStep(EditorSession& session) {
     session.dragging = false;
     return;
   }
-  // The selection follows the pointer here once objects can be moved.
+  if (MoveSelectionTo(session.activeMode, session.selection, ScreenToMapX(screen.cursorX),
+                      ScreenToMapY(screen.cursorY), session.gridStep)) {
+    session.redraw = kRedrawFull;
+  }
   if (onlyForThisStep) ClearSelection(session.selection);
 }
 
@@ -251,6 +256,7 @@ void EditorLoopCycle(EditorSession& session) {
   KeyCode key = 0;
   uint8_t shift = 0;
   bool news = false;
+  PollEndSignal();
 
   if (screen.mousePresent) {
     int16_t x = screen.cursorX, y = screen.cursorY, buttons = 0;
@@ -303,13 +309,18 @@ void EditorLoopCycle(EditorSession& session) {
   if (!(BiosShiftState() & kScrollLockBit)) EdgeScroll(session);
   if (session.redraw != kRedrawNone) lookupMemo.valid = false;  // the view moved
   // Nothing to do until the next event: let the processor rest.
-  if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) IdleWait();
+  if (!news && session.redraw == kRedrawNone && !session.dragging && !session.boxOpen) {
+    AutosaveWhenIdle();
+    IdleWait();
+  }
 }
 
 void EditorEventLoop(bool newLevel) {
   EditorSession session;
   StartEditorSession(session, newLevel);
+  WatchEditedLevel(true);
   while (!session.leaving) EditorLoopCycle(session);
+  WatchEditedLevel(false);
   EraseMarks();
   HidePointer();
 }

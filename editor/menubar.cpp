@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "checks/checks.h"
 #include "editor/commands.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -118,13 +119,19 @@ KeyCode MenuBarCommand(EditorSession& session, KeyCode key) {
       return RunPullDown(screen.screenRight, kHelpMenu, std::size(kHelpMenu),
                          settings.infobar ? kInfoBarEntry : -1);
     case KEY_ALT_I:
-      NotThereYet(session, "The operations menu");
+      OperationsCommand(session, 234, 17);
       return 0;
     case KEY_ALT_O:
-      NotThereYet(session, "The standard objects");
+      // The pointer is on the menu bar: the shape goes to the middle of the screen instead.
+      if (screen.cursorY <= 19) {
+        screen.cursorX = screen.screenMidX;
+        screen.cursorY = screen.screenMidY;
+      }
+      StandardObjectsCommand(session, 282, 17);
       return 0;
     case KEY_ALT_C:
-      NotThereYet(session, "The level checks");
+      LevelCheckMenu(354, 17);
+      DropStaleNumbers(session);
       return 0;
     default:
       ErrorBeep();

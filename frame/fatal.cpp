@@ -19,6 +19,7 @@ struct FatalState {
   std::vector<void (*)()> screenCleanups;
   std::vector<void (*)()> dataCleanups;
   FatalExitHook exitHook = nullptr;
+  FatalRescueHook rescueHook = nullptr;
   FILE* messageStream = nullptr;  // null: standard output
   int catching = 0;               // RunCatchingFatal calls under way
   bool inFatal = false;  // a clean-up that fails again must not loop
@@ -77,6 +78,8 @@ void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)()) {
 
 void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
 
+void SetFatalRescueHook(FatalRescueHook hook) { fatal.rescueHook = hook; }
+
 void SetFatalMessageStream(FILE* stream) { fatal.messageStream = stream; }
 
 CaughtFatal RunCatchingFatal(const std::function<void()>& action) {
@@ -110,13 +113,25 @@ void FatalError(const char* format, ...) {
     ErrorBeep();
     for (auto cleanup : fatal.screenCleanups) cleanup();
   }
+  // The unsaved level is written while it is still whole; whatever goes wrong there, the
+  // original message is printed.
+  std::string rescued;
+  if (!nested && fatal.rescueHook != nullptr) {
+    try {
+      rescued = fatal.rescueHook();
+    } catch (...) {
+      rescued = "Your unsaved level could not be written";
+    }
+  }
   FILE* stream = fatal.messageStream != nullptr ? fatal.messageStream : stdout;
   fflush(stdout);  // what was printed before comes first, whichever stream the message takes
   fprintf(stream, "\nProgram Error: *** %s ***\n", message.c_str());
+  if (!rescued.empty()) fprintf(stream, "%s\n", rescued.c_str());
   fflush(stream);
   if (settings.debug) {
     if (FILE* log = fopen(kLogFileName, "a")) {
       fprintf(log, "\nProgram Error: *** %s ***\n", message.c_str());
+      if (!rescued.empty()) fprintf(log, "%s\n", rescued.c_str());
       fclose(log);
     }
   }

@@ -25,6 +25,12 @@ void PlayTone(int16_t frequency, int16_t milliseconds);
 enum class CleanupStage { Screen, Data };
 void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)());
 
+// The rescue of unsaved work that FatalError runs after the screen clean-ups and before its
+// message: it returns a line that FatalError prints after the message ("" for none). A
+// failure inside it must come back as that line, never as another fatal error. nullptr: none.
+using FatalRescueHook = std::string (*)();
+void SetFatalRescueHook(FatalRescueHook hook);
+
 // Makes the platform layer report its failures through FatalError; start-up installs it
 // before the platform starts.
 void InstallPlatformFailureHandler();

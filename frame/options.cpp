@@ -65,6 +65,7 @@ const OptionEntry OptionTable[] = {
     {"gd", "gamedef", SettingText, "Game to edit", nullptr, &settings.gamedef},
     {nullptr, "bsp", SettingFlag, "Use internal node builder", "Disable internal node builder",
      &settings.bsp},
+    {nullptr, "autosave", SettingNumber, "Autosave minutes", nullptr, &settings.autosave},
     {nullptr, nullptr, SettingTableEnd, nullptr, nullptr, nullptr},
 };
 

@@ -43,6 +43,7 @@ struct Settings {
   int16_t thingangle = 0;
   std::string gamedef = "doom";
   int16_t bsp = 1;
+  int16_t autosave = 5;  // minutes between autosaves of unsaved changes; 0: none
   // Not an option: whether the configuration file or the command line named `gamedef`.
   bool gamedefGiven = false;
   // Not an option: whether the configuration file, the command line or a [wad] line named

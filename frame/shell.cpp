@@ -16,6 +16,8 @@
 #include "frame/startup.h"
 #include "gamedef/levelnames.h"
 #include "platform/files.h"
+#include "ui/graphics.h"
+#include "ui/textures.h"
 #include "wad/wad.h"
 #include "wad/wadcmds.h"
 
@@ -263,8 +265,10 @@ bool Dump(const Words& words) {
   return true;
 }
 
-bool View(const Words&) {
-  printf("[The sprite viewer is not available in this version yet.]\n");
+bool View(const Words& words) {
+  EnterGraphicsMode();
+  BrowseSprites(-1, -1, "Sprite viewer", words.size() > 1 ? words[1] : std::string());
+  LeaveGraphicsMode();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/rescue.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"
@@ -93,6 +94,8 @@ int RunVorn(int argc, char** argv) {
   WriteLog(": Welcome to VORN!\n");
   if (settings.quieter) settings.quiet = 1;
   if (settings.reminder1) PrintWelcomeBox(stdout);
+  std::string rescued = RescueFilesLine();
+  if (!rescued.empty()) printf("%s\n", rescued.c_str());
 
   LocateMainWad();
   LoadMainWad(settings.main);

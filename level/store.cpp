@@ -22,6 +22,25 @@ bool Remove(std::vector<Record>& array, int16_t n) {
 }
 
 template <typename Record>
+bool Set(std::vector<Record>& array, int16_t n, const Record& record) {
+  if (n < 0 || static_cast<size_t>(n) >= array.size()) return false;
+  array[n] = record;
+  return true;
+}
+
+template <typename Record>
+void RemoveWhere(std::vector<Record>& array, const std::vector<bool>& gone) {
+  size_t kept = 0;
+  for (size_t n = 0; n < array.size(); ++n) {
+    if (n < gone.size() && gone[n]) continue;
+    if (kept != n) array[kept] = array[n];
+    ++kept;
+  }
+  array.resize(kept);
+  if (array.empty()) std::vector<Record>().swap(array);
+}
+
+template <typename Record>
 void Release(std::vector<Record>& array) {
   std::vector<Record>().swap(array);
 }
@@ -86,3 +105,17 @@ void ClearChangeFlags(LevelData& level) {
   level.levelChanged = false;
   level.mapChanged = false;
 }
+
+void SetLevelEntry(LevelData& level, DirIndex marker) { level.levelEntry = marker; }
+
+bool SetThing(LevelData& level, int16_t n, const Thing& record) { return Set(level.thingArray, n, record); }
+bool SetLineDef(LevelData& level, int16_t n, const LineDef& record) { return Set(level.lineDefArray, n, record); }
+bool SetSideDef(LevelData& level, int16_t n, const SideDef& record) { return Set(level.sideDefArray, n, record); }
+bool SetVertex(LevelData& level, int16_t n, const Vertex& record) { return Set(level.vertexArray, n, record); }
+bool SetSector(LevelData& level, int16_t n, const Sector& record) { return Set(level.sectorArray, n, record); }
+
+void RemoveThings(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.thingArray, gone); }
+void RemoveLineDefs(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.lineDefArray, gone); }
+void RemoveSideDefs(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.sideDefArray, gone); }
+void RemoveVertices(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.vertexArray, gone); }
+void RemoveSectors(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.sectorArray, gone); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "level/level.h"
 
@@ -48,3 +49,24 @@ void MarkMapChanged(LevelData& level);
 void MarkLevelSaved(LevelData& level, bool mapStillChanged);
 // Both flags clear, as when the editor starts on a freshly read level.
 void ClearChangeFlags(LevelData& level);
+
+// The level's marker in the master directory (kNoEntry for a level that has none yet), as
+// saving under another level name rebinds it.
+void SetLevelEntry(LevelData& level, DirIndex marker);
+
+// Each replaces record n with `record` and returns false (changing nothing) when n is out
+// of range. The flags and the bounds are left alone.
+bool SetThing(LevelData& level, int16_t n, const Thing& record);
+bool SetLineDef(LevelData& level, int16_t n, const LineDef& record);
+bool SetSideDef(LevelData& level, int16_t n, const SideDef& record);
+bool SetVertex(LevelData& level, int16_t n, const Vertex& record);
+bool SetSector(LevelData& level, int16_t n, const Sector& record);
+
+// Each removes at once every record n for which gone[n] is set (flags past the end of
+// `gone` count as clear), the others keeping their order. References are left for the
+// caller to renumber; an array that becomes empty gives its memory back.
+void RemoveThings(LevelData& level, const std::vector<bool>& gone);
+void RemoveLineDefs(LevelData& level, const std::vector<bool>& gone);
+void RemoveSideDefs(LevelData& level, const std::vector<bool>& gone);
+void RemoveVertices(LevelData& level, const std::vector<bool>& gone);
+void RemoveSectors(LevelData& level, const std::vector<bool>& gone);

@@ -148,10 +148,11 @@ TEST_F(CommandTest, QuitQuestionWhenTheLevelChanged) {
 
 TEST_F(CommandTest, QSavesUnlessQIsQuit) {
   MakeThreeThings();
+  Script("key Esc\n");  // the save's file prompt, cancelled
   PressNamed("Q");
   EXPECT_FALSE(session.leaving);
-  ASSERT_NE(session.notice, nullptr) << "Q is Save: not in this version yet";
-  EXPECT_STREQ(session.notice, "Saving");
+  EXPECT_EQ(session.notice, nullptr) << "Q is Save";
+  EXPECT_EQ(session.redraw, kRedrawFull);
   settings.qisquit = 1;
   session.notice = nullptr;
   PressNamed("Q");
@@ -159,40 +160,7 @@ TEST_F(CommandTest, QSavesUnlessQIsQuit) {
   EXPECT_EQ(Beeps(), 0);
 }
 
-// ---- Commands of later versions, and refused keys ----------------------------------------
-
-TEST_F(CommandTest, LaterCommandsAnswerWithANoticeAndNoBeep) {
-  MakeThreeThings();
-  struct Case {
-    const char* key;
-    bool needsCurrentObject;
-    const char* notice;
-  };
-  const Case cases[] = {
-      {"F1", false, "The help screen"},      {"F2", false, "Saving"},
-      {"F3", false, "Saving under another name"}, {"F5", false, "The preferences"},
-      {"F8", false, "The operations menu"},  {"F9", false, "The standard objects"},
-      {"F10", false, "The level checks"},    {"Ins", false, "Inserting objects"},
-      {"D", false, "Moving objects"},        {",", false, "Turning Things"},
-      {".", false, "Turning Things"},        {"O", true, "Copying objects"},
-      {"Enter", true, "Editing objects"},    {"Del", true, "Deleting objects"},
-  };
-  for (const Case& c : cases) {
-    session = EditorSession{};
-    session.currentObject = 1;
-    Script("");
-    PressNamed(c.key);
-    ASSERT_NE(session.notice, nullptr) << c.key;
-    EXPECT_STREQ(session.notice, c.notice) << c.key;
-    EXPECT_EQ(Beeps(), 0) << c.key;
-    EXPECT_FALSE(session.leaving) << c.key;
-    if (!c.needsCurrentObject) continue;
-    session = EditorSession{};
-    PressNamed(c.key);
-    EXPECT_EQ(session.notice, nullptr) << c.key << " without a current object";
-    EXPECT_EQ(Beeps(), 1) << c.key << " without a current object beeps";
-  }
-}
+// ---- Refused keys -------------------------------------------------------------------------
 
 TEST_F(CommandTest, KeysWithoutACommandBeep) {
   MakeThreeThings();
@@ -552,10 +520,10 @@ TEST_F(CommandTest, PullDownEntriesReturnTheirShortcuts) {
   Script("key p\nkey Esc\n");
   EXPECT_EQ(MenuBarCommand(session, KEY_ALT_E), 0);
   EXPECT_EQ(Beeps(), 1);
-  // The tool titles give 0 with their notice; an Alt key that is no menu beeps.
-  Script("");
+  // The tool titles open their menus and give 0; an Alt key that is no menu beeps.
+  Script("key Esc\n");
   EXPECT_EQ(MenuBarCommand(session, KEY_ALT_I), 0);
-  EXPECT_STREQ(session.notice, "The operations menu");
+  EXPECT_EQ(session.notice, nullptr);
   EXPECT_EQ(MenuBarCommand(session, 0x2d00), 0);  // Alt+X
   EXPECT_EQ(Beeps(), 1);
 }

@@ -73,12 +73,12 @@ TEST_F(LoopTest, NextKeepsItsChoiceOnlyAwayFromObjects) {
 TEST_F(LoopTest, ClicksOnTheMenuBar) {
   MakeRoomWithThing();
   Start();
-  // Between the titles, then on Misc (a tool menu: its notice), then File, cancelled.
+  // Between the titles, then on Misc (the operations menu, cancelled), then File, cancelled.
   Script(MouseAt(5, 5) + "press left\nrelease left\nidle 2\n" + MouseAt(250, 8) +
-         "press left\nrelease left\nidle 2\n" + MouseAt(30, 8) + "press left\nrelease left\nkey Esc\nidle 2\n");
+         "press left\nrelease left\nkey Esc\nidle 2\n" + MouseAt(30, 8) + "press left\nrelease left\nkey Esc\nidle 2\n");
   Cycles(session, 4);
   EXPECT_EQ(Beeps(), 1) << "x = 5 is no title";
-  Script(MouseAt(250, 8) + "press left\nrelease left\nidle 3\n");
+  Script(MouseAt(250, 8) + "press left\nrelease left\nkey Esc\nidle 3\n");
   Cycles(session, 4);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(session.notice, nullptr) << "drawn after the redraw";
@@ -88,36 +88,32 @@ TEST_F(LoopTest, ClicksOnTheMenuBar) {
 TEST_F(LoopTest, MouseButtonsStandForKeys) {
   MakeThreeThings();
   settings.zoom = 1;
+  enum class Does { Mark, Edit, Drag };
   struct Case {
     bool swapped;
     const char* buttons;
-    bool marks;          // the current Thing gets marked
-    const char* notice;  // or the command answers with this notice
+    Does does;
   };
   const Case cases[] = {
-      {false, "left", true, nullptr},
-      {true, "left", false, "Editing objects"},
-      {false, "right", false, "Moving objects"},
-      {true, "right", false, "Moving objects"},
-      {false, "middle", false, "Editing objects"},
-      {false, "left+right", false, "Editing objects"},
-      {true, "middle", true, nullptr},
+      {false, "left", Does::Mark},   {true, "left", Does::Edit},         {false, "right", Does::Drag},
+      {true, "right", Does::Drag},   {false, "middle", Does::Edit},      {false, "left+right", Does::Edit},
+      {true, "middle", Does::Mark},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.buttons) + (c.swapped ? " swapped" : ""));
     settings.swapbuttons = c.swapped;
     Start();
-    Script(MouseAt(screen.screenMidX, screen.screenMidY) + "idle 1\npress " + c.buttons + "\n");
+    // The edit menu takes the Esc that follows; anywhere else Esc would leave the editor.
+    std::string after = c.does == Does::Edit ? "key Esc\n" : "";
+    Script(MouseAt(screen.screenMidX, screen.screenMidY) + "idle 1\npress " + c.buttons + "\n" + after);
     Cycles(session, 1);
     ASSERT_EQ(session.currentObject, 1) << "Thing 1 lies under the pointer";
-    // The notice waits in the session for the next cycle's redraw.
-    std::string notice;
-    for (int cycle = 0; cycle < 4; ++cycle) {
-      Cycles(session, 1);
-      if (session.notice != nullptr) notice = session.notice;
-    }
-    EXPECT_EQ(IsMarked(session.selection, 1), c.marks) << c.buttons << (c.swapped ? " swapped" : "");
-    EXPECT_EQ(notice, c.notice != nullptr ? c.notice : "") << c.buttons << (c.swapped ? " swapped" : "");
-    EXPECT_EQ(Beeps(), 0) << c.buttons;
+    Cycles(session, 4);
+    EXPECT_EQ(IsMarked(session.selection, 1), c.does == Does::Mark);
+    EXPECT_EQ(session.dragging, c.does == Does::Drag);
+    // Both buttons held when the menu opens: it may close at once, and Esc then leaves.
+    if (std::string(c.buttons) != "left+right") EXPECT_FALSE(session.leaving) << "the Esc went to the edit menu";
+    EXPECT_EQ(Beeps(), 0);
   }
 }
 
@@ -182,7 +178,7 @@ TEST_F(LoopTest, MenuChoiceActsAsItsKey) {
   Cycles(session, 3);
   EXPECT_EQ(session.activeMode, OBJ_VERTEXES);
   // File, Quit: "Q" saves when qisquit is off.
-  Script("key Alt+F\nkey q\nidle 2\n");
+  Script("key Alt+F\nkey q\nkey Esc\nidle 2\n");  // the save prompt, cancelled
   Cycles(session, 3);
   EXPECT_FALSE(session.leaving);
   EXPECT_EQ(Beeps(), 0);

@@ -106,7 +106,9 @@ RunResult RunEditorScript(const std::vector<std::string>& arguments, const std::
   char folder[4096] = {};
   if (getcwd(folder, sizeof folder - 1) == nullptr) return {};
   std::vector<std::string> settings = {"VORN_BACKEND=headless", std::string("VORN_INPUT=") + folder + "/input.txt",
-                                       "VORN_NOMOUSE="};
+                                       "VORN_NOMOUSE=",
+                                       // rescue and autosave files stay in the test's folder
+                                       std::string("XDG_STATE_HOME=") + folder + "/state"};
   settings.insert(settings.end(), environment.begin(), environment.end());
   return RunProgram(VORN_BINARY, arguments, shell, folder, settings);
 }

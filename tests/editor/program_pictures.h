@@ -35,7 +35,8 @@ std::string FreedoomIwad(const std::string& name);
 
 // Runs vorn in the current folder (a TempFolder) with VORN_BACKEND=headless, the input
 // script `script` as VORN_INPUT, `shell` on standard input and `arguments`; a VORN.INI
-// without the welcome box is written first, with `extraConfig` lines after it.
+// without the welcome box is written first, with `extraConfig` lines after it. Rescue and
+// autosave files go to "state/vorn" in that folder unless `environment` sets XDG_STATE_HOME.
 RunResult RunEditorScript(const std::vector<std::string>& arguments, const std::string& shell,
                           const std::string& script, const std::string& extraConfig = "",
                           const std::vector<std::string>& environment = {});

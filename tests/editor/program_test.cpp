@@ -163,13 +163,16 @@ TEST(EditorProgram, CreateStartsAnEmptyLevelCentredOnTheOrigin) {
 TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
-  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 2\nshot q.png\nkey Esc\n");
+  // Q asks for the file to save to; Esc there cancels, and Esc again leaves.
+  RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 1\nshot q.png\nkey Esc\nidle 2\nkey Esc\n");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   Shot shot = ReadShot("q.png");
   ASSERT_EQ(shot.width, 640);
-  const std::string notice = "Saving: not in this version yet.";
-  int width = 8 * int(notice.size()) + 20;
-  EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
+  // The prompt's box is centred: 25 columns of text and 26 pixels of frame.
+  const std::string prompt = "Name of the new WAD file:";
+  int left = (kRight - 8 * int(prompt.size()) - 26) / 2, top = (kBottom - 50) / 2;
+  EXPECT_TRUE(ShotShowsText(shot, left + 10, top + 8, prompt, Colours{}.lightGray));
+  EXPECT_TRUE(ShotShowsText(shot, left + 13, top + 31, "E1M1.WAD", Colours{}.white)) << "the proposal";
 
   RunResult quits = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\n", "qisquit = yes\n");
   ASSERT_EQ(quits.exitCode, 0) << quits.output << quits.errors;
@@ -179,20 +182,22 @@ TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
 TEST(EditorProgram, MenuBarClicksAndBeeps) {
   REQUIRE_IWAD(wad, "freedoom1.wad");
   TempFolder folder;
-  // x = 5 is left of every title: a beep. Misc opens its tool menu at once (here its notice).
-  // A key without a command beeps; the File menu cancelled with Esc does not.
+  // x = 5 is left of every title: a beep. Misc opens its tool menu at once, the operations
+  // of Things mode, closed with Esc. A key without a command beeps; the File menu cancelled
+  // with Esc does not.
   const std::string script =
       "idle 2\nmouse 5 5\npress left\nrelease left\nidle 2\nexpect-beep 1\n"
-      "mouse 250 8\npress left\nrelease left\nidle 3\nexpect-beep 0\nshot misc.png\n"
+      "mouse 250 8\npress left\nrelease left\nidle 3\nexpect-beep 0\nshot misc.png\nkey Esc\nidle 2\n"
       "mouse 320 240\nidle 2\nkey z\nidle 2\nexpect-beep 1\n"
       "key Alt+F\nkey Esc\nidle 2\nexpect-beep 0\nkey Esc\n";
   RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", script);
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   Shot shot = ReadShot("misc.png");
   ASSERT_EQ(shot.width, 640);
-  const std::string notice = "The operations menu: not in this version yet.";
-  int width = 8 * int(notice.size()) + 20;
-  EXPECT_TRUE(ShotShowsText(shot, (kRight - width) / 2 + 10, 27, notice, Colours{}.white));
+  // The menu hangs under the Misc title: a box where the map around it is mostly black.
+  const int area = (480 - 250 + 1) * (44 - 20 + 1);
+  EXPECT_LT(shot.Count(250, 20, 480, 44, Colours{}.black), area / 4) << "the operations menu under Misc";
+  EXPECT_GT(shot.Count(250, 200, 480, 224, Colours{}.black), area / 2) << "the map below it";
 }
 
 TEST(EditorProgram, KeyboardCursorWithoutAMouse) {

@@ -42,12 +42,13 @@ struct ShellFolder {
     MakeOneEntryPatch("OTHER.WAD", "NEWONE");
     WriteFileBytes("RAW.BIN", SampleBytes(5, 200));
   }
-  RunResult Run(const std::vector<Exchange>& exchanges) {
-    return RunVorn({"-w", "MAIN.WAD"}, ScriptOf(exchanges));
+  RunResult Run(const std::vector<Exchange>& exchanges, const std::vector<std::string>& environment = {}) {
+    return RunVorn({"-w", "MAIN.WAD"}, ScriptOf(exchanges), environment);
   }
 };
 
-const std::string kViewerNotice = "[The sprite viewer is not available in this version yet.]\n";
+// MAIN.WAD holds no sprites: the viewer opens on an empty list and Esc leaves it.
+const std::string kViewerNotice = "Switching to graphics mode...\n";
 const std::string kNoWadName = "[Wad file name argument missing.]\n";
 const std::string kNoObjectName = "[Object name argument missing.]\n";
 const std::string kBadObjectName = "[Invalid object name.]\n";
@@ -101,7 +102,9 @@ TEST(Shell, EveryNotice) {
                    "DEMO.WAD              PWAD  (Patch wad file for DEMO1)\n"
                    "OTHER.WAD             PWAD  (Patch wad file for NEWONE)\n"},
   };
-  RunResult run = shell.Run(exchanges);
+  // The keys for the two sprite viewers.
+  WriteFileText("VIEWER.TXT", "key Esc\nkey Esc\n");
+  RunResult run = shell.Run(exchanges, {"VORN_INPUT=VIEWER.TXT"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, TranscriptOf(exchanges));
 }

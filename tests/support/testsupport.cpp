@@ -122,6 +122,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // A program's rescue and autosave files stay in the run's folder, never in the home
+    // folder of whoever runs the tests (the caller's environment may name another place).
+    char here[4096] = {};
+    if (getcwd(here, sizeof here - 1) != nullptr) setenv("XDG_STATE_HOME", (std::string(here) + "/.state").c_str(), 1);
     for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

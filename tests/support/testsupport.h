@@ -58,6 +58,7 @@ struct FatalTrap {
 
 // Runs a program with arguments in a folder, feeding `input` on standard input; returns
 // the exit code and what it printed on standard output (standard error into `errors`).
+// XDG_STATE_HOME is the folder's ".state" unless `environment` sets it.
 struct RunResult {
   int exitCode = -1;
   std::string output;

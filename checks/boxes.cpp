@@ -1,0 +1,168 @@
+// The Check menu and the boxes of the checks: the statistics, the notice asking to wait,
+// the failure report; and the helpers the checks share to report and show an object.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "checks/checks.h"
+#include "checks/checks_work.h"
+#include "editor/navigate.h"
+#include "frame/fatal.h"
+#include "gamedef/types.h"
+#include "level/level.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "ui/graphics.h"
+#include "ui/menus.h"
+
+namespace {
+
+constexpr int kCharWidth = 8;  // pixels per character of the built-in font
+
+int16_t I16(int value) { return static_cast<int16_t>(value); }
+
+void HidePointer() {
+  if (screen.mousePresent) PointerOff();
+}
+
+void ShowPointer() {
+  if (screen.mousePresent) PointerOn();
+}
+
+int Length(const char* text) { return text != nullptr ? static_cast<int>(strlen(text)) : 0; }
+
+const char* const kCheckEntries[] = {
+    "Number of Objects",
+    "Check if all Sectors are Closed",
+    "Check all Cross-references",
+    "Check for missing Textures",
+    "Check texture names",
+};
+
+// One line of the statistics: the count, the bytes of one record in the WAD entry.
+struct CountLine {
+  const char* format;
+  size_t count;
+  unsigned long recordBytes;
+};
+
+}  // namespace
+
+void LevelCheckMenu(int16_t x, int16_t y) {
+  const char* title = x == -1 ? "Check Level Consistency" : nullptr;
+  switch (NumberedMenu(x, y, title, kCheckEntries)) {
+    case 1: ShowObjectCounts(-1, -1); break;
+    case 2: VerifySectorsClosed(); break;
+    case 3: VerifyReferences(); break;
+    case 4: VerifyMissingTextures(); break;
+    case 5: VerifyTextureNames(); break;
+    default: break;
+  }
+}
+
+void ShowObjectCounts(int16_t x, int16_t y) {
+  if (x == -1) x = I16((screen.screenRight - 270) / 2);
+  if (y == -1) y = I16((screen.screenBottom - 100) / 2);
+  const CountLine lines[] = {
+      {"Number of Things:   %4d (%lu K)", levelData.thingArray.size(), kThingBytes},
+      {"Number of Vertices: %4d (%lu K)", levelData.vertexArray.size(), kVertexBytes},
+      {"Number of LineDefs: %4d (%lu K)", levelData.lineDefArray.size(), kLineDefBytes},
+      {"Number of SideDefs: %4d (%lu K)", levelData.sideDefArray.size(), kSideDefBytes},
+      {"Number of Sectors:  %4d (%lu K)", levelData.sectorArray.size(), kSectorBytes},
+  };
+  HidePointer();
+  RaisedPanel(x, y, I16(x + 270), I16(y + 100));
+  UseColor(WHITE);
+  PrintAt(I16(x + 10), I16(y + 5), "Statistics");
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    const CountLine& line = lines[i];
+    UseColor(line.count > 0 ? BLACK : DARKGRAY);
+    PrintAt(I16(x + 10), I16(y + 25 + 10 * static_cast<int>(i)), line.format, static_cast<int>(line.count),
+            (line.recordBytes * line.count + 512) / 1024);
+  }
+  UseColor(YELLOW);
+  PrintAt(I16(x + 10), I16(y + 85), "Press any key to continue...");
+  BiosReadKey();
+  ShowPointer();
+}
+
+void ShowCheckingNotice(int16_t x, int16_t y) {
+  if (x == -1) x = I16((screen.screenRight - 172) / 2);
+  if (y == -1) y = I16((screen.screenBottom - 30) / 2);
+  HidePointer();
+  RaisedPanel(x, y, I16(x + 172), I16(y + 30));
+  UseColor(WHITE);
+  PrintAt(I16(x + 10), I16(y + 5), "Checking objects...");
+  PrintAt(I16(x + 10), I16(y + 15), "   Please wait");
+  ShowPointer();
+}
+
+bool ShowVerifyFailure(int16_t x, int16_t y, const char* line1, const char* line2, bool fatal) {
+  const int width = std::max({fatal ? 44 : 27, Length(line1), Length(line2)});
+  const int height = line2 != nullptr ? 73 : 63;
+  const int shift = line2 != nullptr ? 0 : -10;  // the lines below line 2 move up without it
+  if (x == -1) x = I16((screen.screenRight - kCharWidth * width - 22) / 2);
+  if (y == -1) y = I16((screen.screenBottom - height) / 2);
+  const int16_t right = I16(x + kCharWidth * width + 22);
+  const int16_t bottom = I16(y + height);
+
+  HidePointer();
+  RaisedPanel(x, y, right, bottom);
+  UseColor(RED);
+  PrintAt(I16(x + 10), I16(y + 8), "Verification failed:");
+  ErrorBeep();
+  UseColor(WHITE);
+  PrintAt(I16(x + 10), I16(y + 18), "%s", line1 != nullptr ? line1 : "");
+  WriteLog("\t%s\n", line1 != nullptr ? line1 : "");
+  if (line2 != nullptr) {
+    PrintAt(I16(x + 10), I16(y + 28), "%s", line2);
+    WriteLog("\t%s\n", line2);
+  }
+  if (fatal) {
+    PrintAt(I16(x + 10), I16(y + 38 + shift), "The game will crash if you play with this level.");
+    UseColor(YELLOW);
+    PrintAt(I16(x + 10), I16(y + 58 + shift), "Press any key to see the object");
+    WriteLog("\n");
+  } else {
+    UseColor(YELLOW);
+    PrintAt(I16(x + 10), I16(y + 48 + shift), "Press Esc to see the object,");
+    PrintAt(I16(x + 10), I16(y + 58 + shift), "or any other key to continue");
+  }
+  const KeyCode key = BiosReadKey();
+  if (CharOf(key) == CHAR_ESC) {
+    ShowPointer();
+    return true;
+  }
+  RaisedPanel(x, y, right, bottom);
+  UseColor(BLACK);
+  PrintAt(I16(x + 4 * width - 94), I16(y + 28), "Verifying other objects...");
+  ShowPointer();
+  return false;
+}
+
+void ShowCheckedObject(int16_t type, int16_t n) { JumpToObject(type, n); }
+
+std::string ReportLine(const char* format, ...) {
+  char text[160];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+bool ReportAndMaybeShow(int16_t type, int16_t n, const std::string& line1, const std::string& line2) {
+  if (!ShowVerifyFailure(-1, -1, line1.c_str(), line2.c_str(), false)) return false;
+  ShowCheckedObject(type, n);
+  return true;
+}
+
+void ReportFatal(int16_t type, int16_t n, const std::string& line1, const char* line2) {
+  ShowVerifyFailure(-1, -1, line1.c_str(), line2, true);
+  ShowCheckedObject(type, n);
+}
+
+bool MissingTexture(const char (&name)[8]) { return name[0] == '-' && name[1] == '\0'; }
+
+std::string FieldName(const char (&name)[8]) { return std::string(name, strnlen(name, 8)); }

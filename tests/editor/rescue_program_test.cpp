@@ -1,0 +1,282 @@
+// The real program keeping unsaved work: the rescue file after a fatal error in the editor and
+// after each end signal, none outside the editor or without changes, the start-up line naming
+// the files, each file loading in VORN again with the edit present and read by deutex; and
+// kill -9 during saves leaving every file complete.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "level/level.h"
+#include "tests/builder/levels.h"
+#include "tests/editor/program_pictures.h"
+
+namespace {
+
+#define REQUIRE_IWAD(path, name)                                  \
+  std::string path = FreedoomIwad(name);                          \
+  if (path.empty()) {                                             \
+    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
+    GTEST_SKIP() << name << " is missing";                        \
+  }
+
+// The edit of every run: N makes Thing 0 current, "," turns it by 45 degrees.
+const char* const kTurnThing = "idle 2\nkey n\nkey ,\nidle 2\n";
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(folder.c_str())) {
+    while (struct dirent* entry = readdir(directory)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(directory);
+  }
+  return names;
+}
+
+std::string StateEnvironment() {
+  char folder[4096] = {};
+  return std::string("XDG_STATE_HOME=") + (getcwd(folder, sizeof folder - 1) ? folder : ".") + "/xdg";
+}
+std::string StateFolder() { return "xdg/vorn"; }
+
+std::string FindDeutex() {
+  for (const char* path : {"/usr/games/deutex", "/usr/bin/deutex", "/usr/local/bin/deutex"}) {
+    if (access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// deutex lists the file as a patch WAD holding MAP01 and its ten entries.
+void ExpectDeutexReads(const std::string& path, const std::string& iwad) {
+  std::string deutex = FindDeutex();
+  if (deutex.empty()) {
+    if (getenv("CI") != nullptr) ADD_FAILURE() << "deutex is missing";
+    return;
+  }
+  // deutex wants the game's main WAD under its own name in a folder.
+  if (access("iwad/doom2.wad", F_OK) != 0) {
+    ASSERT_EQ(mkdir("iwad", 0755), 0);
+    ASSERT_EQ(symlink(iwad.c_str(), "iwad/doom2.wad"), 0);
+  }
+  RunResult run = RunProgram(deutex, {"-doom", "iwad", "-wadir", path}, "", ".");
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  for (const char* part : {"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                           "SECTORS", "REJECT", "BLOCKMAP"}) {
+    EXPECT_NE(run.output.find(std::string(part) + " "), std::string::npos) << part << " in\n" << run.output;
+  }
+}
+
+int FirstThingAngle(const std::string& path) {
+  std::vector<WadThing> things = ReadWadThings(path, "MAP01");
+  return things.empty() ? -1 : things.front().angle;
+}
+
+// The one rescue file of the state folder ("" and a failure when there is not exactly one).
+std::string OnlyRescueFile(const char* kind = "-rescue-") {
+  std::vector<std::string> files = FilesIn(StateFolder());
+  EXPECT_EQ(files.size(), 1u);
+  if (files.size() != 1) return {};
+  EXPECT_EQ(files[0].rfind("MAP01", 0), 0u) << files[0];
+  EXPECT_NE(files[0].find(kind), std::string::npos) << files[0];
+  return StateFolder() + "/" + files[0];
+}
+
+// VORN opens the rescue file given with -pw as printed, the level shows the turned Thing
+// (a second turn saved to AGAIN.WAD holds both), and the start-up line names the file.
+void ExpectLoadsWithTheEdit(const std::string& iwad, const std::string& rescue, int angle) {
+  char folder[4096] = {};
+  ASSERT_NE(getcwd(folder, sizeof folder - 1), nullptr);
+  std::string absolute = std::string(folder) + "/" + rescue;
+  RunResult again = RunEditorScript({"-w", iwad, "-gd", "doom2", "-pw", absolute}, "E 1\nQ\n",
+                                    "idle 2\nkey n\nkey ,\nkey F2\ntext \"AGAIN.WAD\"\nkey Enter\nidle 2\nkey Esc\n",
+                                    "", {StateEnvironment()});
+  ASSERT_EQ(again.exitCode, 0) << again.output << again.errors;
+  EXPECT_NE(again.output.find("1 unsaved level was kept in " + std::string(folder) + "/" + StateFolder() +
+                              "; load the newest with -pw " + absolute + "\n"),
+            std::string::npos)
+      << again.output;
+  EXPECT_NE(again.output.find("[Updating level MAP01]"), std::string::npos) << again.output;
+  EXPECT_EQ(FirstThingAngle("AGAIN.WAD"), (angle + 90) % 360);
+}
+
+TEST(RescueProgram, AFatalErrorInTheEditorWritesTheUnsavedLevelFirst) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  TempFolder folder;
+  const int angle = FirstThingAngle(wad);
+  // The script runs dry in the editor: "input script ended" is a fatal error.
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1\n", kTurnThing, "", {StateEnvironment()});
+  EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
+  std::string rescue = OnlyRescueFile();
+  ASSERT_FALSE(rescue.empty());
+  EXPECT_NE(run.output.find("Program Error: *** input script ended ***\nYour unsaved level was written to "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(rescue + "\n"), std::string::npos) << "the message names the file";
+  EXPECT_EQ(FirstThingAngle(rescue), (angle + 45) % 360);
+  ASSERT_TRUE(ReadWadLevel(rescue, "MAP01"));
+  ClearLevel();
+  ExpectDeutexReads(rescue, wad);
+  ExpectLoadsWithTheEdit(wad, rescue, angle);
+}
+
+TEST(RescueProgram, NoRescueWithoutUnsavedChangesOrOutsideTheEditor) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* shell;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"the editor without a change", {"-w", wad, "-gd", "doom2"}, "E 1\n", "idle 2\nkey n\nidle 2\n"},
+      {"the editor after a save", {"-w", wad, "-gd", "doom2"}, "E 1\n",
+       "idle 2\nkey n\nkey ,\nkey F2\ntext \"SAVED.WAD\"\nkey Enter\nidle 2\n"},
+      {"a main WAD that is missing", {"-w", "MISSING.WAD"}, "", ""},
+      {"the shell after leaving the editor with changes declined", {"-w", wad, "-gd", "doom2"}, "E 1\nI MISSING.RAW THING\n",
+       "idle 2\nkey n\nkey ,\nkey Esc\nkey y\nidle 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    RunResult run = RunEditorScript(c.arguments, c.shell, c.script, "", {StateEnvironment()});
+    EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Program Error: ***"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Your unsaved level"), std::string::npos) << run.output;
+    EXPECT_TRUE(FilesIn(StateFolder()).empty());
+  }
+}
+
+// A VORN started with the shell's input and the headless script of the folder, its output
+// in out.txt; the caller signals and waits for it.
+pid_t StartVorn(const std::vector<std::string>& arguments, const std::string& shell, const std::string& script,
+                const std::string& config = "") {
+  WriteFileText("VORN.INI", "reminder1 = no\n" + config);
+  WriteFileText("input.txt", script);
+  WriteFileText("shell.txt", shell);
+  char folder[4096] = {};
+  if (getcwd(folder, sizeof folder - 1) == nullptr) return -1;
+  std::vector<std::string> environment = {"VORN_BACKEND=headless", std::string("VORN_INPUT=") + folder + "/input.txt",
+                                          "VORN_NOMOUSE=", StateEnvironment()};
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open("shell.txt", O_RDONLY), out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
+    std::vector<char*> argv = {const_cast<char*>(VORN_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(VORN_BINARY, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Ends the child still running when a check failed before the test reaped it.
+struct ChildGuard {
+  pid_t pid = -1;
+  ~ChildGuard() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // Waits for the child's end and returns its status.
+  int Wait() {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    pid = -1;
+    return status;
+  }
+};
+
+// Waits up to 60 s for a file the script's "shot" writes once the edit is done.
+bool AwaitFile(const std::string& path) {
+  for (int i = 0; i < 6000; ++i) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(RescueProgram, EachEndSignalWritesTheUnsavedLevelBeforeVornEnds) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const int angle = FirstThingAngle(wad);
+  const std::pair<int, const char*> signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+  for (const auto& [number, name] : signals) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    // After the edit the loop idles (far longer than the test waits) until the signal.
+    pid_t vorn = StartVorn({"-w", wad, "-gd", "doom2"}, "E 1\n",
+                           std::string(kTurnThing) + "shot edited.png\nidle 1000000000\n");
+    ChildGuard guard{vorn};
+    ASSERT_GT(vorn, 0);
+    ASSERT_TRUE(AwaitFile("edited.png"));
+    ASSERT_EQ(kill(vorn, number), 0);
+    int status = guard.Wait();
+    std::string output = ReadFileText("out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 5) << output;
+    EXPECT_NE(output.find(std::string("Program Error: *** Ended by ") + name +
+                          " ***\nYour unsaved level was written to "),
+              std::string::npos)
+        << output;
+    std::string rescue = OnlyRescueFile();
+    ASSERT_FALSE(rescue.empty());
+    EXPECT_EQ(FirstThingAngle(rescue), (angle + 45) % 360);
+    if (number == SIGTERM) {
+      ExpectDeutexReads(rescue, wad);
+      ExpectLoadsWithTheEdit(wad, rescue, angle);
+    }
+  }
+}
+
+TEST(RescueProgram, KillDuringSavesLeavesEveryFileComplete) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const int angle = FirstThingAngle(wad);
+  // Saves over the open TWO.WAD, each after a turn: each keeps the file before as a backup.
+  std::string script = "idle 2\nkey n\n";
+  for (int i = 0; i < 400; ++i) script += "key ,\nkey F2\nkey Enter\nidle 1\n";
+  int hits = 0;
+  for (int delayMs : {5, 20, 40, 80, 160, 320}) {
+    SCOPED_TRACE(delayMs);
+    TempFolder folder;
+    WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01"}));
+    pid_t vorn = StartVorn({"-w", wad, "-gd", "doom2", "-file", "TWO.WAD"}, "E 1\n", "shot start.png\n" + script,
+                           "bsp = no\n");
+    ChildGuard guard{vorn};
+    ASSERT_GT(vorn, 0);
+    ASSERT_TRUE(AwaitFile("start.png"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ASSERT_EQ(kill(vorn, SIGKILL), 0);
+    guard.Wait();
+    for (const std::string& name : FilesIn(".")) {
+      if (name.find(".vorn-") != std::string::npos) ++hits;  // a save's temporary file: it was cut short
+      bool levelFile = name.rfind("TWO.", 0) == 0 && name.find(".vorn-") == std::string::npos;
+      if (!levelFile) continue;
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(ReadWadLevel(name, "MAP01")) << "a complete level";
+      ClearLevel();
+      int turned = (FirstThingAngle(name) - angle + 360) % 360;
+      EXPECT_EQ(turned % 45, 0) << "the original turned by a whole number of saves";
+    }
+    EXPECT_EQ(access("TWO.WAD", F_OK), 0) << "the file is there";
+  }
+  RecordProperty("cut_short_saves", hits);
+  printf("temporary files left by saves the kills cut short: %d (6 kills)\n", hits);
+}
+
+}  // namespace
