@@ -257,6 +257,10 @@ void EditorLoopCycle(EditorSession& session) {
   uint8_t shift = 0;
   bool news = false;
   PollEndSignal();
+  if (FollowWindowSize()) {
+    marks.drawn = false;  // the new screen starts empty
+    session.redraw = kRedrawFull;
+  }
 
   if (screen.mousePresent) {
     int16_t x = screen.cursorX, y = screen.cursorY, buttons = 0;

@@ -35,6 +35,7 @@ const OptionEntry OptionTable[] = {
     {"z", "zoom", SettingNumber, "Initial zoom factor", nullptr, &settings.zoom},
     {"v", "video", SettingNumber, "Default video mode", nullptr, &settings.video},
     {nullptr, "bgi", SettingText, "Default video driver", nullptr, &settings.bgi},
+    {nullptr, "uiscale", SettingNumber, "Window mode scale", nullptr, &settings.uiscale},
     {"fc", "fakecursor", SettingFlag, "Fake cursor ON", "Fake cursor OFF", &settings.fakecursor},
     {"cc", "cirruscursor", SettingFlag, "Cirrus hardware cursor ON", "Cirrus hardware cursor OFF",
      &settings.cirruscursor},

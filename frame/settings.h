@@ -21,6 +21,7 @@ struct Settings {
   int16_t zoom = 8;
   int16_t video = 2;
   std::string bgi = "VESA";
+  int16_t uiscale = 0;  // device pixels per screen pixel of the window-sized mode; 0: by density
   int16_t fakecursor = 0;
   int16_t cirruscursor = 0;
   int16_t color2 = 0;

@@ -30,6 +30,16 @@ struct Backend {
   void (*delay)(int milliseconds);
   void (*idle)();
   void (*noteErrorBeep)();
+  // The window-sized mode: the inside of the window in device pixels (a first size when no
+  // window is open yet).
+  void (*windowPixels)(int* width, int* height);
+  // 0: the next screens have fixed sizes; n: they follow the window at n device pixels per
+  // screen pixel, never smaller than minWidth x minHeight screen pixels.
+  void (*followWindow)(int scale, int minWidth, int minHeight);
+  // True once after the window's size changed while following it.
+  bool (*takeResize)();
+  // The whole-number scale the display's density asks for.
+  int (*displayScale)();
 };
 
 // Formats the message and hands it to the installed failure handler; never returns.

@@ -146,7 +146,55 @@ void FramebufferPut(uint8_t* pixel) { Put(pixel); }
 uint8_t* FramebufferRow(int y) { return fb.pixels.data() + size_t(y) * fb.width; }
 void FramebufferChanged() { Changed(); }
 
+namespace {
+
+struct WindowMode {
+  int scale = 0;  // 0: a fixed-size mode
+  int minWidth = 0, minHeight = 0;
+};
+
+WindowMode windowMode;
+
+// The screen size the window's inside gives at the scale of the window-sized mode.
+void WindowScreenSize(int* width, int* height) {
+  int pixelsX = 0, pixelsY = 0;
+  ActiveBackend().windowPixels(&pixelsX, &pixelsY);
+  *width = std::clamp(pixelsX / windowMode.scale, windowMode.minWidth, kMaxSide);
+  *height = std::clamp(pixelsY / windowMode.scale, windowMode.minHeight, kMaxSide);
+}
+
+int SetMode(int width, int height, int colours);
+
+}  // namespace
+
 int GfxSetMode(int width, int height, int colours) {
+  windowMode = WindowMode{};
+  ActiveBackend().followWindow(0, 0, 0);
+  return SetMode(width, height, colours);
+}
+
+int GfxSetWindowMode(int scale, int minWidth, int minHeight) {
+  if (scale < 1 || minWidth < 1 || minHeight < 1 || minWidth > kMaxSide || minHeight > kMaxSide)
+    return kBadMode;
+  windowMode = WindowMode{scale, minWidth, minHeight};
+  ActiveBackend().followWindow(scale, minWidth, minHeight);
+  int width = 0, height = 0;
+  WindowScreenSize(&width, &height);
+  return SetMode(width, height, 256);
+}
+
+bool GfxWindowResized() {
+  if (windowMode.scale == 0 || !fb.graphics || !ActiveBackend().takeResize()) return false;
+  int width = 0, height = 0;
+  WindowScreenSize(&width, &height);
+  return width != fb.width || height != fb.height;
+}
+
+int GfxDisplayScale() { return std::max(1, ActiveBackend().displayScale()); }
+
+namespace {
+
+int SetMode(int width, int height, int colours) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
       (colours != 16 && colours != 256))
     return kBadMode;
@@ -165,6 +213,8 @@ int GfxSetMode(int width, int height, int colours) {
   Changed();
   return 0;
 }
+
+}  // namespace
 
 const char* GfxErrorText(int code) {
   switch (code) {

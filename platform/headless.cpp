@@ -218,11 +218,31 @@ void NoteErrorBeep() {
   ++headless.beepsSinceLoad;
 }
 
+// The window-sized mode takes its size from VORN_SIZE=WxH (default 640x480): the script
+// plays a window of that size.
+void WindowPixels(int* width, int* height) {
+  *width = 640;
+  *height = 480;
+  const char* size = getenv("VORN_SIZE");
+  if (size == nullptr || *size == '\0') return;
+  int w = 0, h = 0, used = 0;
+  if (sscanf(size, "%dx%d%n", &w, &h, &used) != 2 || size[used] != '\0' || w < 1 || h < 1)
+    PlatformFailure("VORN_SIZE must be WIDTHxHEIGHT in pixels, as 1280x720, not \"%s\"", size);
+  *width = w;
+  *height = h;
+}
+
+void FollowWindow(int, int, int) {}
+bool TakeResize() { return false; }
+int DisplayScale() { return 1; }
+
 }  // namespace
 
 const Backend kHeadlessBackend = {
-    "headless", Start, Stop,  OpenScreen, CloseScreen, ReadKey, KeyWaiting, ShiftState,
-    HasMouse,   PollPointer, Warp, Tone,       Delay,       Idle,    NoteErrorBeep,
+    "headless",    Start,        Stop,          OpenScreen,  CloseScreen, ReadKey,
+    KeyWaiting,    ShiftState,   HasMouse,      PollPointer, Warp,        Tone,
+    Delay,         Idle,         NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
+    DisplayScale,
 };
 
 void HeadlessLoadScript(const std::string& script) {

@@ -25,6 +25,14 @@ enum class GfxWriteMode { Copy, Xor };
 // whose text GfxErrorText gives. The framebuffer is cleared to index 0.
 int GfxSetMode(int width, int height, int colours);
 const char* GfxErrorText(int code);
+// Switches to the window-sized mode: 256 colours, as large as the window's inside at `scale`
+// device pixels per screen pixel, at least minWidth x minHeight; 0 or an error code as above.
+int GfxSetWindowMode(int scale, int minWidth, int minHeight);
+// In the window-sized mode, true once the window's size changed so that the screen must
+// take a new size (call GfxSetWindowMode again); false otherwise and in fixed-size modes.
+bool GfxWindowResized();
+// The whole-number scale suited to the display's density (1 below about 144 dpi).
+int GfxDisplayScale();
 // Back to text mode: the window (if any) is hidden; drawing calls are ignored.
 void GfxTextMode();
 bool GfxInGraphicsMode();

@@ -32,6 +32,20 @@ constexpr int kMenuBarRows = 17;
 // PrintAt draws at most this many characters.
 constexpr int kPrintLimit = 119;
 
+// The mode of the setting `video` whose size is the window's, and its smallest size.
+constexpr int kWindowSizedMode = 5;
+constexpr int kWindowMinWidth = 640;
+constexpr int kWindowMinHeight = 480;
+// Largest `uiscale` taken; more would leave no room for the smallest screen.
+constexpr int kMaxUiScale = 8;
+
+// Device pixels per screen pixel of the window-sized mode: the setting `uiscale`, or when
+// it is 0 (or out of range) what the display's density asks for.
+int WindowScale() {
+  if (settings.uiscale >= 1 && settings.uiscale <= kMaxUiScale) return settings.uiscale;
+  return GfxDisplayScale();
+}
+
 struct GraphicsState {
   uint8_t background = 0;  // the device colour of BLACK
 };
@@ -103,9 +117,14 @@ void EnterGraphicsMode() {
   printf("Switching to graphics mode...\n");
   fflush(stdout);
   settings.fakecursor = 0;
-  if (uint16_t(settings.video) > 4) settings.video = 0;
-  const ModeGeometry& mode = kModes[settings.video];
-  int error = GfxSetMode(mode.width, mode.height, mode.colours);
+  if (uint16_t(settings.video) > kWindowSizedMode) settings.video = 0;
+  int error = 0;
+  if (settings.video == kWindowSizedMode) {
+    error = GfxSetWindowMode(WindowScale(), kWindowMinWidth, kWindowMinHeight);
+  } else {
+    const ModeGeometry& mode = kModes[settings.video];
+    error = GfxSetMode(mode.width, mode.height, mode.colours);
+  }
   if (error != 0) FatalError("graphics error: %s", GfxErrorText(error));
   if (settings.video == 0) {
     screen.screenMode = 2;
@@ -117,6 +136,17 @@ void EnterGraphicsMode() {
   GfxSetWriteMode(GfxWriteMode::Copy);
   graphics.background = uint8_t(DeviceColor(BLACK));
   SetGeometry();
+}
+
+bool FollowWindowSize() {
+  if (screen.screenMode != -kWindowSizedMode || !GfxWindowResized()) return false;
+  int error = GfxSetWindowMode(WindowScale(), kWindowMinWidth, kWindowMinHeight);
+  if (error != 0) FatalError("graphics error: %s", GfxErrorText(error));
+  LoadGamePalette(0);
+  GfxSetLineThickness(1);
+  GfxSetWriteMode(GfxWriteMode::Copy);
+  SetGeometry();
+  return true;
 }
 
 void LeaveGraphicsMode() {

@@ -56,6 +56,10 @@ extern ScreenState screen;
 // Modes and colours.
 void EnterGraphicsMode();
 void LeaveGraphicsMode();
+// In the window-sized mode (`video` 5), after the window changed its size: the screen takes
+// the new size, cleared, with the geometry recomputed; true when it did, and then the
+// caller redraws everything. False and nothing done otherwise.
+bool FollowWindowSize();
 bool EnterViewerMode();
 bool LeaveViewerMode();
 void UseColor(int16_t colour);

@@ -81,11 +81,17 @@ struct SdlState {
   bool mustPresent = true;
   uint32_t lastPresentTicks = 0;
   int presents = 0;
+  // The window-sized mode: device pixels per screen pixel (0 for the fixed sizes), the
+  // smallest screen, and whether the window's size changed since the program last looked.
+  int followScale = 0;
+  int minWidth = 0, minHeight = 0;
+  bool resized = false;
   bool audioTried = false;
   SDL_AudioDeviceID audio = 0;
   // Test hooks: keys pushed as SDL events, and the presented picture written out.
   std::vector<std::string> testKeys;
   size_t nextTestKey = 0;
+  bool awaitingResize = false;  // a test resize the program has not taken yet
 };
 
 SdlState sdl;
@@ -218,11 +224,19 @@ void Present() {
 void InjectTestKey() {
   bool pictureShown = sdl.presents > 0 && !sdl.mustPresent &&
                       FramebufferChangeCount() == sdl.presentedChange;
-  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() || !pictureShown)
+  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() || !pictureShown ||
+      sdl.awaitingResize)
     return;
   const std::string& name = sdl.testKeys[sdl.nextTestKey++];
   SDL_Event event{};
   int mouseX = 0, mouseY = 0;
+  if (sscanf(name.c_str(), "Size:%d,%d", &mouseX, &mouseY) == 2) {
+    // The window resized to X x Y device pixels, as a user dragging its edge would; the next
+    // key waits until the program took the new size.
+    Sdl().SetWindowSize(sdl.window, mouseX, mouseY);
+    sdl.awaitingResize = sdl.followScale > 0;
+    return;
+  }
   if (sscanf(name.c_str(), "Mouse:%d,%d", &mouseX, &mouseY) == 2) {
     // A pointer motion to screen pixel (X, Y), given in window coordinates as the window
     // system would; the renderer maps it back.
@@ -309,6 +323,8 @@ void PumpEvents() {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           sdl.mustPresent = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.followScale > 0)
+          sdl.resized = true;
         break;
       case SDL_QUIT:
         sdl.keys.push_back(KEY_ESC);  // closing the window acts as Esc
@@ -349,25 +365,34 @@ bool RealDisplay() {
   return wanted != nullptr && name == wanted;
 }
 
-bool OpenScreen(int width, int height, std::string* error) {
-  if (!sdl.videoReady) {
-    Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
-    Sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill work as usual
-    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = Sdl().GetError();
-      return false;
-    }
-    if (!RealDisplay()) {
-      Sdl().QuitSubSystem(SDL_INIT_VIDEO);
-      *error = "no display found (use VORN_BACKEND=headless to run without one)";
-      return false;
-    }
-    sdl.videoReady = true;
+bool StartVideo(std::string* error) {
+  if (sdl.videoReady) return true;
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+  Sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill work as usual
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = Sdl().GetError();
+    return false;
   }
+  if (!RealDisplay()) {
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    *error = "no display found (use VORN_BACKEND=headless to run without one)";
+    return false;
+  }
+  sdl.videoReady = true;
+  return true;
+}
+
+bool OpenScreen(int width, int height, std::string* error) {
+  if (!StartVideo(error)) return false;
+  // A new size while following the window: the window stays as it is, and so do the keys.
+  bool following = sdl.followScale > 0;
+  bool reopening = following && sdl.shown && sdl.window != nullptr;
   int scale = 1;
   SDL_Rect usable;
-  if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
+  if (following)
+    scale = sdl.followScale;
+  else if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / width, usable.h / height));
   if (sdl.window == nullptr) {
     sdl.window = Sdl().CreateWindow("VORN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -381,10 +406,16 @@ bool OpenScreen(int width, int height, std::string* error) {
       DestroyScreen();
       return false;
     }
-  } else {
+  } else if (!following) {
     Sdl().SetWindowSize(sdl.window, width * scale, height * scale);
     Sdl().ShowWindow(sdl.window);
+  } else if (!reopening) {
+    Sdl().ShowWindow(sdl.window);
   }
+  if (following)
+    Sdl().SetWindowMinimumSize(sdl.window, sdl.minWidth * scale, sdl.minHeight * scale);
+  else
+    Sdl().SetWindowMinimumSize(sdl.window, 1, 1);
   Sdl().RenderSetLogicalSize(sdl.renderer, width, height);  // letterboxed when resized
   if (sdl.textureWidth != width || sdl.textureHeight != height) {
     if (sdl.texture != nullptr) Sdl().DestroyTexture(sdl.texture);
@@ -399,11 +430,49 @@ bool OpenScreen(int width, int height, std::string* error) {
     sdl.textureHeight = height;
   }
   Sdl().ShowCursor(SDL_DISABLE);
-  Sdl().RaiseWindow(sdl.window);
+  if (!reopening) Sdl().RaiseWindow(sdl.window);
   sdl.shown = true;
   sdl.mustPresent = true;
-  sdl.keys.clear();
+  if (!reopening) sdl.keys.clear();
   return true;
+}
+
+void WindowPixels(int* width, int* height) {
+  *width = *height = 0;
+  std::string error;
+  if (sdl.window != nullptr && sdl.renderer != nullptr &&
+      Sdl().GetRendererOutputSize(sdl.renderer, width, height) == 0)
+    return;
+  // No window yet: three quarters of the usable part of the display.
+  SDL_Rect usable;
+  if (StartVideo(&error) && Sdl().GetDisplayUsableBounds(0, &usable) == 0) {
+    *width = usable.w * 3 / 4;
+    *height = usable.h * 3 / 4;
+  }
+}
+
+void FollowWindow(int scale, int minWidth, int minHeight) {
+  sdl.followScale = scale;
+  sdl.minWidth = minWidth;
+  sdl.minHeight = minHeight;
+  sdl.resized = false;
+}
+
+bool TakeResize() {
+  PumpEvents();
+  bool resized = sdl.resized;
+  sdl.resized = false;
+  if (resized) sdl.awaitingResize = false;
+  return resized;
+}
+
+// 96 dpi is the usual density; from 144 dpi on the font needs two device pixels a pixel.
+int DisplayScale() {
+  std::string error;
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (!StartVideo(&error) || Sdl().GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0) return 1;
+  if (horizontal < 144) return 1;
+  return std::max(2, int(horizontal / 96 + 0.5f));
 }
 
 void CloseScreen() {
@@ -506,6 +575,8 @@ void NoteErrorBeep() {}
 }  // namespace
 
 const Backend kSdlBackend = {
-    "sdl",    Start,       Stop, OpenScreen, CloseScreen, ReadKey, KeyWaiting, ShiftState,
-    HasMouse, PollPointer, Warp, Tone,       Delay,       Idle,    NoteErrorBeep,
+    "sdl",         Start,       Stop,          OpenScreen,  CloseScreen, ReadKey,
+    KeyWaiting,    ShiftState,  HasMouse,      PollPointer, Warp,        Tone,
+    Delay,         Idle,        NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
+    DisplayScale,
 };

@@ -18,6 +18,7 @@
   X(DestroyTexture)           \
   X(DestroyWindow)            \
   X(GetCurrentVideoDriver)    \
+  X(GetDisplayDPI)            \
   X(GetDisplayUsableBounds)   \
   X(GetError)                 \
   X(GetKeyFromScancode)       \
@@ -45,6 +46,7 @@
   X(RenderSetLogicalSize)     \
   X(SetHint)                  \
   X(SetRenderDrawColor)       \
+  X(SetWindowMinimumSize)     \
   X(SetWindowSize)            \
   X(ShowCursor)               \
   X(ShowWindow)               \

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,78 @@ TEST(EditorSdlWindow, PointerAndKeyThroughSdlShowTheHighlightedPlayerStart) {
     yellowEdge += at(thingX + 24, thingY + d) == yellow;
   }
   EXPECT_GT(yellowEdge, 4 * 40) << "around (" << thingX << ", " << thingY << ")";
+}
+
+}  // namespace
+
+namespace {
+
+// The window-sized mode in a real window: resized through SDL, the screen takes the new
+// size; the menu bar along the top, the information bar along the bottom and the map
+// centred in the new middle show in the window's last picture.
+TEST(EditorSdlWindow, AResizedWindowGivesTheScreenItsSize) {
+  if (access(kXvfbRun, X_OK) != 0) {
+    if (getenv("CI") != nullptr) FAIL() << "xvfb-run is not installed";
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) {
+    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
+    GTEST_SKIP() << "freedoom2.wad is missing";
+  }
+  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
+  const int centreX = (levelData.boundMinX + levelData.boundMaxX) / 2;
+  const int minX = levelData.boundMinX, maxX = levelData.boundMaxX;
+  ClearLevel();
+  // The window's new size in device pixels, and the device pixels per screen pixel.
+  struct Case {
+    int windowWidth, windowHeight, scale;
+  };
+  for (Case c : {Case{1100, 750, 1}, Case{1400, 1000, 2}}) {
+    SCOPED_TRACE("uiscale " + std::to_string(c.scale));
+    const int kWidth = c.windowWidth / c.scale, kHeight = c.windowHeight / c.scale;
+    TempFolder folder;
+    WriteFileText("VORN.INI", "reminder1 = no\nvideo = 5\nuiscale = " + std::to_string(c.scale) + "\n");
+    std::string keys = "Size:" + std::to_string(c.windowWidth) + "," + std::to_string(c.windowHeight) + " Esc";
+    RunResult run = RunProgram(
+        "/usr/bin/timeout",
+        {"120", kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", VORN_BINARY, "-w", wad, "-gd", "doom2"},
+        "E 1 1\nQ\n", folder.path,
+        {"VORN_BACKEND=sdl", "VORN_SDL_TEST_KEYS=" + keys, "VORN_SDL_TEST_SHOT=" + folder.path + "/shown.ppm",
+         "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+    Picture window = ReadPpm("shown.ppm");
+    ASSERT_EQ(window.width, c.windowWidth);
+    ASSERT_EQ(window.height, c.windowHeight);
+    // One screen pixel is a square of scale x scale device pixels.
+    struct {
+      const Picture& picture;
+      int scale;
+      uint32_t At(int x, int y) const { return picture.At(x * scale, y * scale); }
+    } shown{window, c.scale};
+    const int right = kWidth - 1, bottom = kHeight - 1;
+    const uint32_t black = PlaypalColour(wad, PaletteIndexOf("doom2", BLACK));
+    const uint32_t lightGray = PlaypalColour(wad, PaletteIndexOf("doom2", LIGHTGRAY));
+    const uint32_t darkerGray = PlaypalColour(wad, PaletteIndexOf("doom2", DARKERGRAY));
+    EXPECT_EQ(shown.At(0, 0), lightGray) << "the menu bar";
+    EXPECT_EQ(shown.At(right - 1, 0), lightGray) << "the menu bar runs across the new width";
+    EXPECT_EQ(shown.At(right - 1, bottom - 12), lightGray) << "the information bar's top edge";
+    EXPECT_EQ(shown.At(right / 2, bottom), darkerGray) << "the information bar's bottom edge";
+    EXPECT_EQ(shown.At(right, bottom - 6), darkerGray) << "the information bar's right edge";
+    // The map: drawn between the bars, centred on the new middle column.
+    int left = kWidth, farRight = -1;
+    for (int y = 17; y < bottom - 100; ++y) {
+      for (int x = 0; x <= right; ++x) {
+        if (shown.At(x, y) == black) continue;
+        left = std::min(left, x);
+        farRight = std::max(farRight, x);
+      }
+    }
+    const int midX = right / 2;
+    EXPECT_NEAR(left, midX + int(std::trunc((minX - centreX) / 8.0)), 6);
+    EXPECT_NEAR(farRight, midX + int(std::trunc((maxX - centreX) / 8.0)), 6);
+  }
 }
 
 }  // namespace
