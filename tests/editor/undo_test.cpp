@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "editor/undo.h"
+#include "editor/menubar.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "platform/keys.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/objects_fixtures.h"
 #include "ui/graphics.h"
@@ -218,6 +220,68 @@ TEST_F(UndoTest, MemoryBoundDropsTheOldestSteps) {
   EXPECT_TRUE(levelData.levelChanged) << "the saved state went with it";
   for (int i = 0; i < undone; ++i) Key("Ctrl+Y");
   EXPECT_EQ(levelData.thingArray[0].angle, newest);
+}
+
+// An edit dialog closed with a change is one step; one closed without a change is none.
+TEST_F(UndoTest, EditDialogIsOneStep) {
+  MakeRoomWithThing();
+  Start();
+  session.activeMode = OBJ_THINGS;
+  session.currentObject = 0;
+  const int16_t angle = levelData.thingArray[0].angle;
+  Script("key 2\nkey Esc");  // the angle menu left without a choice
+  Key("Enter");
+  Script("");
+  Key("Ctrl+Z");
+  EXPECT_EQ(Beeps(), 1) << "nothing changed, nothing to take back";
+  Script("key 2\nkey 1");  // angle 90
+  Key("Enter");
+  ASSERT_EQ(levelData.thingArray[0].angle, 90);
+  ASSERT_NE(angle, 90);
+  Script("");
+  Key("Ctrl+Z");
+  EXPECT_EQ(levelData.thingArray[0].angle, angle);
+  EXPECT_EQ(Notice(), "Undo: edit of 1 Thing");
+  EXPECT_FALSE(levelData.levelChanged);
+  Key("Ctrl+Y");
+  EXPECT_EQ(levelData.thingArray[0].angle, 90);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+// An operation, from F8 or from the menu bar, is one step however many records it changed.
+TEST_F(UndoTest, OperationsAreOneStepEach) {
+  MakeSquareRoom();
+  FitLevelBounds();
+  settings.expert = 1;
+  Start();
+  const auto square = Segments();
+  session.activeMode = OBJ_LINEDEFS;
+  session.currentObject = 0;
+  Script("key 6");  // Flip LineDef
+  Press(KEY_F8);
+  const auto flipped = Segments();
+  ASSERT_NE(flipped, square);
+  session.selection = MarkList{2, 1};
+  Script("key 6");  // Flip both
+  ASSERT_EQ(MenuBarCommand(session, KEY_ALT_I), 0);
+  Press(0);  // the loop hands the menu bar's answer on
+  const auto both = Segments();
+  ASSERT_NE(both, flipped);
+
+  Script("");
+  Key("Ctrl+Z");
+  EXPECT_EQ(Notice(), "Undo: change");
+  EXPECT_EQ(Segments(), flipped);
+  Key("Ctrl+Z");
+  EXPECT_EQ(Notice(), "Undo: operation");
+  EXPECT_EQ(Segments(), square);
+  EXPECT_FALSE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged);
+  Key("Ctrl+Y");
+  Key("Ctrl+Y");
+  EXPECT_EQ(Segments(), both);
+  EXPECT_TRUE(levelData.mapChanged);
+  EXPECT_EQ(Beeps(), 0);
 }
 
 }  // namespace
