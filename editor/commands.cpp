@@ -15,6 +15,7 @@
 #include "editor/lookup.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
+#include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
@@ -36,12 +37,13 @@ struct KeyInput {
 };
 
 // One command: whether it is its key, and the command, which returns false when its
-// condition fails so that the later entries are tried. A command of a later version has no
-// function yet, only the name its notice gives.
+// condition fails so that the later entries are tried; then how an undo step it makes is
+// named, and whether the name counts the objects it worked on.
 struct Command {
   bool (*takes)(const KeyInput& input);
   bool (*run)(EditorSession& session, const KeyInput& input);
-  const char* notThereYet = nullptr;
+  const char* what = nullptr;
+  bool counted = false;
 };
 
 // The pitch and length of the marking chirp (Hz, ms).
@@ -341,6 +343,26 @@ bool StandardObjectsKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
+// Undo and redo first end a drag under way, so that it is a step of its own.
+bool UndoRedoKey(EditorSession& session, bool redo) {
+  if (session.dragging) {
+    EndDrag(session);
+    RecordUndoStep(undoStore.dragName);
+  }
+  session.boxOpen = false;
+  const char* done = redo ? RedoNextStep() : UndoLastStep();
+  if (done == nullptr) {
+    ErrorBeep();
+    return true;
+  }
+  DropStaleNumbers(session);
+  session.notice = done;
+  session.redraw = kRedrawFull;
+  return true;
+}
+bool UndoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(session, false); }
+bool RedoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(session, true); }
+
 bool OtherKey(EditorSession&, const KeyInput&) {
   ErrorBeep();
   return true;
@@ -396,6 +418,10 @@ bool IsRotate(const KeyInput& in) { return in.Is(',') || in.Is('.'); }
 bool IsEnter(const KeyInput& in) { return in.Low() == CHAR_ENTER; }
 bool IsDel(const KeyInput& in) { return in.Scan() == KEY_DEL; }
 bool IsIns(const KeyInput& in) { return in.Scan() == KEY_INS; }
+bool IsUndo(const KeyInput& in) { return in.key == KEY_CTRL_Z && !WithShift(in.shift); }
+bool IsRedo(const KeyInput& in) {
+  return in.key == KEY_CTRL_Y || (in.key == KEY_CTRL_Z && WithShift(in.shift));
+}
 bool IsAnyKey(const KeyInput& in) { return in.key != 0; }
 
 // In the order the keys are tested. Where one key could satisfy two entries the order
@@ -410,9 +436,9 @@ const Command kCommandTable[] = {
     {IsF2OrQ, SaveKey},
     {IsF3, SaveAsKey},
     {IsF5, PreferencesKey},
-    {IsF8, OperationsKey},
-    {IsF9, StandardObjectsKey},
-    {IsF10, ChecksKey},
+    {IsF8, OperationsKey, "operation"},
+    {IsF9, StandardObjectsKey, "standard object"},
+    {IsF10, ChecksKey, "repairs"},
     {IsI, InfoBarKey},
     {IsPlus, ZoomInKey},
     {IsMinus, ZoomOutKey},
@@ -423,17 +449,19 @@ const Command kCommandTable[] = {
     {IsModeKey, ModeKey},
     {IsGridKey, GridCommand},
     {IsR, RulerKey},
-    {IsD, DragKey},
+    {IsD, DragKey, "move", true},
     {IsNext, NextKey},
     {IsPrevious, PreviousKey},
     {IsJump, JumpKey},
     {IsM, MarkKey},
     {IsC, ClearKey},
-    {IsO, CopyKey},
-    {IsRotate, RotateKey},
-    {IsEnter, EditKey},
-    {IsDel, DeleteKey},
-    {IsIns, InsertKey},
+    {IsO, CopyKey, "copy", true},
+    {IsRotate, RotateKey, "turn", true},
+    {IsEnter, EditKey, "edit", true},
+    {IsDel, DeleteKey, "deletion", true},
+    {IsIns, InsertKey, "insertion"},
+    {IsUndo, UndoKey},
+    {IsRedo, RedoKey},
     {IsAnyKey, OtherKey},
 };
 
@@ -448,15 +476,22 @@ int CommandCharacter(KeyCode key) {
 
 void DispatchCommand(EditorSession& session, KeyCode key, int character, uint8_t shift) {
   KeyInput input{key, character, shift};
+  // Named before the command runs, while the selection is what it works on.
+  const size_t count = !session.selection.empty() ? session.selection.size() : session.currentObject >= 0 ? 1 : 0;
+  const bool wasDragging = session.dragging;
+  std::string name = "change";  // a menu bar command has already run when key 0 comes here
   for (const Command& command : kCommandTable) {
-    if (!command.takes(input)) continue;
-    if (command.run == nullptr) {
-      ResetModes(session);
-      NotThereYet(session, command.notThereYet);
-      return;
+    if (command.takes(input) && command.run(session, input)) {
+      if (command.what != nullptr) name = UndoStepName(command.what, session.activeMode, command.counted ? count : 0);
+      break;
     }
-    if (command.run(session, input)) return;
   }
+  // A drag is one step from the command that starts it to the one that ends it.
+  if (session.dragging) {
+    if (!wasDragging) undoStore.dragName = name;
+    return;
+  }
+  RecordUndoStep(wasDragging ? undoStore.dragName : name);
 }
 
 void QuitTest(EditorSession& session) {
@@ -483,11 +518,13 @@ void EndDrag(EditorSession& session) {
   ResolveDraggedVertices(session);
 }
 
-void NotThereYet(EditorSession& session, const char* what) { session.notice = what; }
-
-void DrawNotice(const char* what) {
-  char text[120];
+void NotThereYet(EditorSession& session, const char* what) {
+  static char text[120];
   snprintf(text, sizeof text, "%s: not in this version yet.", what);
+  session.notice = text;
+}
+
+void DrawNotice(const char* text) {
   int width = 8 * static_cast<int>(strlen(text)) + 20;
   int x = (screen.screenRight - width) / 2;
   constexpr int kTop = 22;  // just under the menu bar

@@ -31,8 +31,8 @@ void EndDrag(EditorSession& session);
 // version yet."): the loop draws it at the top of the map area after its next redraw, and
 // it stays until a full redraw; no beep, no key awaited.
 void NotThereYet(EditorSession& session, const char* what);
-// Draws a notice text in its box under the menu bar.
-void DrawNotice(const char* what);
+// Draws a notice text, as it stands, in its box under the menu bar.
+void DrawNotice(const char* text);
 // The operations menu at (x, y) (-1: centred) for the edit mode and the selection (or the
 // current object alone when nothing is marked); numbers the operation made stale are
 // dropped, the current object is forgotten. Asks for a full redraw.

@@ -13,6 +13,7 @@
 #include "editor/navigate.h"
 #include "editor/objects.h"
 #include "editor/rescue.h"
+#include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
@@ -237,6 +238,7 @@ void StartEditorSession(EditorSession& session, bool newLevel) {
   levelData.levelChanged = false;
   // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
   levelData.mapChanged = newLevel;
+  StartUndo();
   settings.zoom = std::clamp(settings.zoom, kMinZoomSetting, kMaxZoomSetting);
   screen.pixelsPerUnit = static_cast<float>(1.0 / settings.zoom);
   CenterMapAt(static_cast<int16_t>((int32_t(levelData.boundMinX) + levelData.boundMaxX) / 2),

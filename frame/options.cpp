@@ -67,6 +67,7 @@ const OptionEntry OptionTable[] = {
     {nullptr, "bsp", SettingFlag, "Use internal node builder", "Disable internal node builder",
      &settings.bsp},
     {nullptr, "autosave", SettingNumber, "Autosave minutes", nullptr, &settings.autosave},
+    {nullptr, "undomemory", SettingNumber, "Undo memory (MB)", nullptr, &settings.undomemory},
     {nullptr, nullptr, SettingTableEnd, nullptr, nullptr, nullptr},
 };
 

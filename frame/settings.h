@@ -45,6 +45,7 @@ struct Settings {
   std::string gamedef = "doom";
   int16_t bsp = 1;
   int16_t autosave = 5;  // minutes between autosaves of unsaved changes; 0: none
+  int16_t undomemory = 64;  // MB kept for the editor's undo steps
   // Not an option: whether the configuration file or the command line named `gamedef`.
   bool gamedefGiven = false;
   // Not an option: whether the configuration file, the command line or a [wad] line named

@@ -84,6 +84,15 @@ void WidenBounds(LevelData& level, const Vertex& vertex) {
   if (vertex.y > level.boundMaxY) level.boundMaxY = vertex.y;
 }
 
+void CopyRecords(LevelData& level, const LevelData& from) {
+  level.thingArray = from.thingArray;
+  level.lineDefArray = from.lineDefArray;
+  level.sideDefArray = from.sideDefArray;
+  level.vertexArray = from.vertexArray;
+  level.sectorArray = from.sectorArray;
+  SetBounds(level, from.boundMinX, from.boundMaxX, from.boundMinY, from.boundMaxY);
+}
+
 void RecomputeBounds(LevelData& level) {
   ResetBounds(level);
   for (const Vertex& vertex : level.vertexArray) WidenBounds(level, vertex);

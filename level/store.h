@@ -31,6 +31,8 @@ bool RemoveSector(LevelData& level, int16_t n);
 
 // Empties the five arrays and gives their memory back; bounds, flags and levelEntry stay.
 void RemoveAllRecords(LevelData& level);
+// Replaces the five arrays and the bounds with those of `from`; flags and levelEntry stay.
+void CopyRecords(LevelData& level, const LevelData& from);
 
 // The map bounds: set outright, reset to the empty box (minimums 32767, maximums -32767,
 // which WidenBounds then shrinks onto the vertices), widened by one point, or recomputed

@@ -63,6 +63,8 @@ inline constexpr KeyCode KEY_ALT_I = 0x1700;
 inline constexpr KeyCode KEY_ALT_M = 0x3200;
 inline constexpr KeyCode KEY_ALT_O = 0x1800;
 inline constexpr KeyCode KEY_ALT_S = 0x1f00;
+inline constexpr KeyCode KEY_CTRL_Y = 0x1519;
+inline constexpr KeyCode KEY_CTRL_Z = 0x2c1a;
 
 // Shift-state bits (the BIOS shift-flag byte).
 inline constexpr uint8_t kRightShiftBit = 0x01;

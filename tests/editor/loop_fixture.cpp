@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/navigate.h"
+#include "editor/undo.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
@@ -35,6 +36,7 @@ void EditorLoopTest::SetUp() {
   levelData = LevelData{};
   editorView = EditorView{};
   thingSearch = ThingSearch{};
+  undoStore = UndoStore{};
   currentLevelName = "MAP01";
   screen.pixelsPerUnit = 1.0f;
   screen.mapCenterX = screen.mapCenterY = 0;

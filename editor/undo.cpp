@@ -1,0 +1,132 @@
+// The undo store: each state is a whole copy of the level's records and bounds, which for
+// the largest levels is a megabyte or two and makes undo a plain copy back.
+#include "editor/undo.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/settings.h"
+#include "gamedef/types.h"
+#include "level/store.h"
+
+UndoStore undoStore;
+
+namespace {
+
+template <typename T>
+bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameRecords(const LevelData& a, const LevelData& b) {
+  return SameArray(a.thingArray, b.thingArray) && SameArray(a.lineDefArray, b.lineDefArray) &&
+         SameArray(a.sideDefArray, b.sideDefArray) && SameArray(a.vertexArray, b.vertexArray) &&
+         SameArray(a.sectorArray, b.sectorArray) && a.boundMinX == b.boundMinX &&
+         a.boundMaxX == b.boundMaxX && a.boundMinY == b.boundMinY && a.boundMaxY == b.boundMaxY;
+}
+
+// What the nodes, REJECT and BLOCKMAP are built from: everything but the Things.
+bool SameShape(const LevelData& a, const LevelData& b) {
+  return SameArray(a.lineDefArray, b.lineDefArray) && SameArray(a.sideDefArray, b.sideDefArray) &&
+         SameArray(a.vertexArray, b.vertexArray) && SameArray(a.sectorArray, b.sectorArray);
+}
+
+LevelData RecordsOf(const LevelData& level) {
+  LevelData copy;
+  CopyRecords(copy, level);
+  return copy;
+}
+
+size_t BytesOf(const LevelData& s) {
+  return s.thingArray.size() * sizeof(Thing) + s.lineDefArray.size() * sizeof(LineDef) +
+         s.sideDefArray.size() * sizeof(SideDef) + s.vertexArray.size() * sizeof(Vertex) +
+         s.sectorArray.size() * sizeof(Sector) + sizeof(LevelData);
+}
+
+void NoteSaveAndBuild() {
+  if (!levelData.levelChanged) undoStore.savedAt = static_cast<long>(undoStore.current);
+  if (!levelData.mapChanged && (!undoStore.haveBuilt || !SameShape(levelData, undoStore.builtShape))) {
+    undoStore.builtShape = RecordsOf(levelData);
+    undoStore.haveBuilt = true;
+  }
+}
+
+void DropOldest() {
+  undoStore.states.pop_front();
+  undoStore.names.pop_front();
+  --undoStore.current;
+  if (undoStore.savedAt >= 0) --undoStore.savedAt;
+}
+
+// Puts the level into state `at`, with the flags that belong to it.
+void GoTo(size_t at) {
+  undoStore.current = at;
+  CopyRecords(levelData, undoStore.states[at]);
+  const bool changed = undoStore.savedAt != static_cast<long>(at);
+  const bool reshaped = !undoStore.haveBuilt || !SameShape(levelData, undoStore.builtShape);
+  ClearChangeFlags(levelData);
+  if (reshaped) {
+    MarkMapChanged(levelData);
+    if (!changed) MarkLevelSaved(levelData, true);
+  } else if (changed) {
+    MarkLevelChanged(levelData);
+  }
+}
+
+const char* Notice(const char* verb, const std::string& name) {
+  snprintf(undoStore.notice, sizeof undoStore.notice, "%s: %s", verb, name.c_str());
+  return undoStore.notice;
+}
+
+}  // namespace
+
+void StartUndo() {
+  undoStore = UndoStore{};
+  undoStore.states.push_back(RecordsOf(levelData));
+  undoStore.savedAt = levelData.levelChanged ? -1 : 0;
+  NoteSaveAndBuild();
+}
+
+void RecordUndoStep(const std::string& name) {
+  if (undoStore.states.empty()) StartUndo();
+  if (!SameRecords(levelData, undoStore.states[undoStore.current])) {
+    const size_t keep = undoStore.current + 1;
+    undoStore.states.resize(keep);
+    undoStore.names.resize(keep - 1);
+    if (undoStore.savedAt >= static_cast<long>(keep)) undoStore.savedAt = -1;
+    undoStore.states.push_back(RecordsOf(levelData));
+    undoStore.names.push_back(name);
+    undoStore.current = keep;
+    const size_t limit = static_cast<size_t>(settings.undomemory > 0 ? settings.undomemory : 0) << 20;
+    while (undoStore.current > 0 && UndoStoreBytes() > limit) DropOldest();
+  }
+  NoteSaveAndBuild();
+}
+
+const char* UndoLastStep() {
+  if (undoStore.states.empty() || undoStore.current == 0) return nullptr;
+  GoTo(undoStore.current - 1);
+  return Notice("Undo", undoStore.names[undoStore.current]);
+}
+
+const char* RedoNextStep() {
+  if (undoStore.current + 1 >= undoStore.states.size()) return nullptr;
+  GoTo(undoStore.current + 1);
+  return Notice("Redo", undoStore.names[undoStore.current - 1]);
+}
+
+std::string UndoStepName(const char* what, int16_t mode, size_t count) {
+  if (count == 0) return what;
+  const bool one = count == 1;
+  const char* objects = mode == OBJ_THINGS     ? (one ? "Thing" : "Things")
+                        : mode == OBJ_VERTEXES ? (one ? "vertex" : "vertices")
+                        : mode == OBJ_LINEDEFS ? (one ? "LineDef" : "LineDefs")
+                                               : (one ? "Sector" : "Sectors");
+  return std::string(what) + " of " + std::to_string(count) + " " + objects;
+}
+
+size_t UndoStoreBytes() {
+  size_t total = 0;
+  for (const LevelData& s : undoStore.states) total += BytesOf(s);
+  return total;
+}
