@@ -173,6 +173,17 @@ void GameDefSeeds(const fs::path& out) {
     if (text.empty() || text.back() != '\n') text += "\n";
     WriteSeed(out, std::string(game) + "-split.def", text + "%%file\n" + common);
   }
+  // Each section of the common part alone, included from a small first file, so the
+  // fuzzer can work on short inputs.
+  size_t start = common.find("\n[");
+  int section = 0;
+  while (start != std::string::npos) {
+    size_t end = common.find("\n[", start + 1);
+    std::string piece = common.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+    WriteSeed(out, "section" + std::to_string(section++) + ".def",
+              "[levels]\nE1M1 E1M2\nformat E%1M%1 %1 %2\ninclude b.def\n%%file\n" + piece);
+    start = end;
+  }
   WriteSeed(out, "includes.def",
             "[levels]\nE1M1 E1M2\ninclude b.def\n%%file\n[things]\ninclude c.def\n%%file\n"
             "include a.def\ninclude d.def\n%%file\n[colors]\nRED 176\n");
