@@ -1,6 +1,7 @@
 // Fuzz target: a patch WAD merged over a small main WAD, its first level loaded as the
-// editor loads it, the name lists read, and the level saved with a rebuild of the nodes,
-// REJECT and BLOCKMAP, as the command-line builder saves it.
+// editor loads it, the name lists read, and the level saved twice: unchanged, copying its
+// derived entries from the file, then with a rebuild of the nodes, REJECT and BLOCKMAP, as
+// the command-line builder saves it.
 #include <cstddef>
 #include <cstdint>
 
@@ -50,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LoadLevel();
     });
     if (loaded) {
-      MarkMapChanged(levelData);
       SaveOptions options;
       options.screen = false;
       options.reload = false;
-      options.rebuild = true;
+      options.rebuild = false;
       options.ask = false;
-      RunReader([&] { SaveLevel(FuzzPath("out.wad"), options); });
+      RunReader([&] { SaveLevel(FuzzPath("copied.wad"), options); });
+      MarkMapChanged(levelData);
+      options.rebuild = true;
+      RunReader([&] { SaveLevel(FuzzPath("rebuilt.wad"), options); });
     }
   }
   ResetProgramState(true);
