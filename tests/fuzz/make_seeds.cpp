@@ -12,6 +12,7 @@
 
 #include "frame/settings.h"
 #include "tests/fuzz/fuzzbuild.h"
+#include "tests/fuzz/fuzzsupport.h"
 #include "wad/endian.h"
 #include "wad/levelparts.h"
 
@@ -92,6 +93,7 @@ Bytes LevelAsPwad(const PlainWad& wad, int index, const std::string& name, size_
 void WadSeeds(const fs::path& out, const fs::path& freedoom) {
   SeedWad empty;
   WriteSeed(out, "empty.wad", empty.Build());
+  WriteSeed(out, "main.wad", SmallMainWad());
   SeedWad level;
   AddSquareLevel(level, "E1M1", 1);
   WriteSeed(out, "level.wad", level.Build());

@@ -1,7 +1,9 @@
 // Fuzz target: a WAD file opened as a patch WAD and merged over a small main WAD, every
-// merged entry read, the compound patch WAD written; then the same file opened as a main WAD.
+// merged entry read, the small ones dumped, extracted and saved alone as the shell does, the
+// compound patch WAD written; then the same file opened as a main WAD.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "gamedef/gamedef.h"
 #include "tests/fuzz/fuzzsupport.h"
@@ -11,7 +13,10 @@
 
 namespace {
 std::string mainWad;
-}
+FILE* nowhere = nullptr;  // the shell commands' output
+// Entries up to this size also go through the shell's commands (a hex dump is slow).
+constexpr int32_t kCommandEntryBytes = 2048;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSetUp();
@@ -19,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ReadGameDef("doom");
   std::vector<uint8_t> bytes = SmallMainWad();
   mainWad = WriteFuzzFile("main.wad", bytes.data(), bytes.size());
+  nowhere = fopen("/dev/null", "wb");
   return 0;
 }
 
@@ -37,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ForgetCachedEntry(name);
       }
     });
+    for (const DirEntry& entry : wads.masterDir) {
+      if (entry.wadFile == wads.wadFiles.front().get() || entry.size > kCommandEntryBytes) continue;
+      std::string name = EntryNameText(entry.name);
+      RunReader([&] { HexDumpEntry(nowhere, name); });
+      RunReader([&] { ExtractEntry(nowhere, name); });
+      RunReader([&] { SaveEntryAsPwad(nowhere, name); });
+    }
     RunReader([] { WriteMergedWad("group.wad", true); });
   }
   ResetProgramState(true);
