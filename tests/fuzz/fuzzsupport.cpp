@@ -33,7 +33,13 @@ void RemoveScratchFolder() {
 
 void FuzzSetUp() {
   setenv("VORN_BACKEND", "headless", 1);
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/vorn-fuzz-XXXXXX";
+  // Every run writes its input as a file: in memory when the machine offers a place for it.
+  std::error_code error;
+  std::string folder = getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error) &&
+                               access("/dev/shm", W_OK) == 0
+                           ? std::string("/dev/shm")
+                           : std::filesystem::temp_directory_path().string();
+  std::string pattern = folder + "/vorn-fuzz-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     perror("vorn fuzz: mkdtemp");
     abort();
