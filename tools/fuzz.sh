@@ -32,9 +32,16 @@ for name in $targets; do
   corpus="$PWD/build-fuzz/fuzz-corpus/$name"
   crashes="$PWD/build-fuzz/fuzz-crashes/$name"
   mkdir -p "$corpus" "$crashes"
+  # Short inputs run many times faster; the level seeds cut out of Freedoom's levels and the
+  # game definition's sections fit these limits (whole levels are replayed by the tests).
+  case "$name" in
+    level_fuzz) max_len=16384 ;;
+    gamedef_fuzz) max_len=10000 ;;
+    *) max_len=262144 ;;
+  esac
   echo "== $name: $seconds s"
   if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=262144 -print_final_stats=1 -artifact_prefix="$crashes/" "$@" \
+      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$crashes/" "$@" \
       "$corpus" "$PWD/build-fuzz/fuzz-seeds/$name" 2>"build-fuzz/fuzz-$name.log"; then
     failed="$failed $name"
   fi

@@ -150,6 +150,72 @@ void FreedoomLevelSeeds(const fs::path& out, const fs::path& freedoom) {
   }
 }
 
+// A renumbering of the records of one part that a cut-out level keeps.
+struct Kept {
+  std::vector<int> oldToNew;
+  std::vector<int> order;  // old numbers in the new order
+  explicit Kept(size_t count) : oldToNew(count, -1) {}
+  int Keep(int old) {
+    if (old < 0 || old >= static_cast<int>(oldToNew.size())) return -1;
+    if (oldToNew[old] < 0) {
+      oldToNew[old] = static_cast<int>(order.size());
+      order.push_back(old);
+    }
+    return oldToNew[old];
+  }
+};
+
+// The first `lines` LineDefs of the level at marker `index`, with the vertices, SideDefs and
+// sectors they use, renumbered, and its first things: real geometry in a few kilobytes.
+Bytes CutOutLevel(const PlainWad& wad, int index, int lines) {
+  auto part = [&](int position) { return wad.Data(wad.entries[index + 1 + position]); };
+  Bytes things = part(kThingsPart), lineDefs = part(kLineDefsPart), sideDefs = part(kSideDefsPart);
+  Bytes vertices = part(kVertexesPart), sectors = part(kSectorsPart);
+  Kept vertexKept(vertices.size() / 4), sideKept(sideDefs.size() / 30), sectorKept(sectors.size() / 26);
+  Bytes newLines;
+  int count = std::min(lines, static_cast<int>(lineDefs.size() / 14));
+  for (int i = 0; i < count; ++i) {
+    uint8_t* record = &lineDefs[14 * i];
+    WriteLE16(record, vertexKept.Keep(ReadLE16(record)));
+    WriteLE16(record + 2, vertexKept.Keep(ReadLE16(record + 2)));
+    WriteLE16(record + 10, sideKept.Keep(ReadLE16(record + 10)));
+    WriteLE16(record + 12, sideKept.Keep(ReadLE16(record + 12)));
+    newLines.insert(newLines.end(), record, record + 14);
+  }
+  Bytes newSides;
+  for (int old : sideKept.order) {
+    uint8_t* record = &sideDefs[30 * old];
+    WriteLE16(record + 28, sectorKept.Keep(ReadLE16(record + 28)));
+    newSides.insert(newSides.end(), record, record + 30);
+  }
+  auto gather = [](const Bytes& records, const Kept& kept, size_t size) {
+    Bytes out;
+    for (int old : kept.order) out.insert(out.end(), records.begin() + size * old, records.begin() + size * (old + 1));
+    return out;
+  };
+  SeedWad out;
+  out.Add("E1M1");
+  out.Add("THINGS", Bytes(things.begin(), things.begin() + std::min<size_t>(things.size(), 10 * 16)));
+  out.Add("LINEDEFS", newLines);
+  out.Add("SIDEDEFS", newSides);
+  out.Add("VERTEXES", gather(vertices, vertexKept, 4));
+  for (const char* derived : {"SEGS", "SSECTORS", "NODES"}) out.Add(derived);
+  out.Add("SECTORS", gather(sectors, sectorKept, 26));
+  out.Add("REJECT");
+  out.Add("BLOCKMAP");
+  return out.Build();
+}
+
+void CutOutLevelSeeds(const fs::path& out, const fs::path& freedoom) {
+  PlainWad iwad;
+  if (!iwad.Read(freedoom / "freedoom2.wad")) return;
+  for (const char* level : {"MAP01", "MAP05", "MAP11", "MAP20"}) {
+    int index = iwad.Find(level);
+    if (index < 0 || index + kLevelPartCount >= static_cast<int>(iwad.entries.size())) continue;
+    WriteSeed(out, std::string("cut-") + level + ".wad", CutOutLevel(iwad, index, 110));
+  }
+}
+
 void LevelSeeds(const fs::path& out, const fs::path& freedoom) {
   for (int variant = 0; variant < 4; ++variant) {
     SeedWad wad;
@@ -161,6 +227,7 @@ void LevelSeeds(const fs::path& out, const fs::path& freedoom) {
   AddTextureEntries(withTextures);
   WriteSeed(out, "with-textures.wad", withTextures.Build());
   FreedoomLevelSeeds(out, freedoom);
+  CutOutLevelSeeds(out, freedoom);
 }
 
 // Each installed definition as it stands, and with its include pointing at a second file.
