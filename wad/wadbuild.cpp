@@ -65,7 +65,8 @@ struct WindowReader {
   int64_t length = 0;
 
   void CopyEntry(SliceWriter& writer, const DirEntry& entry) {
-    if (entry.size < 0) FatalError("error reading from file");
+    // A directory record may claim data before the file's start; the window holds none.
+    if (entry.size < 0 || entry.offset < 0) FatalError("error reading from file");
     int64_t at = entry.offset;
     int64_t end = at + entry.size;
     while (at < end) {

@@ -464,6 +464,29 @@ TEST_F(CommandsTest, FailedBuildLeavesEarlierFileUntouched) {
   EXPECT_EQ(FolderContents(), (std::vector<std::string>{"MAIN.WAD", "NEW.WAD", "P.WAD"}));
 }
 
+TEST_F(CommandsTest, BuildRefusesAnEntryThatStartsBeforeItsFile) {
+  MakeMainWadWithTwoLevels().WriteTo("MAIN.WAD");
+  WadBuilder patch;
+  patch.Add("DEMO1", Bytes(255, 'd'));
+  Bytes bytes = patch.Build();
+  // The directory ends the file: its one record's offset field is 16 bytes from the end.
+  Bytes offset;
+  PutLE32(offset, -211);
+  std::copy(offset.begin(), offset.end(), bytes.end() - 16);
+  WriteFileBytes("P.WAD", bytes);
+  for (bool compound : {true, false}) {
+    // A fatal error closes the WAD files.
+    CloseAllWads();
+    testing::internal::CaptureStdout();
+    LoadMainWad("MAIN.WAD");
+    LoadPatchWad("P.WAD");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(FatalMessageOf([compound] { WriteMergedWad("NEW.WAD", compound); }), "error reading from file")
+        << (compound ? "GROUP" : "BUILD");
+  }
+  EXPECT_EQ(FolderContents(), (std::vector<std::string>{"MAIN.WAD", "P.WAD"}));
+}
+
 TEST_F(CommandsTest, BuiltMainWadLoadsBackToTheSameDirectory) {
   LoadMainAndPatch();
   std::string before = TextOf(PrintMasterListing);
