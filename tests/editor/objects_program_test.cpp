@@ -14,15 +14,6 @@ namespace {
 constexpr int kRight = 639, kBottom = 479;
 constexpr int kInfoBarTextY = kBottom - 9;
 
-#define REQUIRE_IWAD(path, name)                                  \
-  std::string path = FreedoomIwad(name);                          \
-  if (path.empty()) {                                             \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
-    GTEST_SKIP() << name << " is missing";                        \
-  }
-
-std::string At(int x, int y) { return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\nidle 2\n"; }
-
 // The corners of the room on the screen, clockwise from the top left.
 constexpr int kLeft = 200, kTop = 150, kRightSide = 400, kLow = 300;
 

@@ -140,3 +140,5 @@ std::vector<WadThing> ReadWadThings(const std::string& path, const std::string& 
   }
   return things;
 }
+
+std::string At(int x, int y) { return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\nidle 2\n"; }

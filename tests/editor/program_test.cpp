@@ -40,13 +40,6 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 // Skips (or fails under CI) when the IWAD is missing.
-#define REQUIRE_IWAD(path, name)                                           \
-  std::string path = FreedoomIwad(name);                                   \
-  if (path.empty()) {                                                      \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing";          \
-    GTEST_SKIP() << name << " is missing";                                 \
-  }
-
 // The map centre the editor starts on: the middle of the bounds of the level's used vertices.
 void StartCentre(const std::string& wad, const std::string& level, int* x, int* y) {
   ASSERT_TRUE(ReadWadLevel(wad, level));

@@ -23,13 +23,6 @@
 
 namespace {
 
-#define REQUIRE_IWAD(path, name)                                  \
-  std::string path = FreedoomIwad(name);                          \
-  if (path.empty()) {                                             \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
-    GTEST_SKIP() << name << " is missing";                        \
-  }
-
 // The edit of every run: N makes Thing 0 current, "," turns it by 45 degrees.
 const char* const kTurnThing = "idle 2\nkey n\nkey ,\nidle 2\n";
 

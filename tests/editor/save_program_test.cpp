@@ -26,13 +26,6 @@ constexpr int kReadoutX = 639 - 170, kReadoutY = 5;
 constexpr float kUnitsPerPixel = 8;  // the default zoom, 1/8
 const char* const kPrompt = "[? for help]> ";
 
-#define REQUIRE_IWAD(path, name)                                  \
-  std::string path = FreedoomIwad(name);                          \
-  if (path.empty()) {                                             \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
-    GTEST_SKIP() << name << " is missing";                        \
-  }
-
 int Occurrences(const std::string& text, const std::string& part) {
   int count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

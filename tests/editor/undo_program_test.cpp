@@ -11,15 +11,6 @@
 
 namespace {
 
-#define REQUIRE_IWAD(path, name)                                  \
-  std::string path = FreedoomIwad(name);                          \
-  if (path.empty()) {                                             \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
-    GTEST_SKIP() << name << " is missing";                        \
-  }
-
-std::string At(int x, int y) { return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\nidle 2\n"; }
-
 constexpr int kLeft = 200, kTop = 150, kRightSide = 400, kLow = 300;
 
 // The pixels of the map around the room that differ between two pictures.
