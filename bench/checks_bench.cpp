@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ constexpr int kScanRuns = 3;  // the scanning peer takes about half a second a r
 constexpr int kAnswers = 4000;  // keys queued per run: more than the reports and questions
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 double Millis(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -22,17 +22,13 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
+#include "bench/support/timing.h"
 
 namespace {
 
 constexpr int kRounds = 31;          // timed rounds of each side, taken in turn
 constexpr int kPicturesPerRound = 3;  // pictures drawn in one timed round
 constexpr int16_t kGridStep = 128;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 template <typename Draw>
 double TimeRound(Draw draw) {

@@ -14,6 +14,7 @@
 #include "frame/settings.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -93,11 +94,6 @@ void DrawWithSdl(SDL_Renderer* renderer, const Scene& scene, std::vector<SDL_Poi
     SDL_RenderDrawPoints(renderer, points.data(), int(points.size()));
   }
   SDL_RenderFlush(renderer);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 template <typename Draw>

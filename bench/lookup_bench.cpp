@@ -15,6 +15,7 @@
 #include "tests/builder/levels.h"
 #include "ui/graphics.h"
 #include "wad/endian.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -50,11 +51,6 @@ bool ReadThings(const std::string& path, const std::string& level) {
     return true;
   }
   return false;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // One bare pass over the records a lookup of the mode reads: every coordinate summed.

@@ -24,6 +24,7 @@
 #include "level/nodes.h"
 #include "tests/builder/levels.h"
 #include "tests/builder/reference.h"
+#include "bench/support/timing.h"
 
 extern char** environ;
 
@@ -44,12 +45,6 @@ struct Wad {
 
 double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One level as the saver rebuilds it: nodes and their three entries, REJECT, BLOCKMAP.

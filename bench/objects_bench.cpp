@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int16_t kGridStep = 64;
 // How far the marked vertices are dragged (map units): a grid step to the right.
 constexpr int16_t kDragX = 64, kDragY = 0;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <typename Work>
-double TimeMs(Work work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count();
-}
 
 void ShowWholeMap() {
   int width = levelData.boundMaxX - levelData.boundMinX, height = levelData.boundMaxY - levelData.boundMinY;

@@ -19,24 +19,12 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
+#include "bench/support/timing.h"
 
 namespace {
 
 constexpr int kRounds = 31;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <typename Work>
-double TimeMs(Work work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count();
-}
 
 int16_t SectorOf(int16_t side) { return ValidSideDef(side) ? levelData.sideDefArray[side].sector : -1; }
 

@@ -8,13 +8,9 @@
 #include "editor/undo.h"
 #include "level/store.h"
 #include "tests/builder/levels.h"
+#include "bench/support/timing.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 template <typename F>
 double Microseconds(F f) {

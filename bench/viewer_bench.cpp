@@ -23,6 +23,7 @@
 #include "ui/graphics.h"
 #include "ui/textures.h"
 #include "wad/wad.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ void TimedPainter(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
   timings.starts.push_back(start);
   PlotWallTexture(x1, y1, x2, y2, name);
   timings.paintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Runs the chooser over every name once; returns the medians (step, painter) in ms.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "wad/endian.h"
+#include "bench/support/timing.h"
 
 extern char** environ;
 
@@ -106,12 +107,6 @@ double TimedRun(const std::vector<std::string>& command, const std::string& inpu
     exit(1);
   }
   return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void Report(const char* what, const char* ours, const std::vector<double>& oursMs,
