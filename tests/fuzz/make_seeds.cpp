@@ -2,6 +2,7 @@
 // OUT/<target>/, from small WADs built in code, VORN's game definitions and, when Freedoom's
 // IWADs are installed, a few of their entries and their smallest levels.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -288,6 +289,67 @@ void ScriptSeeds(const fs::path& out) {
             "release Ctrl\npress left+right\nrelease left+middle\nexpect-beep 0\nidle 1000\n");
 }
 
+// A picture_fuzz input: each part after its 32-bit length, then `rest` as it stands.
+Bytes PictureInput(const Bytes& picture, const Bytes& flat, const Bytes& textures, const Bytes& pnames,
+                   const Bytes& rest) {
+  Bytes input;
+  for (const Bytes* part : {&picture, &flat, &textures, &pnames}) {
+    uint8_t length[4];
+    WriteLE32(length, static_cast<int32_t>(part->size()));
+    input.insert(input.end(), length, length + 4);
+    input.insert(input.end(), part->begin(), part->end());
+  }
+  input.insert(input.end(), rest.begin(), rest.end());
+  return input;
+}
+
+// A texture definition entry cut to its first `count` definitions (its offsets kept).
+Bytes CutTextureEntry(const Bytes& entry, int32_t count) {
+  if (entry.size() < 4 || ReadLE32(entry.data()) <= count) return entry;
+  size_t end = static_cast<size_t>(ReadLE32(&entry[4 + 4 * count]));
+  if (end > entry.size()) return entry;
+  Bytes cut(entry.begin(), entry.begin() + end);
+  WriteLE32(cut.data(), count);
+  return cut;
+}
+
+void PictureSeeds(const fs::path& out, const fs::path& freedoom) {
+  SeedWad small;
+  AddTextureEntries(small);
+  auto lump = [&](const std::string& name) {
+    for (const auto& l : small.lumps) if (l.name == name) return l.data;
+    return Bytes();
+  };
+  Bytes smallFlat;
+  for (const auto& l : small.lumps) if (l.data.size() == 4096) smallFlat = l.data;
+  WriteSeed(out, "small.bin", PictureInput({}, smallFlat, lump("TEXTURE1"), lump("PNAMES"), {}));
+  WriteSeed(out, "empty.bin", Bytes());
+
+  PlainWad iwad;
+  if (!iwad.Read(freedoom / "freedoom1.wad")) return;
+  auto entry = [&](const std::string& name) {
+    int index = iwad.Find(name);
+    return index < 0 ? Bytes() : iwad.Data(iwad.entries[index]);
+  };
+  Bytes pnames = entry("PNAMES"), textures = CutTextureEntry(entry("TEXTURE1"), 6);
+  std::vector<std::string> patchNames;
+  for (int32_t i = 0; pnames.size() >= 4 && i < ReadLE32(pnames.data()) && 4 + 8 * (i + 1) <= static_cast<int32_t>(pnames.size()); ++i) {
+    std::string name(reinterpret_cast<const char*>(&pnames[4 + 8 * i]), 8);
+    name.resize(name.find('\0') == std::string::npos ? 8 : name.find('\0'));
+    for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    if (iwad.Find(name) >= 0) patchNames.push_back(name);
+    if (patchNames.size() == 2) break;
+  }
+  Bytes patchA = patchNames.size() > 0 ? entry(patchNames[0]) : Bytes();
+  Bytes patchB = patchNames.size() > 1 ? entry(patchNames[1]) : Bytes();
+  WriteSeed(out, "freedoom-textures.bin", PictureInput(patchA, entry("FLOOR0_1"), textures, pnames, patchB));
+  int n = 0;
+  for (const char* sprite : {"POSSA1", "TROOA1", "SARGA1", "BAR1A0"}) {
+    WriteSeed(out, std::string("freedoom-") + sprite + ".bin",
+              PictureInput(entry(sprite), entry(n++ % 2 ? "FLAT5" : "CEIL1_1"), {}, {}, {}));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,5 +364,6 @@ int main(int argc, char** argv) {
   GameDefSeeds(out / "gamedef_fuzz");
   ConfigSeeds(out / "config_fuzz");
   ScriptSeeds(out / "script_fuzz");
+  PictureSeeds(out / "picture_fuzz", freedoom);
   return 0;
 }
