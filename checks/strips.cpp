@@ -1,10 +1,9 @@
 // The facing-Sector lookup of the closure check, with the LineDefs sorted into strips: the
-// same ray and the same choice as the editor's lookup, over only the LineDefs that the ray's
-// line can cross.
+// editor's lookup itself, tried only against the LineDefs that the ray's line can cross.
 #include <algorithm>
-#include <cstdlib>
 
 #include "checks/checks_work.h"
+#include "editor/lookup.h"
 #include "level/level.h"
 
 namespace {
@@ -22,17 +21,6 @@ bool EndsOf(int16_t lineDef, Vertex& start, Vertex& end) {
   start = levelData.vertexArray[line.startVertex];
   end = levelData.vertexArray[line.endVertex];
   return true;
-}
-
-int16_t SectorOfSide(int16_t sideDef) {
-  if (!ValidSideDef(sideDef)) return -1;
-  const int16_t sector = levelData.sideDefArray[sideDef].sector;
-  return ValidSector(sector) ? sector : -1;
-}
-
-// a + (at - b) * (c - a) / (d - b), truncating toward zero, in 64 bits for far-apart ends.
-int32_t Crossing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t at) {
-  return static_cast<int32_t>(a + static_cast<int64_t>(at - b) * (c - a) / (d - b));
 }
 
 // Adds n to the strips from the one holding `low` to the one holding `high - 1`.
@@ -57,48 +45,11 @@ StripIndex BuildStripIndex() {
 }
 
 int16_t FacingSectorInStrips(const StripIndex& strips, int16_t lineDef, int16_t side) {
-  Vertex s0, e0;
-  if (!EndsOf(lineDef, s0, e0)) return -1;
-  const int32_t dx = e0.x - s0.x, dy = e0.y - s0.y;
-  const int32_t mx = (dx + 2 * s0.x) / 2, my = (dy + 2 * s0.y) / 2;
-  const int32_t nx = side == 1 ? dy : -dy;
-  const int32_t ny = side == 1 ? -dx : dx;
-  const bool vertical = std::abs(ny) > std::abs(nx);
-  const bool forwards = vertical ? ny > 0 : nx > 0;  // up, or right
-
-  // The nearest crossing along the ray, ties going to the LineDef whose middle lies nearer
-  // in the same direction, and then to the lower number.
-  const std::vector<int16_t>& candidates = vertical ? strips.columns[StripOf(mx)] : strips.rows[StripOf(my)];
-  int16_t found = -1;
-  int32_t bestAt = 0, bestMiddle = 0;
-  Vertex foundStart, foundEnd;
-  for (int16_t i : candidates) {
-    Vertex s, e;
-    if (i == lineDef || !EndsOf(i, s, e)) continue;
-    int32_t at, middle;
-    if (vertical) {
-      if ((s.x > mx) == (e.x > mx)) continue;
-      at = Crossing(s.y, s.x, e.y, e.x, mx);
-      middle = s.y + (e.y - s.y) / 2;
-      if (forwards ? at <= my : at >= my) continue;
-    } else {
-      if ((s.y > my) == (e.y > my)) continue;
-      at = Crossing(s.x, s.y, e.x, e.y, my);
-      middle = s.x + (e.x - s.x) / 2;
-      if (forwards ? at <= mx : at >= mx) continue;
-    }
-    const int32_t key = forwards ? at : -at, keyMiddle = forwards ? middle : -middle;
-    const int32_t bestKey = forwards ? bestAt : -bestAt, bestKeyMiddle = forwards ? bestMiddle : -bestMiddle;
-    if (found < 0 || key < bestKey || (key == bestKey && keyMiddle < bestKeyMiddle)) {
-      found = i;
-      bestAt = at;
-      bestMiddle = middle;
-      foundStart = s;
-      foundEnd = e;
-    }
-  }
-  if (found < 0) return -1;
-  const LineDef& line = levelData.lineDefArray[found];
-  const bool first = vertical ? ((foundEnd.x <= foundStart.x) != forwards) : ((foundEnd.y > foundStart.y) != forwards);
-  return SectorOfSide(first ? line.firstSideDef : line.secondSideDef);
+  // A vertical ray along x can only cross LineDefs of x's column, another only those of its row.
+  FacingCandidates inStrip = [](const void* context, bool vertical, int32_t x, int32_t y)
+      -> const std::vector<int16_t>& {
+    const StripIndex& index = *static_cast<const StripIndex*>(context);
+    return vertical ? index.columns[StripOf(x)] : index.rows[StripOf(y)];
+  };
+  return FacingSectorAmong(lineDef, side, inStrip, &strips);
 }

@@ -269,7 +269,7 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y) {
   }
 }
 
-int16_t FacingSector(int16_t lineDef, int16_t side) {
+int16_t FacingSectorAmong(int16_t lineDef, int16_t side, FacingCandidates candidates, const void* context) {
   Vertex s0, e0;
   if (!EndsOf(lineDef, s0, e0)) return -1;
   const int32_t dx = e0.x - s0.x, dy = e0.y - s0.y;
@@ -285,20 +285,20 @@ int16_t FacingSector(int16_t lineDef, int16_t side) {
   int16_t found = -1;
   int32_t bestAt = 0, bestMiddle = 0;
   Vertex foundStart, foundEnd;
-  for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+  auto consider = [&](int16_t i) {
     Vertex s, e;
-    if (i == lineDef || !EndsOf(i, s, e)) continue;
+    if (i == lineDef || !EndsOf(i, s, e)) return;
     int32_t at, middle;
     if (vertical) {
-      if ((s.x > mx) == (e.x > mx)) continue;
+      if ((s.x > mx) == (e.x > mx)) return;
       at = Crossing(s.y, s.x, e.y, e.x, mx);
       middle = s.y + (e.y - s.y) / 2;
-      if (forwards ? at <= my : at >= my) continue;
+      if (forwards ? at <= my : at >= my) return;
     } else {
-      if ((s.y > my) == (e.y > my)) continue;
+      if ((s.y > my) == (e.y > my)) return;
       at = Crossing(s.x, s.y, e.x, e.y, my);
       middle = s.x + (e.x - s.x) / 2;
-      if (forwards ? at <= mx : at >= mx) continue;
+      if (forwards ? at <= mx : at >= mx) return;
     }
     // Forwards the smaller value is nearer, backwards the larger one.
     int32_t key = forwards ? at : -at, keyMiddle = forwards ? middle : -middle;
@@ -310,6 +310,11 @@ int16_t FacingSector(int16_t lineDef, int16_t side) {
       foundStart = s;
       foundEnd = e;
     }
+  };
+  if (candidates == nullptr) {
+    for (int16_t i = 0; i < levelData.lineDefCount(); ++i) consider(i);
+  } else {
+    for (int16_t i : candidates(context, vertical, mx, my)) consider(i);
   }
   if (found < 0) return -1;
   const LineDef& line = levelData.lineDefArray[found];
@@ -317,6 +322,8 @@ int16_t FacingSector(int16_t lineDef, int16_t side) {
                         : ((foundEnd.y > foundStart.y) != forwards);
   return SectorOfSide(first ? line.firstSideDef : line.secondSideDef);
 }
+
+int16_t FacingSector(int16_t lineDef, int16_t side) { return FacingSectorAmong(lineDef, side, nullptr, nullptr); }
 
 MarkList ConvertSelection(int16_t oldMode, int16_t newMode, const MarkList& list) {
   MarkList result;

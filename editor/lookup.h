@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/selection.h"
 
@@ -29,6 +30,12 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y);
 // found by a ray from its midpoint; -1 when none, or when the LineDef or the found side
 // points nowhere.
 int16_t FacingSector(int16_t lineDef, int16_t side);
+// FacingSector with the ray tried only against the LineDefs `candidates(context, vertical, x,
+// y)` lists: the ray runs from (x, y) along x = x when `vertical`, else along y = y, and the
+// list must hold every LineDef that line can cross. nullptr tries every LineDef.
+using FacingCandidates = const std::vector<int16_t>& (*)(const void* context, bool vertical, int32_t x,
+                                                         int32_t y);
+int16_t FacingSectorAmong(int16_t lineDef, int16_t side, FacingCandidates candidates, const void* context);
 
 // The selection `list` of edit mode `oldMode` carried over to `newMode`; empty for pairs of
 // modes that have no conversion.

@@ -116,8 +116,12 @@ TEST_F(PointLookup, LineDefsInBoxAgreeWithClippingAwayFromCorners) {
     bool surely = SegmentMeetsBox(sx, sy, ex, ey, x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     bool maybe = SegmentMeetsBox(sx, sy, ex, ey, x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     int16_t found = FindObjectAt(OBJ_LINEDEFS, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
-    if (surely) EXPECT_EQ(found, 0) << sx << "," << sy << " " << ex << "," << ey << " box " << x1 << "," << y1;
-    if (!maybe) EXPECT_EQ(found, -1) << sx << "," << sy << " " << ex << "," << ey << " box " << x1 << "," << y1;
+    if (surely) {
+      EXPECT_EQ(found, 0) << sx << "," << sy << " " << ex << "," << ey << " box " << x1 << "," << y1;
+    }
+    if (!maybe) {
+      EXPECT_EQ(found, -1) << sx << "," << sy << " " << ex << "," << ey << " box " << x1 << "," << y1;
+    }
     checked += surely != maybe ? 0 : 1;
   }
   EXPECT_GT(checked, 3900);
