@@ -23,6 +23,7 @@
 #include "ui/graphics.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
+#include "bench/support/map12.h"
 
 namespace {
 
@@ -169,29 +170,11 @@ void DrawWithSdl(SDL_Renderer* renderer, const PeerPicture& p, std::vector<SDL_P
   SDL_RenderFlush(renderer);
 }
 
-// The whole map on the screen, as the editor's zoom steps would show it.
-void ShowWholeMap() {
-  int width = levelData.boundMaxX - levelData.boundMinX, height = levelData.boundMaxY - levelData.boundMinY;
-  float fit = std::min(1000.0f / float(std::max(width, 1)), 720.0f / float(std::max(height, 1)));
-  float ppu = 1;
-  while (ppu > fit) ppu /= 2;
-  screen.pixelsPerUnit = ppu;
-  screen.mapCenterX = int16_t((levelData.boundMinX + levelData.boundMaxX) / 2);
-  screen.mapCenterY = int16_t((levelData.boundMinY + levelData.boundMaxY) / 2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string shots = argc == 3 && std::string(argv[1]) == "--shots" ? argv[2] : "";
-  setenv("VORN_BACKEND", "headless", 1);
-  PlatformStart();
-  ReadGameDef("doom2");
-  BuildThingTypeIndex();
-  BuildLineDefTypeIndex();
-  LoadMainWad(std::string(FREEDOOM_DIR) + "/freedoom2.wad");
-  currentLevelName = "MAP12";
-  LoadLevel();
+  LoadFreedoom2Map12();
   settings.video = 4;
   EnterGraphicsMode();
   ShowWholeMap();

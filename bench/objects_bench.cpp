@@ -23,6 +23,7 @@
 #include "ui/graphics.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
+#include "bench/support/map12.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int16_t kGridStep = 64;
 // How far the marked vertices are dragged (map units): a grid step to the right.
 constexpr int16_t kDragX = 64, kDragY = 0;
-
-void ShowWholeMap() {
-  int width = levelData.boundMaxX - levelData.boundMinX, height = levelData.boundMaxY - levelData.boundMinY;
-  float fit = std::min(1000.0f / float(std::max(width, 1)), 720.0f / float(std::max(height, 1)));
-  float ppu = 1;
-  while (ppu > fit) ppu /= 2;
-  screen.pixelsPerUnit = ppu;
-  screen.mapCenterX = int16_t((levelData.boundMinX + levelData.boundMaxX) / 2);
-  screen.mapCenterY = int16_t((levelData.boundMinY + levelData.boundMaxY) / 2);
-}
 
 // The kMarked vertices nearest the map's centre, as a box selection would mark them.
 MarkList VerticesNearTheCentre() {
@@ -73,14 +64,7 @@ void Redraw(const MarkList& marked) {
 }  // namespace
 
 int main() {
-  setenv("VORN_BACKEND", "headless", 1);
-  PlatformStart();
-  ReadGameDef("doom2");
-  BuildThingTypeIndex();
-  BuildLineDefTypeIndex();
-  LoadMainWad(std::string(FREEDOOM_DIR) + "/freedoom2.wad");
-  currentLevelName = "MAP12";
-  LoadLevel();
+  LoadFreedoom2Map12();
   settings.video = 4;
   settings.expert = 1;  // no questions: the clean-up repairs what it finds
   EnterGraphicsMode();

@@ -20,6 +20,7 @@
 #include "ui/graphics.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
+#include "bench/support/map12.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ std::vector<int16_t> BoundaryVertices(int16_t s) {
 }  // namespace
 
 int main() {
-  setenv("VORN_BACKEND", "headless", 1);
-  PlatformStart();
-  ReadGameDef("doom2");
-  BuildThingTypeIndex();
-  BuildLineDefTypeIndex();
-  LoadMainWad(std::string(FREEDOOM_DIR) + "/freedoom2.wad");
-  currentLevelName = "MAP12";
-  LoadLevel();
+  LoadFreedoom2Map12();
   settings.video = 4;
   settings.expert = 1;
   EnterGraphicsMode();
