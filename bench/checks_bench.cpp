@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "checks/checks.h"
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "gamedef/types.h"
 #include "tests/builder/levels.h"
 #include "ui/graphics.h"

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "frame/settings.h"
-#include "level/blockmap.h"
+#include "nodes/blockmap.h"
 #include "level/level.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "tests/builder/levels.h"
 #include "tests/builder/reference.h"
 #include "bench/support/timing.h"

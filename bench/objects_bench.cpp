@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/display.h"
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

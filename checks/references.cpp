@@ -6,8 +6,8 @@
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "editor/objects.h"
-#include "editor/selection.h"
+#include "map/objects.h"
+#include "map/selection.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"

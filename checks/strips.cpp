@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "checks/checks_work.h"
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "level/level.h"
 
 namespace {

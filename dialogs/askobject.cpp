@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

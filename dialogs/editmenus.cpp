@@ -12,7 +12,7 @@
 
 #include "dialogs/askobject.h"
 #include "dialogs/typepickers.h"
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

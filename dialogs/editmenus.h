@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Runs the edit menu of the mode (Things 1, LineDefs 2, Vertices 4, Sectors 8) with its
 // origin at (x, y) on the selection, through the level store's writers. Numbers at or past

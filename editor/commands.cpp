@@ -12,7 +12,7 @@
 #include "editor/display.h"
 #include "editor/editkeys.h"
 #include "editor/helpscreen.h"
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
 #include "editor/undo.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Edit modes, as object type codes.
 inline constexpr int16_t kModeThings = 1;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dialogs/askobject.h"
-#include "editor/construct.h"
-#include "editor/lookup.h"
-#include "editor/objects.h"
+#include "map/construct.h"
+#include "map/lookup.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "editor/session.h"
 #include "gamedef/types.h"
 #include "level/level.h"

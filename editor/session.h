@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/grid.h"
+#include "map/selection.h"
 #include "gamedef/types.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
@@ -69,12 +70,6 @@ float ZoomedIn(float pixelsPerUnit);
 float ZoomedOut(float pixelsPerUnit);
 // Sets the zoom, keeping the map point under the pointer in place, then clamps the view.
 void ZoomAroundPointer(float newPixelsPerUnit);
-
-// v moved to the nearest multiple of the power of two `gridStep` (v itself when gridStep
-// <= 0); never past 32767: a point that would round up past it goes to the grid line below.
-int16_t SnapToGrid(int16_t v, int16_t gridStep);
-// The grid step after "G" (finer false: coarser steps first from no grid) and Shift+"G".
-int16_t GridStepAfterG(int16_t gridStep, bool withShift);
 
 // The view operations of the dispatcher. Each returns false, changing nothing, when its
 // condition fails (the dispatcher then goes on with its later tests and finally beeps).

@@ -21,9 +21,6 @@ constexpr double kMinZoom = 0.05;
 
 // Without a mouse the keyboard cursor scrolls inside this border of the screen (pixels).
 constexpr int kKeyboardEdge = 20;
-// Grid steps run from kFinestGrid to kCoarsestGrid map units.
-constexpr int16_t kFinestGrid = 4;
-constexpr int16_t kCoarsestGrid = 512;
 
 // The pointer step's limits (pixels).
 constexpr int16_t kMinLargeScroll = 1;
@@ -102,25 +99,6 @@ void ZoomAroundPointer(float newPixelsPerUnit) {
   x -= Trunc(dx / screen.pixelsPerUnit);
   y -= Trunc(dy / screen.pixelsPerUnit);
   SetCentre(x, y);
-}
-
-int16_t SnapToGrid(int16_t v, int16_t gridStep) {
-  if (gridStep <= 0) return v;
-  int32_t snapped = (int32_t(v) + gridStep / 2) & -int32_t(gridStep);
-  // -32768 is a multiple of every power of two up to it, so only the top end can overflow.
-  if (snapped > kMapMax) snapped -= gridStep;
-  return static_cast<int16_t>(snapped);
-}
-
-int16_t GridStepAfterG(int16_t gridStep, bool withShift) {
-  if (!withShift) {
-    if (gridStep == 0) return kCoarsestGrid;
-    if (gridStep <= kFinestGrid) return 0;
-    return static_cast<int16_t>(gridStep / 2);
-  }
-  if (gridStep == 0) return kFinestGrid;
-  if (gridStep >= kCoarsestGrid) return 0;
-  return static_cast<int16_t>(gridStep * 2);
 }
 
 bool MovePointerByKey(EditorSession&, KeyCode scan) {

@@ -1,24 +1,19 @@
 // Level names: formed from the shell's arguments with the game definition's level-name
-// format, or picked by the user from the levels of the master directory.
+// format.
 #include "gamedef/levelnames.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "frame/fatal.h"
-#include "ui/dialogs.h"
-#include "wad/wad.h"
 
 std::string currentLevelName;
 
 namespace {
 
 constexpr size_t kLevelNameLength = 8;  // an entry name
-constexpr size_t kMostListedLevels = 32;
 
 // The argument as a decimal number: leading digits (with a sign) count, anything else
 // reads as 0; strtol saturates instead of overflowing.
@@ -63,19 +58,5 @@ void MakeLevelName(const StringList& arguments) {
   }
   // A longer name could only be cut into the name of some other level.
   if (name.size() > kLevelNameLength) FatalError("level name too long");
-  currentLevelName = name;
-}
-
-void PickLevel() {
-  std::vector<std::string> levels;
-  for (const DirEntry& entry : wads.masterDir) {
-    if (levels.size() == kMostListedLevels) break;
-    if (IsLevelName(entry.name)) levels.push_back(EntryNameText(entry.name));
-  }
-  std::string name = levels.empty() ? std::string() : levels.front();
-  // The chooser finds names by binary search, so a level that a patch WAD appended out of
-  // order could otherwise not be chosen.
-  std::sort(levels.begin(), levels.end());
-  AskNameFromList(-1, -1, "Select a Level to Edit:", levels, name);
   currentLevelName = name;
 }

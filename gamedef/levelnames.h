@@ -1,5 +1,4 @@
-// Level names: formed from the shell's arguments, or picked from the levels in the
-// master directory.
+// Level names: formed from the shell's arguments with the game definition's format.
 #pragma once
 
 #include <string>
@@ -11,5 +10,3 @@ extern std::string currentLevelName;
 
 // Builds currentLevelName from the arguments with the game definition's level-name format.
 void MakeLevelName(const StringList& arguments);
-// Lets the user pick one of the levels; currentLevelName is empty when cancelled.
-void PickLevel();

@@ -11,7 +11,7 @@
 
 #include "frame/fatal.h"
 #include "level/level.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "level/store.h"
 #include "ops/lineops.h"
 #include "platform/keys.h"

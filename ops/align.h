@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Sets the xOffset of the side along which the chain runs on each listed LineDef (the list
 // newest first, so the chain is its reverse). Without `checkTextures` all sides run on

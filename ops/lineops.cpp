@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // For each listed vertex, in list order: where exactly one LineDef ends and exactly one other
 // starts, the first takes the second's end and the second (with its SideDefs) and the vertex

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Opens the menu at (x, y) (titled "Misc. Operations" when x is -1) for edit mode `mode`
 // (an ObjectType code) and runs the chosen entry on `selection`. Entries that delete or

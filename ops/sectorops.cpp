@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/lookup.h"
-#include "editor/objects.h"
+#include "map/lookup.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

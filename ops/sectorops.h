@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Cuts the Sector between vertices p and q in two with a new two-sided LineDef from p to q
 // (first side the old Sector, second side a new copy of it), moving the part on the boundary

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // The shape menu at (x, y) (-1: centred and titled) for a shape centred on (mapX, mapY), then
 // its dialog and the insertion. Nothing changes when a menu or dialog is left with Esc or the

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Keeps the list's first vertex and moves onto it every LineDef end at one of the others,
 // then deletes the others (and the LineDefs left joining them). Fewer than two vertices:

@@ -19,7 +19,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "level/store.h"
 #include "platform/files.h"
 #include "wad/gamecheck.h"

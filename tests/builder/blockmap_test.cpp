@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/settings.h"
-#include "level/blockmap.h"
+#include "nodes/blockmap.h"
 #include "tests/builder/levels.h"
 #include "tests/support/testsupport.h"
 #include "wad/endian.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/geometry.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "tests/builder/levels.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 
 // Empties levelData.
 void ClearLevel();

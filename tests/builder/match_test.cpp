@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/settings.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "tests/builder/levels.h"
 #include "tests/builder/reference.h"
 #include "tests/support/peers.h"

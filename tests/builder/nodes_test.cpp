@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "frame/settings.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "tests/builder/levels.h"
 
 namespace {

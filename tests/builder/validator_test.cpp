@@ -12,7 +12,7 @@
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/builder/levels.h"
 #include "tests/builder/validator.h"
 #include "tests/support/testsupport.h"

@@ -9,7 +9,7 @@
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/checks/checks_fixture.h"

@@ -12,7 +12,7 @@
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

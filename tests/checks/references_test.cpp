@@ -10,7 +10,7 @@
 #include "checks/checks.h"
 #include "frame/settings.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/builder/levels.h"
 #include "tests/checks/checks_fixture.h"
 

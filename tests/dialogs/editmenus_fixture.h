@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialogs/preferences.h"
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/texturenames.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "editor/navigate.h"
 #include "gamedef/types.h"
 #include "tests/editor/lookup_fixtures.h"

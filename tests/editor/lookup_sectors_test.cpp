@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/lookup.h"
+#include "map/lookup.h"
 #include "gamedef/types.h"
 #include "tests/editor/lookup_fixtures.h"
 

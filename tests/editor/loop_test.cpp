@@ -10,7 +10,7 @@
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/loop_fixture.h"
 #include "ui/graphics.h"

@@ -2,7 +2,7 @@
 // builder, the change flags, and refusals.
 #include <gtest/gtest.h>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -3,8 +3,8 @@
 // never reads outside an array, and leaves them pointing nowhere.
 #include <gtest/gtest.h>
 
-#include "editor/construct.h"
-#include "editor/objects.h"
+#include "map/construct.h"
+#include "map/objects.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/construct.h"
-#include "editor/lookup.h"
+#include "map/construct.h"
+#include "map/lookup.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"

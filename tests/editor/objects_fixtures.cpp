@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "level/level.h"
 #include "tests/builder/levels.h"
 

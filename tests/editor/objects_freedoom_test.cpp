@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "tests/builder/levels.h"

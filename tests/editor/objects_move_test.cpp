@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"

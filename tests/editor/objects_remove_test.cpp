@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 #include "tests/editor/lookup_fixtures.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "level/store.h"
 #include "level/texturenames.h"
 #include "tests/fuzz/fuzzsupport.h"

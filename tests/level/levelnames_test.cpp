@@ -7,6 +7,7 @@
 
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
+#include "ui/levelchooser.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/level/levelfixtures.h"

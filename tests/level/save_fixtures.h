@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/level/levelfixtures.h"
 
 // The ten parts of a level, in file order (indexed by the positions kThingsPart ...).

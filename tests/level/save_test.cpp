@@ -9,7 +9,7 @@
 
 #include "frame/settings.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"

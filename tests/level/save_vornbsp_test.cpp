@@ -9,7 +9,7 @@
 
 #include "frame/settings.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/level/save_fixtures.h"
 #include "wad/endian.h"
 #include "wad/wad.h"

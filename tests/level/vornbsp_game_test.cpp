@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/save.h"
+#include "formats/save.h"
 #include "tests/level/save_fixtures.h"
 #include "tests/support/peers.h"
 #include "wad/endian.h"

@@ -12,7 +12,7 @@
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
-#include "level/save.h"
+#include "formats/save.h"
 #include "level/store.h"
 #include "ops/sectorops.h"
 #include "tests/builder/levels.h"

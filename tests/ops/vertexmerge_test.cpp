@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -1,43 +1,55 @@
-// The layers of the source tree: a file includes only headers of its own library and of the
-// libraries below it, so the libraries link without a cycle and the platform layer stands
-// on its own.
+// The layers of the source tree: each folder is one library with a rank, and a file includes
+// only headers of its own folder and of folders ranked below it, so the libraries link
+// without a cycle and the platform layer stands on its own. Within the tree, no two modules
+// (a header and its source) include each other, directly or round a circle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The library a source or header belongs to, by its path below the source folder, with its
-// rank from the bottom; the first matching prefix counts.
+// The folders from the bottom up.
 struct Layer {
-  const char* prefix;
-  const char* library;
+  const char* folder;
   int rank;
 };
 const Layer kLayers[] = {
-    {"platform/", "platform", 0},
-    {"frame/shell.", "shell", 8},
-    {"frame/startup.", "shell", 8},
-    {"frame/main.", "shell", 8},
-    {"frame/", "frame", 1},
-    {"gamedef/levelnames.", "levelnames", 5},
-    {"gamedef/", "gamedef", 2},
-    {"wad/", "wad", 3},
-    {"ui/", "ui", 4},
-    {"level/", "level", 6},
-    {"editor/", "editor", 7},
-    {"dialogs/", "editor", 7},
-    {"ops/", "editor", 7},
-    {"checks/", "editor", 7},
-    {"tools/", "tools", 8},
+    {"platform", 0}, {"frame", 1}, {"gamedef", 2}, {"wad", 3},     {"level", 4},
+    {"nodes", 5},    {"formats", 6}, {"ui", 7},    {"map", 8},     {"ops", 9},
+    {"checks", 10},  {"dialogs", 11}, {"editor", 12}, {"app", 13}, {"tools", 14},
 };
 
+// Includes that still climb, each to be removed by the change that moves its code.
+const std::set<std::pair<std::string, std::string>> kClimbingStill = {
+    {"checks/boxes.cpp", "editor/navigate.h"},
+    {"formats/save.cpp", "ui/dialogs.h"},
+    {"formats/save.cpp", "ui/graphics.h"},
+    {"formats/save.cpp", "ui/rebuildscreen.h"},
+    {"level/level.cpp", "ui/dialogs.h"},
+};
+
+// Module pairs that still include each other.
+const std::set<std::pair<std::string, std::string>> kCirclesStill = {
+    {"app/startup", "app/shell"},
+    {"level/level", "level/store"},
+    {"platform/backend", "platform/framebuffer"},
+    {"wad/wad", "wad/cache"},
+    {"wad/wad", "wad/gamecheck"},
+};
+
+const std::filesystem::path kRoot = VORN_TEST_SOURCE_DIR "/..";
+
 const Layer* LayerOf(const std::string& path) {
+  std::string folder = path.substr(0, path.find('/'));
   for (const Layer& layer : kLayers) {
-    if (path.rfind(layer.prefix, 0) == 0) return &layer;
+    if (folder == layer.folder) return &layer;
   }
   return nullptr;
 }
@@ -56,27 +68,67 @@ std::vector<std::string> QuotedIncludes(const std::filesystem::path& file) {
   return includes;
 }
 
-TEST(SourceLayers, NoFileIncludesALayerAboveItsOwn) {
-  const std::filesystem::path root = VORN_TEST_SOURCE_DIR "/..";
-  int files = 0;
+// Every source and header of the layers, by its path below the source folder.
+std::vector<std::string> SourceFiles() {
+  std::vector<std::string> files;
   for (const Layer& layer : kLayers) {
-    std::string folder = std::string(layer.prefix).substr(0, std::string(layer.prefix).find('/'));
-    if (!std::filesystem::is_directory(root / folder)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+    if (!std::filesystem::is_directory(kRoot / layer.folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRoot / layer.folder)) {
       std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
-      std::string path = std::filesystem::relative(entry.path(), root).generic_string();
-      if (LayerOf(path) != &layer) continue;
-      ++files;
-      for (const std::string& header : QuotedIncludes(entry.path())) {
-        const Layer* included = LayerOf(header);
-        ASSERT_NE(included, nullptr) << path << " includes " << header << ", which is in no layer";
-        EXPECT_LE(included->rank, layer.rank)
-            << path << " (" << layer.library << ") includes " << header << " (" << included->library << ")";
-      }
+      files.push_back(std::filesystem::relative(entry.path(), kRoot).generic_string());
     }
   }
-  EXPECT_GT(files, 50) << "the source tree was not found at " << root;
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A module is a header with its source: the path without its extension.
+std::string ModuleOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+TEST(SourceLayers, NoFileIncludesAFolderAboveItsOwn) {
+  const std::vector<std::string> files = SourceFiles();
+  EXPECT_GT(files.size(), 100u) << "the source tree was not found at " << kRoot;
+  for (const std::string& path : files) {
+    const Layer* layer = LayerOf(path);
+    for (const std::string& header : QuotedIncludes(kRoot / path)) {
+      const Layer* included = LayerOf(header);
+      ASSERT_NE(included, nullptr) << path << " includes " << header << ", which is in no layer";
+      if (kClimbingStill.count({path, header})) continue;
+      EXPECT_LE(included->rank, layer->rank) << path << " (" << layer->folder << ") includes " << header;
+    }
+  }
+}
+
+TEST(SourceLayers, NoModulesIncludeEachOtherRoundACircle) {
+  std::map<std::string, std::set<std::string>> edges;
+  for (const std::string& path : SourceFiles()) {
+    for (const std::string& header : QuotedIncludes(kRoot / path)) {
+      const std::string from = ModuleOf(path), to = ModuleOf(header);
+      if (from != to && !kCirclesStill.count({from, to})) edges[from].insert(to);
+    }
+  }
+  // Depth-first search; a module met again while it is on the path closes a circle.
+  std::map<std::string, int> state;  // 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& module) {
+    state[module] = 1;
+    path.push_back(module);
+    for (const std::string& next : edges[module]) {
+      if (state[next] == 1) {
+        std::string circle;
+        for (auto at = std::find(path.begin(), path.end(), next); at != path.end(); ++at) circle += *at + " -> ";
+        ADD_FAILURE() << "modules include each other: " << circle << next;
+      } else if (state[next] == 0) {
+        visit(next);
+      }
+    }
+    path.pop_back();
+    state[module] = 2;
+  };
+  for (const auto& [module, targets] : edges) {
+    if (state[module] == 0) visit(module);
+  }
 }
 
 }  // namespace

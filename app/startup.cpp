@@ -1,6 +1,6 @@
 // Start-up and shut-down in their fixed order: banner, configuration file, command line,
 // game definition, WAD files, type indexes, the shell, and closing everything again.
-#include "frame/startup.h"
+#include "app/startup.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"
-#include "frame/shell.h"
+#include "app/shell.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 
 // A progress bar to move from 0 to 1; the pointer may be null.
 struct BarProgress {

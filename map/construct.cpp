@@ -1,12 +1,12 @@
 // The Ins key's constructions on a selection: a path of LineDefs through marked vertices,
 // and a new Sector closed by marked LineDefs.
-#include "editor/construct.h"
+#include "map/construct.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

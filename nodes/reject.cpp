@@ -1,6 +1,6 @@
 // The REJECT entry: one bit per pair of Sectors, all clear, so that the game checks the
 // line of sight between every pair.
-#include "level/blockmap.h"
+#include "nodes/blockmap.h"
 #include "level/level.h"
 
 std::vector<uint8_t> BuildReject(const BarProgress& progress) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/objects.h"
-#include "editor/session.h"
+#include "map/grid.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

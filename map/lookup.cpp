@@ -1,7 +1,7 @@
 // Which object lies where: point and box lookups, the Sector facing a LineDef side, the
 // representative point of an object and the carrying of a selection across edit modes.
 // References read from the level may point nowhere; every one goes through the Valid* tests.
-#include "editor/lookup.h"
+#include "map/lookup.h"
 
 #include <algorithm>
 #include <cstdlib>

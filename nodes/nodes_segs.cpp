@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "level/level.h"
-#include "level/nodes.h"
-#include "level/nodes_work.h"
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
 
 namespace {
 

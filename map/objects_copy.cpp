@@ -2,7 +2,7 @@
 // (shared vertices copied once), Sectors with their LineDefs and SideDefs.
 #include <vector>
 
-#include "editor/objects.h"
+#include "map/objects.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"

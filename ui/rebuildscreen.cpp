@@ -1,6 +1,6 @@
 // The rebuild screen of a save: three panels with progress bars for the NODES, REJECT and
 // BLOCKMAP, and the counters of the node builder, drawn from the builders' callbacks.
-#include "level/rebuildscreen.h"
+#include "ui/rebuildscreen.h"
 
 #include <chrono>
 

@@ -1,5 +1,5 @@
 // The selection list: marked object numbers of one kind, newest first.
-#include "editor/selection.h"
+#include "map/selection.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "level/nodes.h"
-#include "level/nodes_work.h"
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
 
 namespace {
 

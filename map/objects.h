@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Source numbers of AddObject besides an object to copy.
 inline constexpr int16_t kDefaultSource = -1;  // the defaults of the settings

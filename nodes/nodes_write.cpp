@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "level/level.h"
-#include "level/nodes.h"
-#include "level/nodes_work.h"
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
 #include "wad/endian.h"
 
 namespace {

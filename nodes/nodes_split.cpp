@@ -9,8 +9,8 @@
 
 #include "frame/fatal.h"
 #include "level/level.h"
-#include "level/nodes.h"
-#include "level/nodes_work.h"
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
 
 namespace {
 

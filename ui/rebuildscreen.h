@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "level/blockmap.h"
-#include "level/nodes.h"
+#include "nodes/blockmap.h"
+#include "nodes/nodes.h"
 
 enum class RebuildPanel { Nodes, Reject, Blockmap };
 

@@ -1,6 +1,6 @@
 // Adding one object with its defaults or as a copy, and deleting objects together with what
 // depends on them, every reference renumbered.
-#include "editor/objects.h"
+#include "map/objects.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Writing the level being edited as an 11-entry patch WAD: the edited records from memory,
 // the derived entries rebuilt or copied byte for byte from the level's current entries, and
 // the written file merged into the master directory.
-#include "level/save.h"
+#include "formats/save.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +12,10 @@
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
-#include "level/blockmap.h"
+#include "nodes/blockmap.h"
 #include "level/level.h"
-#include "level/nodes.h"
-#include "level/rebuildscreen.h"
+#include "nodes/nodes.h"
+#include "ui/rebuildscreen.h"
 #include "level/store.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"

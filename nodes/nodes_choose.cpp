@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <climits>
 
-#include "level/nodes.h"
-#include "level/nodes_work.h"
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
 
 int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                                int splitfactor) {

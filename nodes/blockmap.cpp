@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/fatal.h"
-#include "level/blockmap.h"
+#include "nodes/blockmap.h"
 #include "level/geometry.h"
 #include "level/level.h"
 #include "wad/endian.h"

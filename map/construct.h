@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // Joins the listed vertices (newest first) by LineDefs, each running from the earlier marked
 // vertex to the later one; with closePath and at least three vertices the last one marked

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 
 // A seg while the tree is built: its ends with their coordinates, so that no phase needs
 // the vertex array. Vertex ids below the base vertex count are the level's own numbers;

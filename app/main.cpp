@@ -1,4 +1,4 @@
 // The program `vorn`.
-#include "frame/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) { return RunVorn(argc, argv); }

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "level/nodes_work.h"
+#include "nodes/nodes_work.h"
 
 #ifdef __linux__
 #include <sched.h>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "level/nodes.h"
+#include "nodes/nodes.h"
 #include "wad/levelparts.h"
 
 // Writes the level to `fileName` with SaveOptionsFromSettings (rebuilding the derived

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/selection.h"
+#include "map/selection.h"
 
 // The highest object number of the kind (its count - 1; -1 when there are none): Things,
 // LineDefs, SideDefs, Vertices, Sectors; -1 for Segs, SSectors and Nodes (they exist only

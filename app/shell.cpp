@@ -1,6 +1,6 @@
 // The command shell: reads a line, upper-cases it, splits it at blanks and runs the first
 // command of the table whose word matches; argument mistakes get a bracketed notice.
-#include "frame/shell.h"
+#include "app/shell.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "editor/editor.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "gamedef/levelnames.h"
 #include "platform/files.h"
 #include "ui/graphics.h"
