@@ -1,9 +1,11 @@
 // The help screen: a raised box over the map listing the default keys and the mouse
-// buttons (which follow swapbuttons), closed by any key.
+// buttons (which follow swapbuttons), closed by any key; F1 or PgDn on it turns to a second
+// page with the keys beyond the first.
 #include "editor/helpscreen.h"
 
 #include <cstring>
 
+#include "editor/helpkeys.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "platform/platform.h"
@@ -36,6 +38,21 @@ const char* const kKeyLines[] = {
     "Del   - Delete the current object",
     "Enter - Edit the current/selected object(s)",
 };
+
+// The second page: the same box, the keys of the table in two columns of text.
+void ShowMoreKeysPage() {
+  RaisedPanel(137, 35, 501, 443);
+  UseColor(LIGHTCYAN);
+  PrintAt(255, 55, "VORN - More keys");
+  UseColor(BLACK);
+  int16_t y = 80;
+  for (size_t i = 0; i < kMoreHelpKeyCount && y <= 405; ++i, y = static_cast<int16_t>(y + 10)) {
+    PrintAt(147, y, "%-11s %s", kMoreHelpKeys[i].keys, kMoreHelpKeys[i].text);
+  }
+  UseColor(YELLOW);
+  PrintAt(147, 425, "Press any key to return to the editor...");
+  BiosReadKey();
+}
 
 }  // namespace
 
@@ -80,6 +97,7 @@ void ShowHelpScreen(int16_t mode, int16_t gridStep) {
 
   UseColor(YELLOW);
   PrintAt(kSame, 425, "Press any key to return to the editor...");
-  BiosReadKey();
+  const KeyCode key = BiosReadKey();
+  if (ScanOf(key) == ScanOf(KEY_F1) || ScanOf(key) == ScanOf(KEY_PGDN)) ShowMoreKeysPage();
   if (screen.mousePresent) PointerOn();
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editor/helpkeys.h"
 #include "editor/helpscreen.h"
 #include "tests/editor/display_fixture.h"
 
@@ -93,6 +94,26 @@ TEST_F(HelpScreenTest, ThePointerIsHiddenWhileDrawnAndShownAgain) {
   ShowHelpScreen(OBJ_THINGS, 0);
   EXPECT_TRUE(screen.pointerShown);
   EXPECT_TRUE(ShowsText(kLeft, 150, "Q     - Quit or SaveAs - see vorn.ini", BLACK)) << "no pointer over the text";
+}
+
+// F1 or PgDn on the first page turns to the second, which lists the table's keys and closes
+// on the next key; any other key on the first page closes it at once.
+TEST_F(HelpScreenTest, F1OrPgDnTurnsToTheSecondPage) {
+  for (const char* turn : {"F1", "PgDn"}) {
+    WipeScreen();
+    HeadlessLoadScript(std::string("key ") + turn + "\nkey x\nkey Z\n");
+    ShowHelpScreen(OBJ_LINEDEFS, 0);
+    EXPECT_EQ(BiosReadKey(), 0x2c5a) << turn << ": the second page read one key";
+    EXPECT_TRUE(ShowsText(255, 55, "VORN - More keys", LIGHTCYAN)) << turn;
+    EXPECT_TRUE(ShowsText(kLeft, 80, std::string("Ctrl+Z      ") + kMoreHelpKeys[0].text, BLACK)) << turn;
+    EXPECT_TRUE(ShowsText(kLeft, 425, "Press any key to return to the editor...", YELLOW)) << turn;
+    EXPECT_FALSE(ShowsText(kLeft, 95, "Use the mouse or the cursor keys to move", BLACK)) << turn;
+  }
+  WipeScreen();
+  HeadlessLoadScript("key F2\nkey Z\n");
+  ShowHelpScreen(OBJ_LINEDEFS, 0);
+  EXPECT_EQ(BiosReadKey(), 0x2c5a) << "another key closed the first page";
+  EXPECT_TRUE(ShowsText(kLeft, 95, "Use the mouse or the cursor keys to move", BLACK));
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The second help page's keys. A new command adds its line here, with its key.
+#include "editor/helpkeys.h"
+
+const HelpKey kMoreHelpKeys[] = {
+    {"Ctrl+Z", "Undo the last change"},
+    {"Ctrl+Y", "Redo (also Ctrl+Shift+Z)"},
+    {"F2", "Save the level"},
+    {"F3", "Save the level under a new name"},
+    {"F5", "Preferences"},
+    {"F8", "Operations on the selection"},
+    {"F9", "Insert a standard shape"},
+    {"F10", "Check the level"},
+    {"Shift+M", "Mark the objects in a box"},
+    {"Shift+Tab", "The previous editing mode"},
+    {"R", "The ruler"},
+    {"I", "Information bar on and off"},
+    {"F4, A", "Find a Thing type, find next"},
+};
+const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];
