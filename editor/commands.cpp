@@ -36,14 +36,66 @@ struct KeyInput {
   bool Is(int c) const { return character == c; }
 };
 
-// One command: whether it is its key, and the command, which returns false when its
-// condition fails so that the later entries are tried; then how an undo step it makes is
-// named, and whether the name counts the objects it worked on.
+// How one key of a command's row is compared with the key pressed.
+enum class Match : uint8_t {
+  kNone,        // no key: the row's keys end here
+  kCode,        // the whole key code
+  kUnshifted,   // the whole key code, with Shift up
+  kShifted,     // the whole key code, with Shift down
+  kScan,        // the scan code alone, whatever the character byte
+  kControl,     // the character byte of the code: Esc, Tab, Enter
+  kCharacters,  // the command character (letters in upper case) is one of a list
+  kDigit,       // the command character is a digit
+  kAny,         // any key at all
+};
+
+struct Key {
+  Match match = Match::kNone;
+  KeyCode code = 0;                  // kCode, kUnshifted, kShifted, kScan; kControl: the byte
+  const char* characters = nullptr;  // kCharacters
+};
+
+constexpr Key Code(KeyCode code) { return {Match::kCode, code}; }
+constexpr Key Unshifted(KeyCode code) { return {Match::kUnshifted, code}; }
+constexpr Key Shifted(KeyCode code) { return {Match::kShifted, code}; }
+constexpr Key Scan(KeyCode scan) { return {Match::kScan, scan}; }
+constexpr Key Control(int character) { return {Match::kControl, static_cast<KeyCode>(character)}; }
+constexpr Key Characters(const char* list) { return {Match::kCharacters, 0, list}; }
+constexpr Key Digit() { return {Match::kDigit}; }
+constexpr Key AnyKey() { return {Match::kAny}; }
+
+bool Takes(const Key& key, const KeyInput& in) {
+  switch (key.match) {
+    case Match::kNone: return false;
+    case Match::kCode: return in.key == key.code;
+    case Match::kUnshifted: return in.key == key.code && !WithShift(in.shift);
+    case Match::kShifted: return in.key == key.code && WithShift(in.shift);
+    case Match::kScan: return in.Scan() == key.code;
+    case Match::kControl: return in.Low() == key.code;
+    case Match::kCharacters: return in.character != 0 && strchr(key.characters, in.character) != nullptr;
+    case Match::kDigit: return in.character >= '0' && in.character <= '9';
+    case Match::kAny: return in.key != 0;
+  }
+  return false;
+}
+
+constexpr int kKeysPerCommand = 4;
+
+// One command: the keys it answers to (any of them), and the command, which returns false
+// when its condition fails so that the later rows are tried; then how an undo step it makes
+// is named, and whether the name counts the objects it worked on.
 struct Command {
-  bool (*takes)(const KeyInput& input);
+  Key keys[kKeysPerCommand];
   bool (*run)(EditorSession& session, const KeyInput& input);
   const char* what = nullptr;
   bool counted = false;
+
+  bool TakesKey(const KeyInput& in) const {
+    for (const Key& key : keys) {
+      if (Takes(key, in)) return true;
+    }
+    return false;
+  }
 };
 
 // The pitch and length of the marking chirp (Hz, ms).
@@ -375,94 +427,46 @@ bool PreferencesKey(EditorSession& session, const KeyInput&) {
   return true;
 }
 
-// ---- Key tests ---------------------------------------------------------------------------
-
-bool IsF4(const KeyInput& in) { return in.key == KEY_F4; }
-bool IsA(const KeyInput& in) { return in.Is('A'); }
-bool IsQ(const KeyInput& in) { return in.Is('Q'); }
-bool IsEsc(const KeyInput& in) { return in.Low() == CHAR_ESC; }
-bool IsF1(const KeyInput& in) { return in.Scan() == KEY_F1; }
-bool IsF2OrQ(const KeyInput& in) { return in.Scan() == KEY_F2 || in.Is('Q'); }
-bool IsF3(const KeyInput& in) { return in.Scan() == KEY_F3; }
-bool IsF5(const KeyInput& in) { return in.Scan() == KEY_F5; }
-bool IsF8(const KeyInput& in) { return in.Scan() == KEY_F8; }
-bool IsF9(const KeyInput& in) { return in.Scan() == KEY_F9; }
-bool IsF10(const KeyInput& in) { return in.Scan() == KEY_F10; }
-bool IsI(const KeyInput& in) { return in.Is('I'); }
-bool IsPlus(const KeyInput& in) { return in.Is('+') || in.Is('='); }
-bool IsMinus(const KeyInput& in) { return in.Is('-') || in.Is('_'); }
-bool IsDigit(const KeyInput& in) { return in.character >= '0' && in.character <= '9'; }
-bool IsArrow(const KeyInput& in) {
-  KeyCode s = in.Scan();
-  return s == KEY_UP || s == KEY_DOWN || s == KEY_LEFT || s == KEY_RIGHT;
-}
-bool IsPageKey(const KeyInput& in) {
-  KeyCode s = in.Scan();
-  return s == KEY_PGUP || s == KEY_PGDN || s == KEY_HOME || s == KEY_END;
-}
-bool IsSpace(const KeyInput& in) { return in.Is(' '); }
-bool IsModeKey(const KeyInput& in) {
-  return in.Low() == CHAR_TAB || in.Scan() == KEY_SHIFT_TAB || in.Is('T') || in.Is('V') ||
-         in.Is('L') || in.Is('S');
-}
-bool IsGridKey(const KeyInput& in) { return in.Is('G') || in.Is('K') || in.Is('H'); }
-bool IsR(const KeyInput& in) { return in.Is('R'); }
-bool IsD(const KeyInput& in) { return in.Is('D'); }
-bool IsNext(const KeyInput& in) { return in.Is('N') || in.Is('>'); }
-bool IsPrevious(const KeyInput& in) { return in.Is('P') || in.Is('<'); }
-bool IsJump(const KeyInput& in) { return in.Is('J') || in.Is('#'); }
-bool IsM(const KeyInput& in) { return in.Is('M'); }
-bool IsC(const KeyInput& in) { return in.Is('C'); }
-bool IsO(const KeyInput& in) { return in.Is('O'); }
-bool IsRotate(const KeyInput& in) { return in.Is(',') || in.Is('.'); }
-bool IsEnter(const KeyInput& in) { return in.Low() == CHAR_ENTER; }
-bool IsDel(const KeyInput& in) { return in.Scan() == KEY_DEL; }
-bool IsIns(const KeyInput& in) { return in.Scan() == KEY_INS; }
-bool IsUndo(const KeyInput& in) { return in.key == KEY_CTRL_Z && !WithShift(in.shift); }
-bool IsRedo(const KeyInput& in) {
-  return in.key == KEY_CTRL_Y || (in.key == KEY_CTRL_Z && WithShift(in.shift));
-}
-bool IsAnyKey(const KeyInput& in) { return in.key != 0; }
-
-// In the order the keys are tested. Where one key could satisfy two entries the order
+// In the order the keys are tested. Where one key could satisfy two rows the order
 // decides: F4 and "A" find Things before anything else; "Q" quits only with qisquit and
-// otherwise saves; the digits zoom before the keypad's arrows move the pointer.
+// otherwise saves; Tab's code also holds Shift+Tab's scan code, and the mode command tells
+// them apart by the character byte; the digits zoom before the keypad's arrows move the
+// pointer.
 const Command kCommandTable[] = {
-    {IsF4, FindThingCommand},
-    {IsA, FindThingCommand},
-    {IsQ, QuitKey},
-    {IsEsc, EscapeKey},
-    {IsF1, HelpKey},
-    {IsF2OrQ, SaveKey},
-    {IsF3, SaveAsKey},
-    {IsF5, PreferencesKey},
-    {IsF8, OperationsKey, "operation"},
-    {IsF9, StandardObjectsKey, "standard object"},
-    {IsF10, ChecksKey, "repairs"},
-    {IsI, InfoBarKey},
-    {IsPlus, ZoomInKey},
-    {IsMinus, ZoomOutKey},
-    {IsDigit, ZoomDigitKey},
-    {IsArrow, PointerKey},
-    {IsPageKey, PageKey},
-    {IsSpace, SpaceKey},
-    {IsModeKey, ModeKey},
-    {IsGridKey, GridCommand},
-    {IsR, RulerKey},
-    {IsD, DragKey, "move", true},
-    {IsNext, NextKey},
-    {IsPrevious, PreviousKey},
-    {IsJump, JumpKey},
-    {IsM, MarkKey},
-    {IsC, ClearKey},
-    {IsO, CopyKey, "copy", true},
-    {IsRotate, RotateKey, "turn", true},
-    {IsEnter, EditKey, "edit", true},
-    {IsDel, DeleteKey, "deletion", true},
-    {IsIns, InsertKey, "insertion"},
-    {IsUndo, UndoKey},
-    {IsRedo, RedoKey},
-    {IsAnyKey, OtherKey},
+    {{Code(KEY_F4), Characters("A")}, FindThingCommand},
+    {{Characters("Q")}, QuitKey},
+    {{Control(CHAR_ESC)}, EscapeKey},
+    {{Scan(KEY_F1)}, HelpKey},
+    {{Scan(KEY_F2), Characters("Q")}, SaveKey},
+    {{Scan(KEY_F3)}, SaveAsKey},
+    {{Scan(KEY_F5)}, PreferencesKey},
+    {{Scan(KEY_F8)}, OperationsKey, "operation"},
+    {{Scan(KEY_F9)}, StandardObjectsKey, "standard object"},
+    {{Scan(KEY_F10)}, ChecksKey, "repairs"},
+    {{Characters("I")}, InfoBarKey},
+    {{Characters("+=")}, ZoomInKey},
+    {{Characters("-_")}, ZoomOutKey},
+    {{Digit()}, ZoomDigitKey},
+    {{Scan(KEY_UP), Scan(KEY_DOWN), Scan(KEY_LEFT), Scan(KEY_RIGHT)}, PointerKey},
+    {{Scan(KEY_PGUP), Scan(KEY_PGDN), Scan(KEY_HOME), Scan(KEY_END)}, PageKey},
+    {{Characters(" ")}, SpaceKey},
+    {{Control(CHAR_TAB), Scan(KEY_SHIFT_TAB), Characters("TVLS")}, ModeKey},
+    {{Characters("GKH")}, GridCommand},
+    {{Characters("R")}, RulerKey},
+    {{Characters("D")}, DragKey, "move", true},
+    {{Characters("N>")}, NextKey},
+    {{Characters("P<")}, PreviousKey},
+    {{Characters("J#")}, JumpKey},
+    {{Characters("M")}, MarkKey},
+    {{Characters("C")}, ClearKey},
+    {{Characters("O")}, CopyKey, "copy", true},
+    {{Characters(",.")}, RotateKey, "turn", true},
+    {{Control(CHAR_ENTER)}, EditKey, "edit", true},
+    {{Scan(KEY_DEL)}, DeleteKey, "deletion", true},
+    {{Scan(KEY_INS)}, InsertKey, "insertion"},
+    {{Unshifted(KEY_CTRL_Z)}, UndoKey},
+    {{Code(KEY_CTRL_Y), Shifted(KEY_CTRL_Z)}, RedoKey},
+    {{AnyKey()}, OtherKey},
 };
 
 }  // namespace
@@ -481,7 +485,7 @@ void DispatchCommand(EditorSession& session, KeyCode key, int character, uint8_t
   const bool wasDragging = session.dragging;
   std::string name = "change";  // a menu bar command has already run when key 0 comes here
   for (const Command& command : kCommandTable) {
-    if (command.takes(input) && command.run(session, input)) {
+    if (command.TakesKey(input) && command.run(session, input)) {
       if (command.what != nullptr) name = UndoStepName(command.what, session.activeMode, command.counted ? count : 0);
       break;
     }

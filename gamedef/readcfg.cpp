@@ -23,17 +23,10 @@ namespace {
 
 constexpr int kLineLimit = 255;  // characters per line; the rest is read as the next line
 
-enum class Section { None, Wad, Things, LineDefs, Levels, Textures, FTextures, Sectors, Colors };
-
-struct SectionName {
+// One section of a definition: its name line and the reader of the lines under it.
+struct SectionReader {
   const char* name;
-  Section section;
-};
-const SectionName kSections[] = {
-    {"[wad]", Section::Wad},           {"[things]", Section::Things},
-    {"[linedefs]", Section::LineDefs}, {"[levels]", Section::Levels},
-    {"[textures]", Section::Textures}, {"[ftextures]", Section::FTextures},
-    {"[sectors]", Section::Sectors},   {"[colors]", Section::Colors},
+  void (*read)(const std::string& line);
 };
 
 const char* const kColourNames[kProgramColours] = {
@@ -45,7 +38,7 @@ const char* const kColourNames[kProgramColours] = {
 
 // The reader's position in the definition; it carries through included files.
 struct ReaderState {
-  Section currentSection = Section::None;
+  const SectionReader* currentSection = nullptr;  // none before the first section line
   int currentThingCategory = -1;  // index into gameDef.thingCategories, -1 for none
   int currentLineDefCategory = -1;
   int currentSectorCategory = -1;
@@ -220,52 +213,47 @@ bool IsQuoted(const std::string& line) {
   return line.size() >= 2 && line.front() == '"' && line.back() == '"';
 }
 
-void ReadSectionLine(const std::string& line) {
-  switch (reader.currentSection) {
-    case Section::None:
-      return;
-    case Section::Wad:
-      settings.main = line;
-      settings.mainGiven = true;
-      return;
-    case Section::Levels:
-      ReadLevelsLine(line);
-      return;
-    case Section::Textures: {
-      Cutter cutter{line};
-      AppendWords(gameDef.textureLumps, cutter, kWordSeparators);
-      return;
-    }
-    case Section::FTextures: {
-      Cutter cutter{line};
-      AppendWords(gameDef.flatPrefixes, cutter, kWordSeparators);
-      return;
-    }
-    case Section::Colors:
-      ReadColorsLine(line);
-      return;
-    case Section::Things:
-    case Section::LineDefs:
-    case Section::Sectors:
-      break;
-  }
-  if (IsQuoted(line)) {
-    std::string_view name = std::string_view(line).substr(1, line.size() - 2);
-    if (reader.currentSection == Section::Things) {
-      reader.currentThingCategory = FindOrAddCategory(gameDef.thingCategories, name);
-    } else if (reader.currentSection == Section::LineDefs) {
-      reader.currentLineDefCategory = FindOrAddCategory(gameDef.lineDefCategories, name);
-    } else {
-      reader.currentSectorCategory = FindOrAddCategory(gameDef.sectorCategories, name);
-    }
-  } else if (reader.currentSection == Section::Things) {
-    ReadThingLine(line);
-  } else if (reader.currentSection == Section::LineDefs) {
-    ReadLineDefLine(line);
-  } else {
-    ReadSectorLine(line);
-  }
+// A quoted line in a section of types names the category the lines after it go into.
+template <typename Category>
+bool StartsCategory(const std::string& line, std::vector<Category>& categories, int& current) {
+  if (!IsQuoted(line)) return false;
+  current = FindOrAddCategory(categories, std::string_view(line).substr(1, line.size() - 2));
+  return true;
 }
+
+void ReadWadSectionLine(const std::string& line) {
+  settings.main = line;
+  settings.mainGiven = true;
+}
+
+void ReadThingsSectionLine(const std::string& line) {
+  if (!StartsCategory(line, gameDef.thingCategories, reader.currentThingCategory)) ReadThingLine(line);
+}
+
+void ReadLineDefsSectionLine(const std::string& line) {
+  if (!StartsCategory(line, gameDef.lineDefCategories, reader.currentLineDefCategory)) ReadLineDefLine(line);
+}
+
+void ReadSectorsSectionLine(const std::string& line) {
+  if (!StartsCategory(line, gameDef.sectorCategories, reader.currentSectorCategory)) ReadSectorLine(line);
+}
+
+void ReadTexturesSectionLine(const std::string& line) {
+  Cutter cutter{line};
+  AppendWords(gameDef.textureLumps, cutter, kWordSeparators);
+}
+
+void ReadFlatsSectionLine(const std::string& line) {
+  Cutter cutter{line};
+  AppendWords(gameDef.flatPrefixes, cutter, kWordSeparators);
+}
+
+const SectionReader kSections[] = {
+    {"[wad]", ReadWadSectionLine},           {"[things]", ReadThingsSectionLine},
+    {"[linedefs]", ReadLineDefsSectionLine}, {"[levels]", ReadLevelsLine},
+    {"[textures]", ReadTexturesSectionLine}, {"[ftextures]", ReadFlatsSectionLine},
+    {"[sectors]", ReadSectorsSectionLine},   {"[colors]", ReadColorsLine},
+};
 
 bool IsRegularFile(const std::string& path) {
   struct stat info;
@@ -338,14 +326,14 @@ void ReadDefinitionLine(const std::string& line, const std::string& folder) {
     return;
   }
   if (line[0] == '[') {  // as every section name starts
-    for (const SectionName& section : kSections) {
+    for (const SectionReader& section : kSections) {
       if (strcasecmp(line.c_str(), section.name) == 0 && line.size() == strlen(section.name)) {
-        reader.currentSection = section.section;
+        reader.currentSection = &section;
         return;
       }
     }
   }
-  ReadSectionLine(line);
+  if (reader.currentSection != nullptr) reader.currentSection->read(line);
 }
 
 // False when no file of that name was found.

@@ -1,9 +1,9 @@
-// The operations menu: one table of entries per edit mode, the selection rule each entry
-// needs, and the call of the operation behind it.
+// The operations menu: one table of its entries with the edit modes that offer each, the
+// selection rule each needs and the operation behind it.
 #include "ops/opsmenu.h"
 
 #include <cstdio>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "frame/fatal.h"
@@ -24,147 +24,185 @@ void Notice(const char* line1, const char* line2 = nullptr) {
   ShowNotice(-1, -1, line1, line2);
 }
 
-// The singular kind name of an edit mode, as the selection notices use it.
-const char* SingularName(int16_t mode) {
-  switch (mode) {
-    case OBJ_THINGS: return "Thing";
-    case OBJ_LINEDEFS: return "LineDef";
-    case OBJ_VERTEXES: return "Vertex";
-    case OBJ_SECTORS: return "Sector";
-    default: return "< Bug! >";
+// The kind names of the edit modes in the selection notices.
+struct ModeNames {
+  int16_t mode;
+  const char* singular;
+  const char* plural;
+};
+const ModeNames kModeNames[] = {
+    {OBJ_THINGS, "Thing", "Things"},
+    {OBJ_LINEDEFS, "LineDef", "LineDefs"},
+    {OBJ_VERTEXES, "Vertex", "Vertices"},
+    {OBJ_SECTORS, "Sector", "Sectors"},
+};
+
+const char* KindName(int16_t mode, bool plural) {
+  for (const ModeNames& names : kModeNames) {
+    if (names.mode == mode) return plural ? names.plural : names.singular;
   }
+  return "< Bug! >";
 }
 
-// Entries 1 and 2 come first in every mode; these follow them, numbered from 3.
-const char* const kVertexEntries[] = {"Delete Vertex and join LineDefs", "Merge several Vertices into one",
-                                      "Add a LineDef and split Sector"};
-const char* const kLineDefEntries[] = {"Split LineDef (add new Vertex)", "Split LineDefs and add a Sector",
-                                       "Delete LineDefs and join Sectors", "Flip LineDef", "Swap SideDefs",
-                                       "Align Textures Intelligently on Y",
-                                       "Align Textures Intelligently on X"};
-const char* const kSectorEntries[] = {"Make Door from Sector", "Make Lift from Sector",
-                                      "Distribute Sector Floor Heights", "Distribute Sector Ceiling Heights",
-                                      "Distribute Sector Light Levels"};
+// The edit modes an entry is offered in, one bit per ObjectType code.
+using Modes = uint32_t;
+constexpr Modes ModeBit(int16_t mode) { return Modes{1} << mode; }
+constexpr Modes kAllModes = ~Modes{0};
+constexpr Modes kThingsMode = ModeBit(OBJ_THINGS);
+constexpr Modes kLineDefsMode = ModeBit(OBJ_LINEDEFS);
+constexpr Modes kVerticesMode = ModeBit(OBJ_VERTEXES);
+constexpr Modes kSectorsMode = ModeBit(OBJ_SECTORS);
 
-const char* FreeTagEntry(int16_t mode) {
-  switch (mode) {
-    case OBJ_THINGS: return "Find First Free Tag Number";
-    case OBJ_LINEDEFS: return "Find first free Tag number";
-    default: return "Find first free tag number";
-  }
-}
+// The selection an entry needs; any rule but kNothing first needs at least one object.
+enum class Needs : uint8_t { kNothing, kSome, kExactlyOne, kExactlyTwo, kThreeOrMore };
 
-std::vector<const char*> EntriesOf(int16_t mode, const char* rotateEntry) {
-  std::vector<const char*> entries{FreeTagEntry(mode), rotateEntry};
-  auto add = [&entries](const auto& more) { entries.insert(entries.end(), std::begin(more), std::end(more)); };
-  if (mode == OBJ_VERTEXES) add(kVertexEntries);
-  if (mode == OBJ_LINEDEFS) add(kLineDefEntries);
-  if (mode == OBJ_SECTORS) add(kSectorEntries);
-  return entries;
-}
+// One entry: its text ("%s" stands for the edit mode's name), the modes showing it, the
+// selection it needs and the operation, true when the level may have changed.
+struct Operation {
+  const char* title;
+  Modes modes;
+  Needs needs;
+  bool (*run)(int16_t mode, MarkList& selection);
+};
 
-// Whether exactly `count` objects are selected; otherwise the notice.
-bool Exactly(const MarkList& selection, size_t count, const char* notice) {
-  if (selection.size() == count) return true;
-  Notice(notice);
+bool FreeTag(int16_t, MarkList&) {
+  char line[64];
+  snprintf(line, sizeof line, "First Free Tag Number: %d", LowestUnusedTag());
+  Notice(line);
   return false;
 }
 
-bool VertexEntry(int16_t choice, MarkList& selection) {
-  switch (choice) {
-    case 3: {
-      bool joined = JoinAtVertex(selection);
-      ClearSelection(selection);
-      return joined;
-    }
-    case 4:
-      MergeVertexGroup(selection);
-      return true;
-    case 5: {
-      if (!Exactly(selection, 2, "You must select exactly two Vertices")) return false;
-      bool cut = CutSectorAlongPath(selection[0], selection[1]);
-      ClearSelection(selection);
-      return cut;
-    }
-    default: return false;
-  }
+bool RotateAndScale(int16_t mode, MarkList& selection) { return RotateAndScaleByValues(mode, selection); }
+
+bool JoinLineDefsAtVertex(int16_t, MarkList& selection) {
+  bool joined = JoinAtVertex(selection);
+  ClearSelection(selection);
+  return joined;
 }
 
-bool LineDefEntry(int16_t choice, MarkList& selection) {
-  switch (choice) {
-    case 3: return InsertMidpointVertices(selection);
-    case 4: {
-      if (!Exactly(selection, 2, "You must select exactly two LineDefs")) return false;
-      bool cut = CutSectorBetweenLineDefs(selection[0], selection[1]);
-      ClearSelection(selection);
-      return cut;
-    }
-    case 5: return JoinSectorsAcross(selection);
-    case 6:
-      ReverseLineDefs(selection, true);
-      return true;
-    case 7:
-      if (!settings.expert && !AskConfirm(-1, -1, "Warning: the Sector references are also swapped",
-                                          "You may get strange results if you don't know what you are doing...")) {
-        return false;
-      }
-      ReverseLineDefs(selection, false);
-      return true;
-    case 8:
-      AlignYMenu(selection);
-      return true;
-    case 9:
-      AlignXMenu(selection);
-      return true;
-    default: return false;
-  }
+bool MergeVertices(int16_t, MarkList& selection) {
+  MergeVertexGroup(selection);
+  return true;
 }
 
-bool SectorEntry(int16_t choice, MarkList& selection) {
-  static const SectorField kFields[] = {SectorField::kFloorHeight, SectorField::kCeilingHeight,
-                                        SectorField::kLightLevel};
-  switch (choice) {
-    case 3:
-      return Exactly(selection, 1, "You must select exactly one Sector") && BuildDoor(selection[0]);
-    case 4:
-      return Exactly(selection, 1, "You must select exactly one Sector") && BuildLift(selection[0]);
-    case 5:
-    case 6:
-    case 7:
-      if (selection.size() < 3) {
-        Notice("You must select three or more Sectors");
-        return false;
-      }
-      return SpreadSectorField(selection, kFields[choice - 5]);
-    default: return false;
+bool SplitSectorAlongLineDef(int16_t, MarkList& selection) {
+  bool cut = CutSectorAlongPath(selection[0], selection[1]);
+  ClearSelection(selection);
+  return cut;
+}
+
+bool SplitLineDefs(int16_t, MarkList& selection) { return InsertMidpointVertices(selection); }
+
+bool SplitLineDefsAddSector(int16_t, MarkList& selection) {
+  bool cut = CutSectorBetweenLineDefs(selection[0], selection[1]);
+  ClearSelection(selection);
+  return cut;
+}
+
+bool JoinSectors(int16_t, MarkList& selection) { return JoinSectorsAcross(selection); }
+
+bool FlipLineDefs(int16_t, MarkList& selection) {
+  ReverseLineDefs(selection, true);
+  return true;
+}
+
+bool SwapSideDefs(int16_t, MarkList& selection) {
+  if (!settings.expert && !AskConfirm(-1, -1, "Warning: the Sector references are also swapped",
+                                      "You may get strange results if you don't know what you are doing...")) {
+    return false;
   }
+  ReverseLineDefs(selection, false);
+  return true;
+}
+
+bool AlignY(int16_t, MarkList& selection) {
+  AlignYMenu(selection);
+  return true;
+}
+
+bool AlignX(int16_t, MarkList& selection) {
+  AlignXMenu(selection);
+  return true;
+}
+
+bool MakeDoor(int16_t, MarkList& selection) { return BuildDoor(selection[0]); }
+bool MakeLift(int16_t, MarkList& selection) { return BuildLift(selection[0]); }
+
+template <SectorField field>
+bool Distribute(int16_t, MarkList& selection) {
+  return SpreadSectorField(selection, field);
+}
+
+// The entries in menu order: for every mode the free tag and the rotation first, then the
+// mode's own operations.
+const Operation kOperations[] = {
+    {"Find First Free Tag Number", kThingsMode, Needs::kNothing, FreeTag},
+    {"Find first free Tag number", kLineDefsMode, Needs::kNothing, FreeTag},
+    {"Find first free tag number", kAllModes & ~(kThingsMode | kLineDefsMode), Needs::kNothing, FreeTag},
+    {"Rotate and scale %s", kAllModes, Needs::kSome, RotateAndScale},
+    {"Delete Vertex and join LineDefs", kVerticesMode, Needs::kSome, JoinLineDefsAtVertex},
+    {"Merge several Vertices into one", kVerticesMode, Needs::kSome, MergeVertices},
+    {"Add a LineDef and split Sector", kVerticesMode, Needs::kExactlyTwo, SplitSectorAlongLineDef},
+    {"Split LineDef (add new Vertex)", kLineDefsMode, Needs::kSome, SplitLineDefs},
+    {"Split LineDefs and add a Sector", kLineDefsMode, Needs::kExactlyTwo, SplitLineDefsAddSector},
+    {"Delete LineDefs and join Sectors", kLineDefsMode, Needs::kSome, JoinSectors},
+    {"Flip LineDef", kLineDefsMode, Needs::kSome, FlipLineDefs},
+    {"Swap SideDefs", kLineDefsMode, Needs::kSome, SwapSideDefs},
+    {"Align Textures Intelligently on Y", kLineDefsMode, Needs::kSome, AlignY},
+    {"Align Textures Intelligently on X", kLineDefsMode, Needs::kSome, AlignX},
+    {"Make Door from Sector", kSectorsMode, Needs::kExactlyOne, MakeDoor},
+    {"Make Lift from Sector", kSectorsMode, Needs::kExactlyOne, MakeLift},
+    {"Distribute Sector Floor Heights", kSectorsMode, Needs::kThreeOrMore, Distribute<SectorField::kFloorHeight>},
+    {"Distribute Sector Ceiling Heights", kSectorsMode, Needs::kThreeOrMore,
+     Distribute<SectorField::kCeilingHeight>},
+    {"Distribute Sector Light Levels", kSectorsMode, Needs::kThreeOrMore, Distribute<SectorField::kLightLevel>},
+};
+
+bool Offered(const Operation& operation, int16_t mode) {
+  return mode >= 0 && mode < 32 && (operation.modes & ModeBit(mode)) != 0;
+}
+
+// Whether the selection meets the entry's rule; otherwise its notice.
+bool SelectionFits(Needs needs, int16_t mode, const MarkList& selection) {
+  const char* format = nullptr;
+  bool plural = true;
+  if (needs == Needs::kNothing) return true;
+  if (selection.empty()) {
+    format = "You must select at least one %s";
+    plural = false;
+  } else if (needs == Needs::kExactlyOne && selection.size() != 1) {
+    format = "You must select exactly one %s";
+    plural = false;
+  } else if (needs == Needs::kExactlyTwo && selection.size() != 2) {
+    format = "You must select exactly two %s";
+  } else if (needs == Needs::kThreeOrMore && selection.size() < 3) {
+    format = "You must select three or more %s";
+  } else {
+    return true;
+  }
+  char line[64];
+  snprintf(line, sizeof line, format, KindName(mode, plural));
+  Notice(line);
+  return false;
 }
 
 }  // namespace
 
 bool OperationsMenu(int16_t x, int16_t y, int16_t mode, MarkList& selection) {
-  char rotateEntry[64];
-  snprintf(rotateEntry, sizeof rotateEntry, "Rotate and scale %s", EditModeNameOf(mode));
-  const std::vector<const char*> entries = EntriesOf(mode, rotateEntry);
+  std::vector<const Operation*> offered;
+  std::vector<std::string> titles;
+  for (const Operation& operation : kOperations) {
+    if (!Offered(operation, mode)) continue;
+    std::string title = operation.title;
+    if (const size_t at = title.find("%s"); at != std::string::npos) title.replace(at, 2, EditModeNameOf(mode));
+    offered.push_back(&operation);
+    titles.push_back(std::move(title));
+  }
+  std::vector<const char*> entries;
+  for (const std::string& title : titles) entries.push_back(title.c_str());
   const int16_t choice = NumberedMenu(x, y, x == -1 ? "Misc. Operations" : nullptr, entries);
-  if (choice <= 0) return false;
-  if (choice == 1) {
-    char line[64];
-    snprintf(line, sizeof line, "First Free Tag Number: %d", LowestUnusedTag());
-    Notice(line);
-    return false;
-  }
-  if (selection.empty()) {
-    char line[64];
-    snprintf(line, sizeof line, "You must select at least one %s", SingularName(mode));
-    Notice(line);
-    return false;
-  }
-  if (choice == 2) return RotateAndScaleByValues(mode, selection);
-  switch (mode) {
-    case OBJ_VERTEXES: return VertexEntry(choice, selection);
-    case OBJ_LINEDEFS: return LineDefEntry(choice, selection);
-    case OBJ_SECTORS: return SectorEntry(choice, selection);
-    default: return false;
-  }
+  if (choice <= 0 || choice > static_cast<int16_t>(offered.size())) return false;
+  const Operation& operation = *offered[choice - 1];
+  if (!SelectionFits(operation.needs, mode, selection)) return false;
+  return operation.run(mode, selection);
 }
