@@ -79,6 +79,7 @@ void PrintWelcomeBox(FILE* stream) {
 }
 
 int RunVorn(int argc, char** argv) {
+  InstallFatalBeeps();
   InstallPlatformFailureHandler();
   PlatformStart();
   RegisterDataCleanups();

@@ -49,16 +49,15 @@ double Seconds(Clock::time_point start) {
 
 // One level as the saver rebuilds it: nodes and their three entries, REJECT, BLOCKMAP.
 size_t RebuildLevel(const LevelData& level, int threads) {
-  levelData = level;
   NodeBuild build;
-  BuildStatus status = BuildNodes(build, NodeOptions{settings.splitfactor, threads});
+  BuildStatus status = BuildNodes(level, build, NodeOptions{settings.splitfactor, threads});
   if (!status.ok) {
     std::fprintf(stderr, "build failed: %s\n", status.message.c_str());
     std::exit(1);
   }
   size_t bytes = SegsEntry(build).size() + SSectorsEntry(build).size() + WriteNodeTree(build).size();
-  bytes += BuildReject().size();
-  bytes += BuildBlockmap(level.boundMinX, level.boundMaxX, level.boundMinY, level.boundMaxY).bytes.size();
+  bytes += BuildReject(level).size();
+  bytes += BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY, level.boundMaxY).bytes.size();
   FreeNodeTree(build);
   return bytes;
 }
@@ -124,7 +123,7 @@ void Verify(const std::vector<Wad>& wads) {
       for (int threads : {1, 0}) {
         levelData = level.data;
         NodeBuild build;
-        BuildStatus status = BuildNodes(build, NodeOptions{settings.splitfactor, threads});
+        BuildStatus status = BuildNodes(levelData, build, NodeOptions{settings.splitfactor, threads});
         std::vector<uint8_t> vertexes;
         for (const std::vector<Vertex>* vertices : {&levelData.vertexArray, &build.splitVertices}) {
           for (const Vertex& v : *vertices) {

@@ -343,6 +343,7 @@ void RunEditor(bool newLevel) {
     LeaveGraphicsMode();
   } else {
     WipeMapArea(0);
+    ShowMessage(-1, -1, "Reading data for level %s...", currentLevelName.c_str());
     LoadLevel();
     if (newLevel) {
       FreeLevel();

@@ -139,10 +139,8 @@ std::string NewRescueFileName(const std::string& levelName, const char* kind) {
 
 bool WriteLevelCopy(const std::string& fileName, std::string& why) {
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
   options.rebuild = false;
-  options.ask = false;
   const bool changed = levelData.levelChanged;
   SaveResult result;
   CaughtFatal failure = RunCatchingFatal([&] { result = SaveLevel(fileName, options); });

@@ -18,6 +18,7 @@
 #include "ui/levelchooser.h"
 #include "level/level.h"
 #include "formats/save.h"
+#include "ui/savescreen.h"
 #include "level/store.h"
 #include "ui/dialogs.h"
 #include "wad/levelparts.h"

@@ -15,11 +15,8 @@
 #include "nodes/blockmap.h"
 #include "level/level.h"
 #include "nodes/nodes.h"
-#include "ui/rebuildscreen.h"
 #include "level/store.h"
 #include "platform/files.h"
-#include "ui/dialogs.h"
-#include "ui/graphics.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
 
@@ -28,29 +25,8 @@ namespace {
 constexpr int32_t kHeaderBytes = 12;
 constexpr int32_t kDirectoryEntries = 1 + kLevelPartCount;
 constexpr int32_t kDirectoryRecordBytes = 16;
-// The rebuild question's box is centred horizontally at this height (pixels).
-constexpr int16_t kQuestionY = 270;
-// A notice line holds at most this many characters on the smallest screen.
-constexpr size_t kNoticeLineLength = 74;
 // Vertices compared per read when checking the copied VERTEXES entry.
 constexpr int32_t kVerticesPerRead = 8192;
-
-// The pointer stays hidden for the whole save. Dialogs show it again whenever a mouse is
-// present, so that flag is cleared until the save ends, also by a fatal error in a test.
-struct HiddenPointer {
-  bool wasShown = screen.pointerShown;
-  bool mousePresent = screen.mousePresent;
-  HiddenPointer() {
-    if (wasShown) PointerOff();
-    screen.mousePresent = false;
-  }
-  ~HiddenPointer() {
-    screen.mousePresent = mousePresent;
-    if (wasShown) PointerOn();
-  }
-  HiddenPointer(const HiddenPointer&) = delete;
-  HiddenPointer& operator=(const HiddenPointer&) = delete;
-};
 
 // What a refused save puts back: the bounds, which the save recomputes before it knows
 // whether a limit stops it. The records and the flags are only changed by a save that
@@ -192,27 +168,6 @@ bool CopiedVerticesFit() {
   return true;
 }
 
-bool AskForRebuild() {
-  return AskConfirm(-1, kQuestionY, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
-                    "WARNING: You won't be able to use your level if you don't do this...");
-}
-
-void BeepThreeTimes() {
-  for (int i = 0; i < 3; ++i) ErrorBeep();
-}
-
-// Splits a text at blanks into two notice lines; the second may be empty.
-void SplitNotice(const std::string& text, std::string& first, std::string& second) {
-  first = text;
-  second.clear();
-  if (text.size() <= kNoticeLineLength) return;
-  size_t cut = text.rfind(' ', kNoticeLineLength);
-  if (cut == std::string::npos) cut = kNoticeLineLength;
-  first = text.substr(0, cut);
-  second = text.substr(cut < text.size() && text[cut] == ' ' ? cut + 1 : cut);
-  if (second.size() > kNoticeLineLength) second = second.substr(0, kNoticeLineLength - 3) + "...";
-}
-
 // Everything one save holds until it ends.
 struct SaveRun {
   const std::string& fileName;
@@ -221,7 +176,6 @@ struct SaveRun {
   LevelSnapshot before;
   PwadWriter writer;
   NodeBuild build;
-  RebuildScreen rebuildScreen;
 };
 
 // A save that would pass a limit of the game's format: the temporary file is removed, the
@@ -233,31 +187,22 @@ SaveResult Refuse(SaveRun& run, const std::string& why) {
   WriteLog(": Level not saved: %s\n", why.c_str());
   run.result.saved = false;
   run.result.refusal = why;
-  if (run.options.screen) {
-    std::string first, second;
-    SplitNotice("The level was not saved: " + why + ".", first, second);
-    ShowNotice(-1, -1, first.c_str(), second.empty() ? nullptr : second.c_str());
-  }
+  const SaveCallbacks& callbacks = run.options.callbacks;
+  if (callbacks.refused != nullptr) callbacks.refused(callbacks.context, why);
   return run.result;
 }
 
 // Builds the nodes into run.build; false when a limit stops the build.
 bool RebuildNodes(SaveRun& run, BuildStatus& status) {
-  if (run.options.screen) {
-    WipeScreen();
-    DrawRebuildPanel(RebuildPanel::Nodes);
-  }
+  const SaveCallbacks& callbacks = run.options.callbacks;
+  if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Nodes);
   WriteLog(": Starting Nodes builder...\n");
   WriteLog("\tNumber of Vertices: %d\n", levelData.vertexCount());
   WriteLog("\tNumber of Segs:     %d\n", 0);
-  NodeBuildCallbacks callbacks;
-  if (run.options.screen) callbacks = RebuildNodeCallbacks(run.rebuildScreen);
-  status = BuildNodes(run.build, run.options.nodes, callbacks);
+  status = BuildNodes(levelData, run.build, run.options.nodes, callbacks.nodes);
   if (!status.ok) return false;
   if (run.build.root == kNoIndex) {
-    if (run.options.screen) BeepThreeTimes();
     WriteLog("\nError: CreateNodes failed!\n\n");
-    if (run.options.screen) BeepThreeTimes();
     run.result.noNode = true;
   }
   WriteLog(": Nodes created OK.\n");
@@ -265,7 +210,7 @@ bool RebuildNodes(SaveRun& run, BuildStatus& status) {
   WriteLog("\tNumber of SideDefs: %d\n", levelData.sideDefCount());
   WriteLog("\tNumber of Segs:     %d\n", run.build.segTotal);
   WriteLog("\tNumber of SSectors: %d\n", run.build.ssectorTotal);
-  if (run.options.screen) SetRebuildBar(RebuildPanel::Nodes, 1.0);
+  if (callbacks.nodesBuilt != nullptr) callbacks.nodesBuilt(callbacks.context, run.result.noNode);
   return true;
 }
 
@@ -314,17 +259,17 @@ void Reload(const std::string& fileName) {
   MarkerName(marker);
   LoadPatchWad(fileName);
   DropUnreferencedWads();
-  if (levelData.levelEntry == kNoEntry) levelData.levelEntry = FindEntry(0, EntryNameText(marker).c_str());
+  if (levelData.levelEntry == kNoEntry) SetLevelEntry(levelData, FindEntry(0, EntryNameText(marker).c_str()));
 }
 
 }  // namespace
 
 SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
-  HiddenPointer hiddenPointer;
-  if (options.screen) ShowMessage(-1, -1, "Saving data to \"%s\"...", fileName.c_str());
+  const SaveCallbacks& callbacks = options.callbacks;
+  if (callbacks.message != nullptr) callbacks.message(callbacks.context, "Saving data to \"" + fileName + "\"...");
   WriteLog(": Saving data to \"%s\"...\n", fileName.c_str());
 
-  SaveRun run{fileName, options, {}, TakeSnapshot(), {}, {}, {}};
+  SaveRun run{fileName, options, {}, TakeSnapshot(), {}, {}};
   PwadWriter& writer = run.writer;
   // The save copies entries from the open WAD files and reloads what it wrote: replacing
   // one of them would lose the file and leave the master directory reading the new one.
@@ -342,7 +287,8 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   if (vertexesFromMemory && !levelData.mapChanged) {
     WriteLog("\tThe vertices were renumbered on reading: the saved derived entries are out of date\n");
   }
-  bool rebuild = vertexesFromMemory && options.rebuild && (!options.ask || AskForRebuild());
+  bool rebuild = vertexesFromMemory && options.rebuild &&
+                 (callbacks.askRebuild == nullptr || callbacks.askRebuild(callbacks.context));
   if (rebuild) {
     BuildStatus status;
     if (!RebuildNodes(run, status)) return Refuse(run, status.message);
@@ -368,16 +314,12 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   PutEntry(writer, kSectorsPart, SectorsEntry());
 
   if (rebuild) {
-    if (options.screen) DrawRebuildPanel(RebuildPanel::Reject);
-    BarProgress rejectBar;
-    if (options.screen) rejectBar = RebuildBarProgress(run.rebuildScreen, RebuildPanel::Reject);
-    PutEntry(writer, kRejectPart, BuildReject(rejectBar));
+    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Reject);
+    PutEntry(writer, kRejectPart, BuildReject(levelData, callbacks.reject));
 
-    if (options.screen) DrawRebuildPanel(RebuildPanel::Blockmap);
-    BarProgress blockmapBar;
-    if (options.screen) blockmapBar = RebuildBarProgress(run.rebuildScreen, RebuildPanel::Blockmap);
-    BlockmapResult blockmap = BuildBlockmap(levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY,
-                                            levelData.boundMaxY, blockmapBar);
+    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Blockmap);
+    BlockmapResult blockmap = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY,
+                                            levelData.boundMaxY, callbacks.blockmap);
     if (!blockmap.status.ok) return Refuse(run, blockmap.status.message);
     run.result.blockmapShared = blockmap.shared;
     run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
@@ -404,9 +346,6 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
 SaveOptions SaveOptionsFromSettings() {
   SaveOptions options;
   options.rebuild = settings.bsp != 0;
-  options.ask = settings.expert == 0;
   options.nodes.splitfactor = settings.splitfactor;
   return options;
 }
-
-bool WriteLevelPwad(const std::string& fileName) { return SaveLevel(fileName, SaveOptionsFromSettings()).saved; }

@@ -4,28 +4,43 @@
 #include <cstdint>
 #include <string>
 
+#include "nodes/blockmap.h"
 #include "nodes/nodes.h"
 #include "wad/levelparts.h"
 
-// Writes the level to `fileName` with SaveOptionsFromSettings (rebuilding the derived
-// entries when the map changed and the user agrees) and loads the file as a patch WAD. A save
-// refused because the level exceeds a limit of the game's format, or because the file is one
-// of the open WAD files, shows a notice, touches no file and returns false with the level
-// unchanged; any other failure is fatal.
-bool WriteLevelPwad(const std::string& fileName);
+// The steps of a rebuild, in the order a save runs them.
+enum class RebuildStep { Nodes, Reject, Blockmap };
 
-// How a save runs. The editor draws its screens, asks before a rebuild unless the user is
-// an expert, and reloads the written file; the command-line builder does none of this and
-// writes the same file.
-struct SaveOptions {
-  bool screen = true;   // the message, the rebuild screen, its beeps and the notice of a refused save
-  bool reload = true;   // load the written file as a patch WAD and close unused WAD files
-  bool rebuild = true;  // rebuild the derived entries when the map changed (else copy them)
-  bool ask = true;      // ask the user before rebuilding
-  NodeOptions nodes;    // the node builder's split factor and threads
+// What a save shows and asks on its way, supplied by its caller: the editor's screens, a
+// program's printed lines, or nothing. Every pointer may be null; a save without any shows
+// nothing and rebuilds without asking.
+struct SaveCallbacks {
+  void* context = nullptr;
+  // The save begins; `text` is "Saving data to "FILE"...".
+  void (*message)(void* context, const std::string& text) = nullptr;
+  // Whether to rebuild the derived entries of a changed map; null: rebuild.
+  bool (*askRebuild)(void* context) = nullptr;
+  // A step of the rebuild begins; its progress comes through `nodes`, `reject` and `blockmap`.
+  void (*stepStarted)(void* context, RebuildStep step) = nullptr;
+  // The nodes are built; `noNode` when the build made none (one convex sub-sector, or no segs).
+  void (*nodesBuilt)(void* context, bool noNode) = nullptr;
+  // The save was refused, no file touched; `why` names the limit passed or the file.
+  void (*refused)(void* context, const std::string& why) = nullptr;
+  NodeBuildCallbacks nodes;  // the node builder's progress
+  BarProgress reject;        // the REJECT builder's
+  BarProgress blockmap;      // the BLOCKMAP builder's
 };
 
-// The editor's options, from the settings bsp, expert and splitfactor.
+// How a save runs. The editor reloads the written file and shows its screens through the
+// callbacks; the command-line builder writes the same file and prints.
+struct SaveOptions {
+  bool reload = true;   // load the written file as a patch WAD and close unused WAD files
+  bool rebuild = true;  // rebuild the derived entries when the map changed (else copy them)
+  NodeOptions nodes;    // the node builder's split factor and threads
+  SaveCallbacks callbacks;
+};
+
+// The options the settings choose, bsp and splitfactor; what to show and ask is the caller's.
 SaveOptions SaveOptionsFromSettings();
 
 // What a save did; valid after SaveLevel returns.
@@ -40,5 +55,9 @@ struct SaveResult {
   int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
 };
 
-// The save of WriteLevelPwad with its options: every step and message is the same.
+// Writes the level to `fileName` with `options` (rebuilding the derived entries when the map
+// changed, the options rebuild and the caller agrees) and, when they say so, loads the file
+// as a patch WAD. A save refused because the level exceeds a limit of the game's format, or
+// because the file is one of the open WAD files, touches no file and returns with the level
+// unchanged; any other failure is fatal.
 SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options);

@@ -1,4 +1,5 @@
-// FatalError, WriteLog, ErrorBeep and PlayTone.
+// FatalError and WriteLog; the sounds are in fatal_sound.cpp, apart, so that a program
+// without sound links no backend.
 #include "frame/fatal.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@ struct FatalState {
   std::vector<void (*)()> dataCleanups;
   FatalExitHook exitHook = nullptr;
   FatalRescueHook rescueHook = nullptr;
+  void (*sound)() = nullptr;
   FILE* messageStream = nullptr;  // null: standard output
   int catching = 0;               // RunCatchingFatal calls under way
   bool inFatal = false;  // a clean-up that fails again must not loop
@@ -80,6 +82,8 @@ void SetFatalExitHook(FatalExitHook hook) { fatal.exitHook = hook; }
 
 void SetFatalRescueHook(FatalRescueHook hook) { fatal.rescueHook = hook; }
 
+void SetFatalSound(void (*sound)()) { fatal.sound = sound; }
+
 void SetFatalMessageStream(FILE* stream) { fatal.messageStream = stream; }
 
 CaughtFatal RunCatchingFatal(const std::function<void()>& action) {
@@ -109,8 +113,7 @@ void FatalError(const char* format, ...) {
   bool nested = fatal.inFatal;
   fatal.inFatal = true;
   if (!nested) {
-    ErrorBeep();
-    ErrorBeep();
+    if (fatal.sound != nullptr) fatal.sound();
     for (auto cleanup : fatal.screenCleanups) cleanup();
   }
   // The unsaved level is written while it is still whole; whatever goes wrong there, the
@@ -151,17 +154,6 @@ void WriteLog(const char* format, ...) {
   va_start(arguments, format);
   VWriteLog(format, arguments);
   va_end(arguments);
-}
-
-void ErrorBeep() {
-  if (settings.quieter) return;
-  SoundNoteErrorBeep();
-  SoundTone(640, 100);
-}
-
-void PlayTone(int16_t frequency, int16_t milliseconds) {
-  if (settings.quiet) return;
-  SoundTone(frequency, milliseconds);
 }
 
 void InstallPlatformFailureHandler() {

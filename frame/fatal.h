@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-// Beeps twice, leaves graphics mode, prints "Program Error: *** message ***", logs it in
+// Makes its sound (two beeps once InstallFatalBeeps ran), leaves graphics mode, prints "Program Error: *** message ***", logs it in
 // debug mode, runs the registered clean-ups and ends the program with exit code 5.
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -18,6 +18,12 @@ void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ErrorBeep();
 // A tone of the given frequency and length, unless `quiet` is on.
 void PlayTone(int16_t frequency, int16_t milliseconds);
+
+// The sound FatalError makes before its clean-ups; nullptr (the default) for none.
+void SetFatalSound(void (*sound)());
+// Makes FatalError beep twice with ErrorBeep. The editor installs it first thing; a program
+// that makes no sound (the command-line builder) leaves it out and so links no backend.
+void InstallFatalBeeps();
 
 // Clean-ups that FatalError runs: screen ones before the message is printed (leaving
 // graphics mode), data ones after it (freeing the level, closing WAD files, removing

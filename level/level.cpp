@@ -10,7 +10,6 @@
 #include "frame/fatal.h"
 #include "gamedef/levelnames.h"
 #include "level/store.h"
-#include "ui/dialogs.h"
 #include "wad/endian.h"
 
 LevelData levelData;
@@ -130,7 +129,6 @@ void MarkUsedVertex(std::vector<bool>& used, int32_t lineDef, int16_t vertex) {
 }  // namespace
 
 void LoadLevel() {
-  ShowMessage(-1, -1, "Reading data for level %s...", currentLevelName.c_str());
   DirIndex marker = FindEntry(0, currentLevelName.c_str());
   if (marker == kNoEntry) FatalError("level data not found");
 

@@ -90,7 +90,10 @@ void LoadLevel();
 void FreeLevel();
 
 // References read from a file may point nowhere; these treat an out-of-range number
-// exactly like a negative one.
-inline bool ValidSideDef(int16_t n) { return n >= 0 && n < levelData.sideDefCount(); }
-inline bool ValidSector(int16_t n) { return n >= 0 && n < levelData.sectorCount(); }
-inline bool ValidVertex(int16_t n) { return n >= 0 && n < levelData.vertexCount(); }
+// exactly like a negative one, in the given level or in the store.
+inline bool ValidSideDef(const LevelData& level, int16_t n) { return n >= 0 && n < level.sideDefCount(); }
+inline bool ValidSector(const LevelData& level, int16_t n) { return n >= 0 && n < level.sectorCount(); }
+inline bool ValidVertex(const LevelData& level, int16_t n) { return n >= 0 && n < level.vertexCount(); }
+inline bool ValidSideDef(int16_t n) { return ValidSideDef(levelData, n); }
+inline bool ValidSector(int16_t n) { return ValidSector(levelData, n); }
+inline bool ValidVertex(int16_t n) { return ValidVertex(levelData, n); }

@@ -53,10 +53,11 @@ void SetBar(const BarProgress& progress, double fraction) {
 // The LineDefs touching each block, in ascending order. A LineDef can only touch the blocks
 // that meet its own bounding box (any point the test finds lies on the line), so only
 // those are tested.
-std::vector<std::vector<uint16_t>> BlockLists(const BlockGrid& grid, const BarProgress& progress) {
+std::vector<std::vector<uint16_t>> BlockLists(const LevelData& level, const BlockGrid& grid,
+                                              const BarProgress& progress) {
   std::vector<std::vector<uint16_t>> lists(static_cast<size_t>(grid.columns) * grid.rows);
   if (lists.empty()) return lists;
-  const size_t count = levelData.lineDefArray.size();
+  const size_t count = level.lineDefArray.size();
   int shownStep = -1;
   for (size_t i = 0; i < count; ++i) {
     int step = static_cast<int>(i * 64 / count);
@@ -64,10 +65,10 @@ std::vector<std::vector<uint16_t>> BlockLists(const BlockGrid& grid, const BarPr
       shownStep = step;
       SetBar(progress, static_cast<double>(i) / count);
     }
-    const LineDef& lineDef = levelData.lineDefArray[i];
-    if (!ValidVertex(lineDef.startVertex) || !ValidVertex(lineDef.endVertex)) continue;
-    const Vertex& s = levelData.vertexArray[lineDef.startVertex];
-    const Vertex& e = levelData.vertexArray[lineDef.endVertex];
+    const LineDef& lineDef = level.lineDefArray[i];
+    if (!ValidVertex(level, lineDef.startVertex) || !ValidVertex(level, lineDef.endVertex)) continue;
+    const Vertex& s = level.vertexArray[lineDef.startVertex];
+    const Vertex& e = level.vertexArray[lineDef.endVertex];
     int firstColumn = BlockIndex(std::min(s.x, e.x), grid.originX, grid.columns);
     int lastColumn = BlockIndex(std::max(s.x, e.x), grid.originX, grid.columns);
     int firstRow = BlockIndex(std::min(s.y, e.y), grid.originY, grid.rows);
@@ -119,11 +120,11 @@ void PutWord(std::vector<uint8_t>& out, size_t word, int32_t value) {
 
 }  // namespace
 
-BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
+BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress) {
   SetBar(progress, 0.0);
   BlockGrid grid = GridOf(minX, maxX, minY, maxY);
-  std::vector<std::vector<uint16_t>> lists = BlockLists(grid, progress);
+  std::vector<std::vector<uint16_t>> lists = BlockLists(level, grid, progress);
 
   BlockmapResult result;
   std::vector<int64_t> offsets;

@@ -12,9 +12,9 @@ struct BarProgress {
   void (*setBar)(void* context, double fraction) = nullptr;
 };
 
-// The REJECT entry of levelData: (s * s + 7) / 8 zero bytes for s Sectors, so that no pair
+// The REJECT entry of `level`: (s * s + 7) / 8 zero bytes for s Sectors, so that no pair
 // of Sectors is marked. The bar moves Sector by Sector.
-std::vector<uint8_t> BuildReject(const BarProgress& progress = {});
+std::vector<uint8_t> BuildReject(const LevelData& level, const BarProgress& progress = {});
 
 // Blocks of the BLOCKMAP grid are this many map units wide and high.
 inline constexpr int kBlockSize = 128;
@@ -31,9 +31,9 @@ struct BlockmapResult {
   bool needsRaisedLimits = false;  // a list still starts past word 32767 (a warning is logged)
 };
 
-// The BLOCKMAP of levelData over the map bounds: a grid of 128-unit blocks from an origin
+// The BLOCKMAP of `level` over the given map bounds: a grid of 128-unit blocks from an origin
 // 64 units below the bounds (rounded to 8) to one block beyond them (and at least to the
 // block holding the largest coordinates), each block listing the
 // LineDefs that touch it in ascending order. The bar moves as the LineDefs are placed.
-BlockmapResult BuildBlockmap(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
+BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress = {});

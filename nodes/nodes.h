@@ -110,32 +110,33 @@ struct CutPoint {
 };
 CutPoint CrossPoint(const SegLine& partition, const SegLine& seg);
 
-// The initial seg list of levelData, in LineDef order: each LineDef's first side, then its
+// The initial seg list of `level`, in LineDef order: each LineDef's first side, then its
 // second, when the SideDef number is valid. LineDefs with a vertex number out of range
 // give no segs.
-std::vector<Seg> BuildSegList();
+std::vector<Seg> BuildSegList(const LevelData& level);
 
 // minX, maxX, minY, maxY over the start and end vertices of the segs (minimums start at
-// 32767, maximums at -32767), the vertices taken from levelData.
+// 32767, maximums at -32767), the vertices taken from `level`.
 struct SegBounds {
   int16_t minX = 32767;
   int16_t maxX = -32767;
   int16_t minY = 32767;
   int16_t maxY = -32767;
 };
-SegBounds SegListBounds(const std::vector<Seg>& list);
+SegBounds SegListBounds(const LevelData& level, const std::vector<Seg>& list);
 
 // The position in `list` of the seg whose line partitions the list best (lowest score,
 // the earliest on ties), or kNoIndex when the list is convex. `threads` 0 means one per
 // processor; the answer never depends on it.
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads = 0);
 
-// Builds the nodes of levelData, which it only reads: fills `build` (emptied first), the
+// Builds the nodes of `level`, which it only reads: fills `build` (emptied first), the
 // split vertices included. A level whose segs, sub-sectors, nodes or vertices would pass
 // kMaxBuildCount gets a status naming the limit and an empty `build`. The result never
 // depends on options.threads. A level that splits unusually many segs is built a second
 // time, its progress reported again from the start. An internal inconsistency is fatal.
-BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks = {});
+BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptions& options,
+                       const NodeBuildCallbacks& callbacks = {});
 
 // The SEGS and SSECTORS entries of a finished build.
 std::vector<uint8_t> SegsEntry(const NodeBuild& build);

@@ -65,23 +65,23 @@ CutPoint CrossPointOnLine(const SegLine& partition, const SegLine& line, const S
 
 CutPoint CrossPoint(const SegLine& partition, const SegLine& seg) { return CrossPointOnLine(partition, seg, seg); }
 
-std::vector<Seg> BuildSegList() {
+std::vector<Seg> BuildSegList(const LevelData& level) {
   std::vector<Seg> list;
-  for (size_t i = 0; i < levelData.lineDefArray.size(); ++i) {
-    const LineDef& lineDef = levelData.lineDefArray[i];
-    if (!ValidVertex(lineDef.startVertex) || !ValidVertex(lineDef.endVertex)) continue;
-    const Vertex& start = levelData.vertexArray[lineDef.startVertex];
-    const Vertex& end = levelData.vertexArray[lineDef.endVertex];
+  for (size_t i = 0; i < level.lineDefArray.size(); ++i) {
+    const LineDef& lineDef = level.lineDefArray[i];
+    if (!ValidVertex(level, lineDef.startVertex) || !ValidVertex(level, lineDef.endVertex)) continue;
+    const Vertex& start = level.vertexArray[lineDef.startVertex];
+    const Vertex& end = level.vertexArray[lineDef.endVertex];
     Seg seg;
     seg.sourceLineDef = static_cast<int16_t>(i);
-    if (ValidSideDef(lineDef.firstSideDef)) {
+    if (ValidSideDef(level, lineDef.firstSideDef)) {
       seg.startVertex = lineDef.startVertex;
       seg.endVertex = lineDef.endVertex;
       seg.angle = BinaryAngle(end.x - start.x, end.y - start.y);
       seg.side = 0;
       list.push_back(seg);
     }
-    if (ValidSideDef(lineDef.secondSideDef)) {
+    if (ValidSideDef(level, lineDef.secondSideDef)) {
       seg.startVertex = lineDef.endVertex;
       seg.endVertex = lineDef.startVertex;
       seg.angle = BinaryAngle(start.x - end.x, start.y - end.y);
@@ -92,11 +92,11 @@ std::vector<Seg> BuildSegList() {
   return list;
 }
 
-SegBounds SegListBounds(const std::vector<Seg>& list) {
+SegBounds SegListBounds(const LevelData& level, const std::vector<Seg>& list) {
   SegBounds bounds;
-  auto widen = [&bounds](int16_t vertex) {
-    if (!ValidVertex(vertex)) return;
-    const Vertex& v = levelData.vertexArray[vertex];
+  auto widen = [&bounds, &level](int16_t vertex) {
+    if (!ValidVertex(level, vertex)) return;
+    const Vertex& v = level.vertexArray[vertex];
     if (v.x < bounds.minX) bounds.minX = v.x;
     if (v.x > bounds.maxX) bounds.maxX = v.x;
     if (v.y < bounds.minY) bounds.minY = v.y;

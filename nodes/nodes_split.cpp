@@ -170,8 +170,7 @@ void BuildSubtree(BuildContext& context, TreeItem* item) {
 }
 
 // Builds the tree with the pool's threads; the counters are reported from this thread.
-bool BuildParallel(BuildContext& context, TreeItem* root, const NodeBuildCallbacks& callbacks) {
-  const int sideDefs = static_cast<int>(levelData.sideDefArray.size());
+bool BuildParallel(BuildContext& context, TreeItem* root, int sideDefs, const NodeBuildCallbacks& callbacks) {
   int reportedSplits = 0;
   int reportedLeaves = 0;
   auto report = [&] {
@@ -194,12 +193,11 @@ bool BuildParallel(BuildContext& context, TreeItem* root, const NodeBuildCallbac
 }
 
 // Builds the whole tree on this thread, depth first, right before left.
-bool BuildSequential(BuildContext& context, TreeItem* root, const NodeBuildCallbacks& callbacks) {
+bool BuildSequential(BuildContext& context, TreeItem* root, int sideDefs, const NodeBuildCallbacks& callbacks) {
   std::vector<TreeItem*> pending{root};
   int segTotal = 0;
   int ssectorTotal = 0;
   int reportedSplits = 0;
-  const int sideDefs = static_cast<int>(levelData.sideDefArray.size());
   while (!pending.empty()) {
     TreeItem* item = pending.back();
     pending.pop_back();
@@ -236,17 +234,17 @@ BuildStatus LimitStatus(const char* what, int32_t count) {
 
 }  // namespace
 
-BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeBuildCallbacks& callbacks) {
+BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptions& options,
+                       const NodeBuildCallbacks& callbacks) {
   FreeNodeTree(build);
-  const int32_t vertexCount = static_cast<int32_t>(levelData.vertexArray.size());
+  const int32_t vertexCount = static_cast<int32_t>(level.vertexArray.size());
+  const int sideDefs = static_cast<int>(level.sideDefArray.size());
   build.baseVertexCount = vertexCount;
   Report(callbacks, vertexCount);
-  if (callbacks.sideDefsCounted != nullptr) {
-    callbacks.sideDefsCounted(callbacks.context, static_cast<int>(levelData.sideDefArray.size()));
-  }
+  if (callbacks.sideDefsCounted != nullptr) callbacks.sideDefsCounted(callbacks.context, sideDefs);
   if (vertexCount > kMaxBuildCount) return LimitStatus("vertices", vertexCount);
 
-  std::vector<Seg> segList = BuildSegList();
+  std::vector<Seg> segList = BuildSegList(level);
   if (static_cast<int32_t>(segList.size()) > kMaxBuildCount) {
     return LimitStatus("segs", static_cast<int32_t>(segList.size()));
   }
@@ -256,8 +254,8 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeB
   for (size_t i = 0; i < segList.size(); ++i) {
     const Seg& seg = segList[i];
     WorkSeg& work = initial[i];
-    const Vertex& start = levelData.vertexArray[seg.startVertex];
-    const Vertex& end = levelData.vertexArray[seg.endVertex];
+    const Vertex& start = level.vertexArray[seg.startVertex];
+    const Vertex& end = level.vertexArray[seg.endVertex];
     work.x1 = start.x;
     work.y1 = start.y;
     work.x2 = end.x;
@@ -293,10 +291,10 @@ BuildStatus BuildNodes(NodeBuild& build, const NodeOptions& options, const NodeB
     for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
     bool finished = false;
     if (threads == 1) {
-      finished = BuildSequential(context, root, callbacks);
+      finished = BuildSequential(context, root, sideDefs, callbacks);
     } else {
       context.pool = StartWorkerPool(threads);
-      finished = BuildParallel(context, root, callbacks);
+      finished = BuildParallel(context, root, sideDefs, callbacks);
       StopWorkerPool(context.pool);
       context.pool = nullptr;
     }

@@ -3,8 +3,8 @@
 #include "nodes/blockmap.h"
 #include "level/level.h"
 
-std::vector<uint8_t> BuildReject(const BarProgress& progress) {
-  const int64_t sectors = static_cast<int64_t>(levelData.sectorArray.size());
+std::vector<uint8_t> BuildReject(const LevelData& level, const BarProgress& progress) {
+  const int64_t sectors = static_cast<int64_t>(level.sectorArray.size());
   auto setBar = [&progress](double fraction) {
     if (progress.setBar != nullptr) progress.setBar(progress.context, fraction);
   };

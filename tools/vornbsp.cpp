@@ -227,6 +227,11 @@ void LoadWads(Arguments& arguments) {
   }
 }
 
+// A refused level's line on the error output; the context is the level's name.
+void PrintRefusal(void* context, const std::string& why) {
+  fprintf(stderr, "vornbsp: %s not written: %s\n", static_cast<const std::string*>(context)->c_str(), why.c_str());
+}
+
 // The reason a system call gave, when the error came from one.
 std::string Reason(const CaughtFatal& failure) {
   if (failure.systemError == 0) return failure.message;
@@ -256,14 +261,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths = OutputPaths(arguments.outFolder, levels);
   DropUnreferencedWads();
 
-  // The editor's save with a rebuild, without its screens, its question or the reload.
+  // The editor's save with a rebuild, without its screens, its question or the reload; a
+  // refusal is printed.
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
   options.rebuild = true;
-  options.ask = false;
   options.nodes.splitfactor = arguments.splitfactor;
   options.nodes.threads = arguments.threads;
+  options.callbacks.refused = PrintRefusal;
+  std::string savedLevel;  // the refusal's context
+  options.callbacks.context = &savedLevel;
 
   bool refused = false;
   bool broken = false;
@@ -286,6 +293,7 @@ int main(int argc, char** argv) {
     // A file that cannot be written (a full disk) ends the run at once: the next ones would
     // fail the same way. The unfinished file is removed as the save unwinds.
     SaveResult result;
+    savedLevel = level;
     errno = 0;
     CaughtFatal saveFailure = RunCatchingFatal([&] { result = SaveLevel(paths[i], options); });
     if (saveFailure.failed) {
@@ -296,7 +304,6 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!result.saved) {
-      fprintf(stderr, "vornbsp: %s not written: %s\n", level.c_str(), result.refusal.c_str());
       refused = true;
       continue;
     }

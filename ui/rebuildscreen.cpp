@@ -31,7 +31,7 @@ const PanelPlace kPanels[] = {
     {160, 170, 188, "Rebuilding the BLOCKMAP..."},
 };
 
-const PanelPlace& PlaceOf(RebuildPanel panel) { return kPanels[static_cast<int>(panel)]; }
+const PanelPlace& PlaceOf(RebuildStep step) { return kPanels[static_cast<int>(step)]; }
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -66,23 +66,23 @@ void OnSubSectorMade(void* context, int segTotal, int ssectorTotal, double) {
   PresentNowAndThen(rebuild);
 }
 
-void SetBarAndPresent(RebuildScreen& rebuild, RebuildPanel panel, double fraction) {
-  SetRebuildBar(panel, fraction);
+void SetBarAndPresent(RebuildScreen& rebuild, RebuildStep step, double fraction) {
+  SetRebuildBar(step, fraction);
   PresentNowAndThen(rebuild);
 }
 
 void OnRejectBar(void* context, double fraction) {
-  SetBarAndPresent(*static_cast<RebuildScreen*>(context), RebuildPanel::Reject, fraction);
+  SetBarAndPresent(*static_cast<RebuildScreen*>(context), RebuildStep::Reject, fraction);
 }
 
 void OnBlockmapBar(void* context, double fraction) {
-  SetBarAndPresent(*static_cast<RebuildScreen*>(context), RebuildPanel::Blockmap, fraction);
+  SetBarAndPresent(*static_cast<RebuildScreen*>(context), RebuildStep::Blockmap, fraction);
 }
 
 }  // namespace
 
-void DrawRebuildPanel(RebuildPanel panel) {
-  const PanelPlace& place = PlaceOf(panel);
+void DrawRebuildPanel(RebuildStep step) {
+  const PanelPlace& place = PlaceOf(step);
   int16_t right = screen.screenRight;
   RaisedPanel(kPanelLeft, place.top, right, static_cast<int16_t>(place.top + 55));
   UseColor(WHITE);
@@ -93,8 +93,8 @@ void DrawRebuildPanel(RebuildPanel panel) {
   ProgressBar(kTitleLeft, place.barTop, barRight, barBottom, 0.0f);
 }
 
-void SetRebuildBar(RebuildPanel panel, double fraction) {
-  const PanelPlace& place = PlaceOf(panel);
+void SetRebuildBar(RebuildStep step, double fraction) {
+  const PanelPlace& place = PlaceOf(step);
   ProgressBar(kTitleLeft, place.barTop, static_cast<int16_t>(screen.screenRight - kBarRightMargin),
               static_cast<int16_t>(place.barTop + 20), static_cast<float>(fraction));
 }
@@ -116,7 +116,7 @@ void ShowBuildCounters(BuildCounterMode mode, BuildCounters& counters) {
       PrintAt(10, 78, "Number of SSectors: %d", counters.ssectors);
       // No seg to place (a level without LineDef sides) counts as done.
       int whole = counters.sideDefs + counters.vertices - counters.baseVertices;
-      SetRebuildBar(RebuildPanel::Nodes, whole > 0 ? static_cast<double>(counters.segs) / whole : 1.0);
+      SetRebuildBar(RebuildStep::Nodes, whole > 0 ? static_cast<double>(counters.segs) / whole : 1.0);
       break;
     }
   }
@@ -131,17 +131,17 @@ NodeBuildCallbacks RebuildNodeCallbacks(RebuildScreen& rebuild) {
   return callbacks;
 }
 
-BarProgress RebuildBarProgress(RebuildScreen& rebuild, RebuildPanel panel) {
+BarProgress RebuildBarProgress(RebuildScreen& rebuild, RebuildStep step) {
   BarProgress progress;
   progress.context = &rebuild;
-  switch (panel) {
-    case RebuildPanel::Reject:
+  switch (step) {
+    case RebuildStep::Reject:
       progress.setBar = OnRejectBar;
       break;
-    case RebuildPanel::Blockmap:
+    case RebuildStep::Blockmap:
       progress.setBar = OnBlockmapBar;
       break;
-    case RebuildPanel::Nodes:  // moved by the node builder's callbacks
+    case RebuildStep::Nodes:  // moved by the node builder's callbacks
       break;
   }
   return progress;

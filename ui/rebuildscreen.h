@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
+#include "formats/save.h"
 #include "nodes/blockmap.h"
 #include "nodes/nodes.h"
 
-enum class RebuildPanel { Nodes, Reject, Blockmap };
-
-// Draws the panel's raised box, its title in white and its sunken bar frame with the bar at 0.
-void DrawRebuildPanel(RebuildPanel panel);
+// Each step of the rebuild has its panel. Draws the panel's raised box, its title in white
+// and its sunken bar frame with the bar at 0.
+void DrawRebuildPanel(RebuildStep step);
 // Sets the panel's bar to `fraction` (clamped to 0..1).
-void SetRebuildBar(RebuildPanel panel, double fraction);
+void SetRebuildBar(RebuildStep step, double fraction);
 
 enum class BuildCounterMode { Vertices, SideDefs, Segs };
 
@@ -39,4 +39,4 @@ struct RebuildScreen {
 // Builder callbacks that draw the counters panel and the NODES bar.
 NodeBuildCallbacks RebuildNodeCallbacks(RebuildScreen& rebuild);
 // A bar callback for the REJECT or BLOCKMAP panel.
-BarProgress RebuildBarProgress(RebuildScreen& rebuild, RebuildPanel panel);
+BarProgress RebuildBarProgress(RebuildScreen& rebuild, RebuildStep step);

@@ -19,7 +19,7 @@ std::vector<int> Words(const Bytes& entry) {
 }
 
 BlockmapResult BlockmapOfLevel() {
-  return BuildBlockmap(levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
+  return BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
 }
 
 void SetBoundsFromVertices() {
@@ -85,7 +85,7 @@ TEST(BuildReject, OneClearBitPerPairOfSectors) {
   for (auto [sectors, size] : cases) {
     ClearLevel();
     for (int i = 0; i < sectors; ++i) AddSector();
-    Bytes reject = BuildReject();
+    Bytes reject = BuildReject(levelData);
     EXPECT_EQ(reject.size(), size) << sectors;
     EXPECT_EQ(std::count(reject.begin(), reject.end(), 0), static_cast<long>(size));
   }
@@ -106,7 +106,7 @@ TEST(BuildBlockmap, GridReachesOneBlockBeyondTheBounds) {
   };
   ClearLevel();
   for (const Case& c : cases) {
-    BlockmapResult result = BuildBlockmap(c.minX, c.maxX, c.minY, c.maxY);
+    BlockmapResult result = BuildBlockmap(levelData, c.minX, c.maxX, c.minY, c.maxY);
     ASSERT_TRUE(result.status.ok);
     ASSERT_GE(result.bytes.size(), 8u);
     EXPECT_EQ(ReadLE16(&result.bytes[0]), c.originX);

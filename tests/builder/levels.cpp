@@ -303,7 +303,7 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
 
 BuiltLevel RunNodeBuilder(int splitfactor, int threads) {
   BuiltLevel result;
-  result.status = BuildNodes(result.build, NodeOptions{splitfactor, threads});
+  result.status = BuildNodes(levelData, result.build, NodeOptions{splitfactor, threads});
   result.segs = SegsEntry(result.build);
   result.ssectors = SSectorsEntry(result.build);
   result.nodes = WriteNodeTree(result.build);

@@ -74,7 +74,7 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
 TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
   ResetSettings();
   MakeCrossingGrid(24);
-  const size_t segs = BuildSegList().size();
+  const size_t segs = BuildSegList(levelData).size();
   BuiltLevel built = RunNodeBuilder(8, 1);
   ASSERT_TRUE(built.status.ok) << built.status.message;
   EXPECT_GT(built.build.splitVertices.size(), segs / 2 + 1024) << "more splits than the first room holds";

@@ -260,7 +260,7 @@ TEST_F(NodeBuilder, ReportsCountersAsItGoes) {
     static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 1}, callbacks).ok);
+  ASSERT_TRUE(BuildNodes(levelData, build, NodeOptions{.threads = 1}, callbacks).ok);
   EXPECT_EQ(reports.vertices, (std::vector<int>{6, 7}));
   EXPECT_EQ(reports.sideDefs, 7);
   // Placed segs against 7 SideDefs plus 1 split vertex.
@@ -295,7 +295,7 @@ TEST_F(NodeBuilder, ThreadsReportFromTheCallingThreadOnly) {
     EXPECT_LE(fraction, 1.0);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 4}, callbacks).ok);
+  ASSERT_TRUE(BuildNodes(levelData, build, NodeOptions{.threads = 4}, callbacks).ok);
   EXPECT_FALSE(reports.otherThread);
   // The last reports give the final counts.
   EXPECT_EQ(reports.vertices, static_cast<int>(levelData.vertexArray.size() + build.splitVertices.size()));
@@ -308,7 +308,7 @@ TEST_F(NodeBuilder, SegListTakesValidSidesInLineDefOrder) {
   MakeTwoRooms();
   levelData.lineDefArray[0].firstSideDef = 99;   // no such SideDef: no seg
   levelData.lineDefArray[1].startVertex = 40;    // no such vertex: no segs at all
-  std::vector<Seg> list = BuildSegList();
+  std::vector<Seg> list = BuildSegList(levelData);
   ASSERT_EQ(list.size(), 6u);
   EXPECT_EQ(list[0].sourceLineDef, 2);
   EXPECT_EQ(list[1].sourceLineDef, 3);
@@ -316,10 +316,10 @@ TEST_F(NodeBuilder, SegListTakesValidSidesInLineDefOrder) {
   EXPECT_EQ(list[2].sourceLineDef, 3);
   EXPECT_EQ(list[2].side, 1);
   EXPECT_EQ(list[2].startVertex, 3);
-  SegBounds bounds = SegListBounds(list);
+  SegBounds bounds = SegListBounds(levelData, list);
   EXPECT_EQ(std::vector<int>({bounds.minX, bounds.maxX, bounds.minY, bounds.maxY}),
             std::vector<int>({0, 256, 0, 128}));
-  SegBounds none = SegListBounds({});
+  SegBounds none = SegListBounds(levelData, {});
   EXPECT_EQ(std::vector<int>({none.minX, none.maxX, none.minY, none.maxY}),
             std::vector<int>({32767, -32767, 32767, -32767}));
 }
@@ -337,7 +337,7 @@ TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
     static_cast<Reports*>(r)->subSectors.emplace_back(segs, ssectors, fraction);
   };
   NodeBuild build;
-  ASSERT_TRUE(BuildNodes(build, NodeOptions{.threads = 1}, callbacks).ok);
+  ASSERT_TRUE(BuildNodes(levelData, build, NodeOptions{.threads = 1}, callbacks).ok);
   EXPECT_TRUE(build.segList.empty());
   EXPECT_TRUE(build.ssectorList.empty());
   EXPECT_EQ(build.root, kNoIndex);
@@ -353,7 +353,7 @@ TEST_F(NodeBuilder, TooManySegsIsRefusedBeforeBuilding) {
   // LineDefs may share SideDefs, so 16384 of them need no more than two.
   for (int i = 1; i < 16384; ++i) levelData.lineDefArray.push_back(levelData.lineDefArray[0]);
   NodeBuild build;
-  BuildStatus status = BuildNodes(build, NodeOptions{.threads = 1});
+  BuildStatus status = BuildNodes(levelData, build, NodeOptions{.threads = 1});
   EXPECT_FALSE(status.ok);
   EXPECT_NE(status.message.find("32767 segs"), std::string::npos) << status.message;
   EXPECT_NE(status.message.find("32768"), std::string::npos) << status.message;
@@ -370,7 +370,7 @@ TEST_F(NodeBuilder, SplitVerticesMayNotPassTheLimit) {
     for (size_t i = 0; i < c.padding; ++i) AddVertex(-500, -500);
     const size_t before = levelData.vertexArray.size();
     NodeBuild build;
-    BuildStatus status = BuildNodes(build, NodeOptions{.threads = 1});
+    BuildStatus status = BuildNodes(levelData, build, NodeOptions{.threads = 1});
     EXPECT_EQ(status.ok, c.ok) << before;
     EXPECT_EQ(levelData.vertexArray.size(), before);
     if (c.ok) {

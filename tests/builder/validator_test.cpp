@@ -47,7 +47,6 @@ struct Rebuild : testing::Test {
     currentLevelName = name;
     levelData.mapChanged = true;
     SaveOptions options = SaveOptionsFromSettings();
-    options.screen = false;
     options.reload = false;
     SaveResult result = SaveLevel(name + ".WAD", options);
     EXPECT_TRUE(result.saved) << result.refusal;

@@ -246,9 +246,7 @@ TEST_F(ReferencesTest, RepairsReachTheSavedLevel) {
   ASSERT_TRUE(AllKeysTaken());
   ASSERT_TRUE(levelData.levelChanged);
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
-  options.ask = false;
   ASSERT_TRUE(SaveLevel("fixed.wad", options).saved);
   ASSERT_TRUE(ReadWadLevel("fixed.wad", "MAP01"));
   EXPECT_EQ(levelData.sideDefCount(), 8) << "the unused SideDef is not saved";

@@ -11,6 +11,7 @@
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "formats/save.h"
+#include "ui/savescreen.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/loop_fixture.h"
 #include "ui/graphics.h"
@@ -285,8 +286,8 @@ TEST_F(LoopTest, ACreatedLevelSavedWithoutRebuildHasNoBorrowedNodes) {
   Start(true);
   Script("key n\n");  // no rebuild
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
+  options.callbacks.askRebuild = [](void*) { return AskRebuildQuestion(); };
   SaveResult result = SaveLevel("NEW.WAD", options);
   ASSERT_TRUE(result.saved);
   EXPECT_FALSE(result.rebuilt);

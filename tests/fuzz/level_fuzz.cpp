@@ -52,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (loaded) {
       SaveOptions options;
-      options.screen = false;
       options.reload = false;
       options.rebuild = false;
-      options.ask = false;
       RunReader([&] { SaveLevel(FuzzPath("copied.wad"), options); });
       MarkMapChanged(levelData);
       options.rebuild = true;

@@ -10,6 +10,7 @@
 #include "frame/settings.h"
 #include "level/level.h"
 #include "formats/save.h"
+#include "ui/savescreen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
@@ -39,7 +40,7 @@ struct SaveTest : LevelTest {
   // Saves to `name` with `script` as the keyboard's input.
   static SaveResult SaveLoud(const std::string& script = "", const std::string& name = kOutput) {
     HeadlessLoadScript(script);
-    return SaveLevel(name, SaveOptionsFromSettings());
+    return SaveOnScreen(name);
   }
   // The same, swallowing what the reload of the file prints.
   static SaveResult Save(const std::string& script = "", const std::string& name = kOutput) {

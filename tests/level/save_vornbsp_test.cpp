@@ -1,6 +1,7 @@
 // The command-line builder vornbsp, run as a program: the files it writes are those of the
 // editor's save with a rebuild, one line per level, and clear errors with their exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "level/level.h"
 #include "formats/save.h"
 #include "tests/level/save_fixtures.h"
+#include "tests/support/peers.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
 
@@ -41,7 +43,6 @@ struct VornbspTest : LevelTest {
     settings.splitfactor = static_cast<int16_t>(splitfactor);
     levelData.mapChanged = true;
     SaveOptions options = SaveOptionsFromSettings();
-    options.screen = false;
     options.reload = false;
     EXPECT_TRUE(SaveLevel("in-process.wad", options).saved);
     CloseAllWads();
@@ -231,4 +232,24 @@ TEST_F(VornbspTest, WriteErrorStopsAtOnce) {
             std::string::npos)
       << unwritable.errors;
   EXPECT_EQ(unwritable.output, "");
+}
+
+// The builder is the store, the codec and the builders alone: no dialog, drawing or backend
+// function may be linked into it, which a screen call left in the saver or the loader would
+// drag in.
+TEST(VornbspProgram, LinksNoScreenCode) {
+  const char* nm = "/usr/bin/nm";
+  if (access(nm, X_OK) != 0) VORN_MISSING_PACKAGE() << "nm is not installed (Debian package binutils)";
+  TempFolder folder;
+  RunResult symbols = RunProgram(nm, {"-C", "--defined-only", VORNBSP_BINARY}, "", folder.path);
+  ASSERT_EQ(symbols.exitCode, 0) << symbols.errors;
+  ASSERT_NE(symbols.output.find(" main\n"), std::string::npos) << "no symbols read from " << VORNBSP_BINARY;
+  const char* const kScreenFunctions[] = {
+      "AskConfirm(", "ChooseFromList(", "ShowMessage(", "ShowNotice(",     // the dialog toolkit
+      "GfxLine(",    "PrintAt(",        "DrawRebuildPanel(", "WipeScreen(",  // drawing
+      "PlatformStart(", "SoundTone(",                                       // the backends
+  };
+  for (const char* name : kScreenFunctions) {
+    EXPECT_EQ(symbols.output.find(std::string(" ") + name), std::string::npos) << name << " is linked into vornbsp";
+  }
 }

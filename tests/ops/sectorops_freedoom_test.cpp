@@ -99,9 +99,7 @@ TEST_F(FreedoomSectorOpsTest, ADoorAndALiftOnMap01AreSavedWithTheRebuildAndPassT
   TempFolder folder;
   MarkMapChanged(levelData);  // the door's and lift's types alone would not ask for a rebuild
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
-  options.ask = false;
   const SaveResult result = SaveLevel("MAP01.WAD", options);
   ASSERT_TRUE(result.saved) << result.refusal;
   EXPECT_TRUE(result.rebuilt);
@@ -197,9 +195,7 @@ TEST_F(FreedoomSectorOpsTest, CutsOfMap01sLargestSectorsMatchTheGeometryAndSaveS
 
   TempFolder folder;
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
-  options.ask = false;
   const SaveResult result = SaveLevel("MAP01.WAD", options);
   ASSERT_TRUE(result.saved) << result.refusal;
   EXPECT_TRUE(result.rebuilt);

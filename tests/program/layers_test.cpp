@@ -29,10 +29,6 @@ const Layer kLayers[] = {
 // Includes that still climb, each to be removed by the change that moves its code.
 const std::set<std::pair<std::string, std::string>> kClimbingStill = {
     {"checks/boxes.cpp", "editor/navigate.h"},
-    {"formats/save.cpp", "ui/dialogs.h"},
-    {"formats/save.cpp", "ui/graphics.h"},
-    {"formats/save.cpp", "ui/rebuildscreen.h"},
-    {"level/level.cpp", "ui/dialogs.h"},
 };
 
 // Module pairs that still include each other.

@@ -100,6 +100,7 @@ namespace {
 }  // namespace
 
 FatalTrap::FatalTrap() {
+  InstallFatalBeeps();
   InstallPlatformFailureHandler();
   SetFatalExitHook(ThrowFatal);
 }

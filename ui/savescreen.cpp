@@ -1,0 +1,105 @@
+// The save's screens: the callbacks that draw a save's message, ask before a rebuild, draw
+// the rebuild panels and their bars, beep when no node was made and show why a save was
+// refused.
+#include "ui/savescreen.h"
+
+#include <cstdint>
+#include <string>
+
+#include "frame/fatal.h"
+#include "frame/settings.h"
+#include "ui/dialogs.h"
+#include "ui/graphics.h"
+
+namespace {
+
+// The rebuild question's box is centred horizontally at this height (pixels).
+constexpr int16_t kQuestionY = 270;
+// A notice line holds at most this many characters on the smallest screen.
+constexpr size_t kNoticeLineLength = 74;
+
+// The pointer stays hidden for the whole save. Dialogs show it again whenever a mouse is
+// present, so that flag is cleared until the save ends, also by a fatal error in a test.
+struct HiddenPointer {
+  bool wasShown = screen.pointerShown;
+  bool mousePresent = screen.mousePresent;
+  HiddenPointer() {
+    if (wasShown) PointerOff();
+    screen.mousePresent = false;
+  }
+  ~HiddenPointer() {
+    screen.mousePresent = mousePresent;
+    if (wasShown) PointerOn();
+  }
+  HiddenPointer(const HiddenPointer&) = delete;
+  HiddenPointer& operator=(const HiddenPointer&) = delete;
+};
+
+void BeepThreeTimes() {
+  for (int i = 0; i < 3; ++i) ErrorBeep();
+}
+
+// Splits a text at blanks into two notice lines; the second may be empty.
+void SplitNotice(const std::string& text, std::string& first, std::string& second) {
+  first = text;
+  second.clear();
+  if (text.size() <= kNoticeLineLength) return;
+  size_t cut = text.rfind(' ', kNoticeLineLength);
+  if (cut == std::string::npos) cut = kNoticeLineLength;
+  first = text.substr(0, cut);
+  second = text.substr(cut < text.size() && text[cut] == ' ' ? cut + 1 : cut);
+  if (second.size() > kNoticeLineLength) second = second.substr(0, kNoticeLineLength - 3) + "...";
+}
+
+void ShowSaveMessage(void*, const std::string& text) { ShowMessage(-1, -1, "%s", text.c_str()); }
+
+bool AskRebuild(void*) { return AskRebuildQuestion(); }
+
+void ShowStep(void*, RebuildStep step) {
+  if (step == RebuildStep::Nodes) WipeScreen();
+  DrawRebuildPanel(step);
+}
+
+void ShowNodesBuilt(void*, bool noNode) {
+  if (noNode) {
+    BeepThreeTimes();
+    BeepThreeTimes();
+  }
+  SetRebuildBar(RebuildStep::Nodes, 1.0);
+}
+
+void ShowRefusal(void*, const std::string& why) {
+  std::string first, second;
+  SplitNotice("The level was not saved: " + why + ".", first, second);
+  ShowNotice(-1, -1, first.c_str(), second.empty() ? nullptr : second.c_str());
+}
+
+}  // namespace
+
+bool AskRebuildQuestion() {
+  return AskConfirm(-1, kQuestionY, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                    "WARNING: You won't be able to use your level if you don't do this...");
+}
+
+SaveOptions ScreenSaveOptions(SaveScreen& saveScreen) {
+  SaveOptions options = SaveOptionsFromSettings();
+  SaveCallbacks& callbacks = options.callbacks;
+  callbacks.context = &saveScreen;
+  callbacks.message = ShowSaveMessage;
+  if (settings.expert == 0) callbacks.askRebuild = AskRebuild;
+  callbacks.stepStarted = ShowStep;
+  callbacks.nodesBuilt = ShowNodesBuilt;
+  callbacks.refused = ShowRefusal;
+  callbacks.nodes = RebuildNodeCallbacks(saveScreen.rebuild);
+  callbacks.reject = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Reject);
+  callbacks.blockmap = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Blockmap);
+  return options;
+}
+
+SaveResult SaveOnScreen(const std::string& fileName) {
+  HiddenPointer hiddenPointer;
+  SaveScreen saveScreen;
+  return SaveLevel(fileName, ScreenSaveOptions(saveScreen));
+}
+
+bool WriteLevelPwad(const std::string& fileName) { return SaveOnScreen(fileName).saved; }
