@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/banner.h"
 #include "editor/editor.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "app/startup.h"
 #include "gamedef/levelnames.h"
 #include "platform/files.h"
 #include "ui/graphics.h"

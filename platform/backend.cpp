@@ -1,5 +1,6 @@
-// The choice of backend, the seam functions that forward to it, the pointer state they
-// share, and what needs no backend: free memory and the text console.
+// The choice of backend, the seam functions that forward to it, the pointer state and the
+// count of picture changes they share, and what needs no backend: free memory and the text
+// console.
 #include "platform/backend.h"
 
 #include <sys/sysinfo.h>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "platform/framebuffer.h"
 
 namespace {
 
@@ -27,6 +26,7 @@ const Backend* const kBackends[] = {
 struct PlatformState {
   const Backend* active = nullptr;
   PointerState pointer;
+  uint32_t pictureChanges = 0;
 };
 
 PlatformState platform;
@@ -79,17 +79,21 @@ void PreferHeadlessBackend() {
 
 PointerState& Pointer() { return platform.pointer; }
 
+uint32_t FramebufferChangeCount() { return platform.pictureChanges; }
+void FramebufferChanged() { ++platform.pictureChanges; }
+
 void ClampPointerToLimits() {
   PointerState& p = platform.pointer;
   p.x = std::clamp(p.x, p.limitX1, p.limitX2);
   p.y = std::clamp(p.y, p.limitY1, p.limitY2);
-  int width = FramebufferWidth(), height = FramebufferHeight();
-  if (width > 0) p.x = std::clamp(p.x, 0, width - 1);
-  if (height > 0) p.y = std::clamp(p.y, 0, height - 1);
+  if (p.screenWidth > 0) p.x = std::clamp(p.x, 0, p.screenWidth - 1);
+  if (p.screenHeight > 0) p.y = std::clamp(p.y, 0, p.screenHeight - 1);
 }
 
 void ResetPointerLimits(int width, int height) {
   PointerState& p = platform.pointer;
+  p.screenWidth = width;
+  p.screenHeight = height;
   p.limitX1 = p.limitY1 = 0;
   p.limitX2 = width - 1;
   p.limitY2 = height - 1;

@@ -63,11 +63,13 @@ struct PointerState {
   int limitX1 = 0, limitY1 = 0, limitX2 = 0, limitY2 = 0;
   bool shown = false;
   uint8_t colour = 15;
+  int screenWidth = 0, screenHeight = 0;  // of the last screen opened; 0 before the first
 };
 PointerState& Pointer();
 // Keeps the pointer inside its limits and the screen.
 void ClampPointerToLimits();
-// Resets the limits to the whole screen and clamps the pointer (after a mode change).
+// Resets the limits to the whole screen of this size, which the pointer stays on from now,
+// and clamps the pointer (after a mode change).
 void ResetPointerLimits(int width, int height);
 
 // Keys from the text console as BIOS codes (for backends in text mode): one is waiting,
@@ -75,6 +77,8 @@ void ResetPointerLimits(int width, int height);
 bool ConsoleKeyWaiting();
 KeyCode ConsoleBiosKey();
 
-// Counts every change of the framebuffer or its palette, so that a backend presents only
-// when there is something new.
+// Counts every change of the framebuffer, its palette or the pointer, so that a backend
+// presents only when there is something new.
 uint32_t FramebufferChangeCount();
+// Records that the picture changed.
+void FramebufferChanged();

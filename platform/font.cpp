@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 

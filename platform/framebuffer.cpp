@@ -35,7 +35,6 @@ struct FrameBuffer {
   GfxWriteMode writeMode = GfxWriteMode::Copy;
   int thickness = 1;
   Viewport view;
-  uint32_t changes = 0;
   std::string screenError;  // why the backend could not open a screen
   std::string errorText;    // the message GfxErrorText gave for it
 };
@@ -133,18 +132,13 @@ void LineAbsolute(int x1, int y1, int x2, int y2, const ClipRect& clip) {
     SpanLine(y1, x1, sy, sx, ady, adx, clip.y1, clip.y2, clip.x1, clip.x2, false);
 }
 
-void Changed() { ++fb.changes; }
-
 }  // namespace
-
-uint32_t FramebufferChangeCount() { return fb.changes; }
 
 ClipRect FramebufferClip() { return DrawingClip(); }
 int FramebufferOriginX() { return fb.view.x1; }
 int FramebufferOriginY() { return fb.view.y1; }
 void FramebufferPut(uint8_t* pixel) { Put(pixel); }
 uint8_t* FramebufferRow(int y) { return fb.pixels.data() + size_t(y) * fb.width; }
-void FramebufferChanged() { Changed(); }
 
 namespace {
 
@@ -210,7 +204,7 @@ int SetMode(int width, int height, int colours) {
   fb.view = Viewport{0, 0, width - 1, height - 1, false};
   GfxResetPalette();
   ResetPointerLimits(width, height);
-  Changed();
+  FramebufferChanged();
   return 0;
 }
 
@@ -232,7 +226,7 @@ void GfxTextMode() {
   if (!fb.graphics) return;
   fb.graphics = false;
   ActiveBackend().closeScreen();
-  Changed();
+  FramebufferChanged();
 }
 
 bool GfxInGraphicsMode() { return fb.graphics; }
@@ -254,13 +248,13 @@ void GfxClearViewport(uint8_t background) {
   int y1 = std::max(fb.view.y1, 0), y2 = std::min(fb.view.y2, fb.height - 1);
   if (x1 > x2) return;
   for (int y = y1; y <= y2; ++y) memset(FramebufferRow(y) + x1, background, size_t(x2 - x1 + 1));
-  Changed();
+  FramebufferChanged();
 }
 
 void GfxClearScreen(uint8_t background) {
   if (!fb.graphics) return;
   std::fill(fb.pixels.begin(), fb.pixels.end(), background);
-  Changed();
+  FramebufferChanged();
 }
 
 void GfxPutPixel(int x, int y, uint8_t colour) {
@@ -272,7 +266,7 @@ void GfxPutPixel(int x, int y, uint8_t colour) {
   fb.colour = colour;
   Put(FramebufferRow(y) + x);
   fb.colour = saved;
-  Changed();
+  FramebufferChanged();
 }
 
 uint8_t GfxGetPixel(int x, int y) {
@@ -291,7 +285,7 @@ void GfxLine(int x1, int y1, int x2, int y2) {
     int ex = xMajor ? 0 : 1, ey = xMajor ? 1 : 0;
     LineAbsolute(x1 + ox + ex, y1 + oy + ey, x2 + ox + ex, y2 + oy + ey, clip);
   }
-  Changed();
+  FramebufferChanged();
 }
 
 void GfxCircle(int cx, int cy, int radius) {
@@ -307,7 +301,7 @@ void GfxCircle(int cx, int cy, int radius) {
   auto plot = [&](int x, int y) {
     if (whole || Inside(clip, x, y)) Put(FramebufferRow(y) + x);
   };
-  Changed();
+  FramebufferChanged();
   if (radius == 0) {
     plot(cx, cy);
     return;
@@ -362,7 +356,7 @@ void GfxBar(int x1, int y1, int x2, int y2) {
       memset(row + ax1, fb.colour, size_t(ax2 - ax1 + 1));
     }
   }
-  Changed();
+  FramebufferChanged();
 }
 
 GfxImage GfxSaveRect(int x1, int y1, int x2, int y2) {
@@ -392,7 +386,7 @@ void GfxRestoreRect(const GfxImage& image) {
     memcpy(FramebufferRow(y) + x1, image.pixels.data() + size_t(row) * image.width + (x1 - image.x),
            size_t(x2 - x1 + 1));
   }
-  Changed();
+  FramebufferChanged();
 }
 
 void GfxSetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -400,13 +394,13 @@ void GfxSetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
   fb.palette[index * 3] = red;
   fb.palette[index * 3 + 1] = green;
   fb.palette[index * 3 + 2] = blue;
-  Changed();
+  FramebufferChanged();
 }
 
 void GfxResetPalette() {
   memset(fb.palette, 0, sizeof fb.palette);
   for (int i = 0; i < 23; ++i) memcpy(fb.palette + i * 3, kStandardColours[i], 3);
-  Changed();
+  FramebufferChanged();
 }
 
 const uint8_t* GfxPixels() { return fb.pixels.empty() ? nullptr : fb.pixels.data(); }

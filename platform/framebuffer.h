@@ -18,8 +18,6 @@ int FramebufferOriginY();
 void FramebufferPut(uint8_t* pixel);
 // The first pixel of row y (0 <= y < height).
 uint8_t* FramebufferRow(int y);
-// Records that the picture changed.
-void FramebufferChanged();
 // The size of the last graphics mode (kept in text mode, so the last picture can be shot).
 int FramebufferWidth();
 int FramebufferHeight();

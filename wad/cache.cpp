@@ -20,6 +20,7 @@ struct CachedEntry {
 // Newest first; list nodes never move, so the data handed out stays where it is.
 struct EntryCache {
   std::forward_list<CachedEntry> entries;
+  uint32_t directoryChanges = 0;  // the master directory's count when the entries were read
 };
 
 EntryCache entryCache;
@@ -32,6 +33,10 @@ EntryCache entryCache;
 }  // namespace
 
 const std::vector<uint8_t>* GetCachedEntry(const std::string& name) {
+  if (entryCache.directoryChanges != wads.directoryChanges) {
+    ForgetAllCachedEntries();
+    entryCache.directoryChanges = wads.directoryChanges;
+  }
   for (const CachedEntry& cached : entryCache.entries) {
     if (cached.name == name) return &cached.data;
   }

@@ -12,10 +12,9 @@
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "platform/files.h"
-#include "wad/cache.h"
 #include "wad/endian.h"
-#include "wad/gamecheck.h"
 #include "wad/levelparts.h"
+#include "wad/markers.h"
 
 WadState wads;
 
@@ -199,7 +198,7 @@ void LoadPatchWad(const std::string& fileName) {
            PrintableName(fileName).c_str());
     return;
   }
-  ForgetAllCachedEntries();
+  ++wads.directoryChanges;
   printf("Loading patch WAD file: %s...\n", PrintableName(fileName).c_str());
   WriteLog("Loading patch WAD file: %s...\n", fileName.c_str());
   WadFile* wad = AttachWadFile(fileName);
@@ -268,7 +267,7 @@ void CloseAllWads() {
   wads.masterDir.clear();
   wads.wadFiles.clear();
   // Cached data belongs to entries that no longer exist.
-  ForgetAllCachedEntries();
+  ++wads.directoryChanges;
 }
 
 DirIndex FindEntry(DirIndex start, const char* name) {

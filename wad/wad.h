@@ -50,6 +50,9 @@ using MasterDirList = std::vector<DirEntry>;
 struct WadState {
   std::vector<std::unique_ptr<WadFile>> wadFiles;  // in the order opened, main WAD first
   MasterDirList masterDir;                          // in directory order; updates change in place
+  // Counts the merges of patch WADs and the closings, after which an entry name may stand
+  // for other data; the entry cache starts afresh when it moved on.
+  uint32_t directoryChanges = 0;
 };
 
 // The program-wide WAD state.

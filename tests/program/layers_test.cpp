@@ -33,11 +33,7 @@ const std::set<std::pair<std::string, std::string>> kClimbingStill = {
 
 // Module pairs that still include each other.
 const std::set<std::pair<std::string, std::string>> kCirclesStill = {
-    {"app/startup", "app/shell"},
     {"level/level", "level/store"},
-    {"platform/backend", "platform/framebuffer"},
-    {"wad/wad", "wad/cache"},
-    {"wad/wad", "wad/gamecheck"},
 };
 
 const std::filesystem::path kRoot = VORN_TEST_SOURCE_DIR "/..";
