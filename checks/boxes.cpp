@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kCharWidth = 8;  // pixels per character of the built-in font
 
-int16_t I16(int value) { return static_cast<int16_t>(value); }
-
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
 int Length(const char* text) { return text != nullptr ? static_cast<int>(strlen(text)) : 0; }
 
 const char* const kCheckEntries[] = {
@@ -71,7 +61,7 @@ void ShowObjectCounts(int16_t x, int16_t y) {
       {"Number of SideDefs: %4d (%lu K)", levelData.sideDefArray.size(), kSideDefBytes},
       {"Number of Sectors:  %4d (%lu K)", levelData.sectorArray.size(), kSectorBytes},
   };
-  HidePointer();
+  HiddenPointer hidden;
   RaisedPanel(x, y, I16(x + 270), I16(y + 100));
   UseColor(WHITE);
   PrintAt(I16(x + 10), I16(y + 5), "Statistics");
@@ -84,18 +74,16 @@ void ShowObjectCounts(int16_t x, int16_t y) {
   UseColor(YELLOW);
   PrintAt(I16(x + 10), I16(y + 85), "Press any key to continue...");
   BiosReadKey();
-  ShowPointer();
 }
 
 void ShowCheckingNotice(int16_t x, int16_t y) {
   if (x == -1) x = I16((screen.screenRight - 172) / 2);
   if (y == -1) y = I16((screen.screenBottom - 30) / 2);
-  HidePointer();
+  HiddenPointer hidden;
   RaisedPanel(x, y, I16(x + 172), I16(y + 30));
   UseColor(WHITE);
   PrintAt(I16(x + 10), I16(y + 5), "Checking objects...");
   PrintAt(I16(x + 10), I16(y + 15), "   Please wait");
-  ShowPointer();
 }
 
 bool ShowVerifyFailure(int16_t x, int16_t y, const char* line1, const char* line2, bool fatal) {
@@ -107,7 +95,7 @@ bool ShowVerifyFailure(int16_t x, int16_t y, const char* line1, const char* line
   const int16_t right = I16(x + kCharWidth * width + 22);
   const int16_t bottom = I16(y + height);
 
-  HidePointer();
+  HiddenPointer hidden;
   RaisedPanel(x, y, right, bottom);
   UseColor(RED);
   PrintAt(I16(x + 10), I16(y + 8), "Verification failed:");
@@ -130,14 +118,10 @@ bool ShowVerifyFailure(int16_t x, int16_t y, const char* line1, const char* line
     PrintAt(I16(x + 10), I16(y + 58 + shift), "or any other key to continue");
   }
   const KeyCode key = BiosReadKey();
-  if (CharOf(key) == CHAR_ESC) {
-    ShowPointer();
-    return true;
-  }
+  if (CharOf(key) == CHAR_ESC) return true;
   RaisedPanel(x, y, right, bottom);
   UseColor(BLACK);
   PrintAt(I16(x + 4 * width - 94), I16(y + 28), "Verifying other objects...");
-  ShowPointer();
   return false;
 }
 

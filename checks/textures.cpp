@@ -46,10 +46,9 @@ bool SectorFault(int16_t n, std::string& line1, const char*& line2) {
 }
 
 // The Sector a SideDef faces, or nullptr when the SideDef or its Sector number points nowhere.
-const Sector* SectorOfSide(int16_t side) {
-  if (!ValidSideDef(side)) return nullptr;
-  const int16_t sector = levelData.sideDefArray[side].sector;
-  return ValidSector(sector) ? &levelData.sectorArray[sector] : nullptr;
+const Sector* SectorFacing(int16_t side) {
+  const int16_t sector = SectorOfSide(side);
+  return sector >= 0 ? &levelData.sectorArray[sector] : nullptr;
 }
 
 bool IsSky(const char (&flat)[8]) { return strncmp(flat, "F_SKY1", 8) == 0; }
@@ -86,9 +85,9 @@ bool OfferDefault(int16_t lineDef, int16_t sideDef, Part part, const std::string
 // The textures LineDef n needs on its sides; false when the user chose to see it.
 bool LineDefTextures(int16_t n) {
   const LineDef& line = levelData.lineDefArray[n];
-  const Sector* s1 = SectorOfSide(line.firstSideDef);
+  const Sector* s1 = SectorFacing(line.firstSideDef);
   if (s1 == nullptr) return true;
-  const Sector* s2 = SectorOfSide(line.secondSideDef);
+  const Sector* s2 = SectorFacing(line.secondSideDef);
   const int16_t first = line.firstSideDef, second = line.secondSideDef;
   // Each test reads the SideDef afresh: an accepted default changes it.
   auto missing = [](int16_t side, Part part) {

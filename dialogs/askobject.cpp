@@ -1,4 +1,5 @@
-// The object number prompts: the boxes are drawn here, the typing is EditNumberField's.
+// The object number prompts, AskNumber's box with the texts of each kind, and the two vertex
+// fields of a new LineDef.
 #include "dialogs/askobject.h"
 
 #include <algorithm>
@@ -17,14 +18,6 @@ namespace {
 constexpr int kCharWidth = 8;  // pixels per character of the built-in font
 constexpr int kLinkMinimumWidth = 40;  // characters: the warning lines must fit
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
-int16_t I16(int value) { return static_cast<int16_t>(value); }
 int Length(const char* text) { return static_cast<int>(strlen(text)); }
 
 bool EndsWithEnter(KeyCode key) { return CharOf(key) == CHAR_ENTER; }
@@ -48,58 +41,27 @@ void DrawVertexField(int x, int y, int16_t value, bool usable) {
 }  // namespace
 
 int16_t AskObjectIndex(int16_t x, int16_t y, int16_t objectType, int16_t proposed) {
-  HidePointer();
   const int16_t last = LastObjectNumber(objectType);
   char prompt[80];
   snprintf(prompt, sizeof prompt, "Enter a %s Value between 0 and %d:", ObjectTypeNameOf(objectType),
            last);
-  int length = Length(prompt);
-  int left = x < 0 ? (screen.screenRight - kCharWidth * length - 25) / 2 : x;
-  int top = y < 0 ? (screen.screenBottom - 55) / 2 : y;
-  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * length + 25), I16(top + 55));
-  UseColor(WHITE);
-  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt);
-  int16_t value = proposed;
-  for (;;) {
-    KeyCode key = EditNumberField(I16(left + 10), I16(top + 28), &value, 0, last);
-    if (EndsWithEnter(key) || EndsWithEsc(key)) break;
-    ErrorBeep();
-  }
-  ShowPointer();
-  return value;
+  return AskNumber(x, y, NumberPrompt{prompt}, 0, last, proposed);
 }
 
 int16_t AskObjectLink(int16_t x, int16_t y, int16_t objectType, bool noneAllowed, int16_t proposed) {
-  HidePointer();
   const int16_t last = LastObjectNumber(objectType);
   char prompt[80];
   snprintf(prompt, sizeof prompt, "Enter a %s Value between 0 and %d%c", ObjectTypeNameOf(objectType),
            last, noneAllowed ? ',' : ':');
-  int width = std::max(Length(prompt), kLinkMinimumWidth);
-  int height = noneAllowed ? 85 : 75;
-  int left = x < 0 ? (screen.screenRight - kCharWidth * width - 25) / 2 : x;
-  int top = y < 0 ? (screen.screenBottom - height) / 2 : y;
-  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * width + 25), I16(top + height));
-  UseColor(WHITE);
-  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt);
-  if (noneAllowed) PrintAt(I16(left + 10), I16(top + 18), "or -1 for none:");
-  int warning = noneAllowed ? 60 : 50;
-  UseColor(RED);
-  PrintAt(I16(left + 10), I16(top + warning), "Warning: modifying the cross-references");
-  PrintAt(I16(left + 10), I16(top + warning + 10), "between some objects may crash the game.");
-  int16_t value = proposed;
-  for (;;) {
-    KeyCode key = EditNumberField(I16(left + 10), I16(top + (noneAllowed ? 38 : 28)), &value,
-                                  noneAllowed ? int16_t(-1) : int16_t(0), last);
-    if (EndsWithEnter(key) || EndsWithEsc(key)) break;
-    ErrorBeep();
-  }
-  ShowPointer();
-  return value;
+  const NumberPrompt box{prompt,
+                         noneAllowed ? "or -1 for none:" : nullptr,
+                         {"Warning: modifying the cross-references", "between some objects may crash the game."},
+                         kLinkMinimumWidth};
+  return AskNumber(x, y, box, noneAllowed ? int16_t(-1) : int16_t(0), last, proposed);
 }
 
 bool AskVertexPair(int16_t x, int16_t y, const char* title, int16_t* first, int16_t* second) {
-  HidePointer();
+  HiddenPointer hidden;
   const int16_t last = static_cast<int16_t>(levelData.vertexCount() - 1);
   char prompt[80];
   snprintf(prompt, sizeof prompt, "Enter two numbers between 0 and %d:", last);
@@ -143,6 +105,5 @@ bool AskVertexPair(int16_t x, int16_t y, const char* title, int16_t* first, int1
     *first = values[0];
     *second = values[1];
   }
-  ShowPointer();
   return confirmed;
 }

@@ -36,13 +36,6 @@ int16_t PanelTop(int16_t height) {
   return int16_t(bottom - height);
 }
 
-// The sector a SideDef faces, or -1 when the SideDef or its sector reference points nowhere.
-int16_t SectorOfSide(int16_t sideDef) {
-  if (!ValidSideDef(sideDef)) return -1;
-  int16_t sector = levelData.sideDefArray[size_t(sideDef)].sector;
-  return ValidSector(sector) ? sector : -1;
-}
-
 void ThingPanel(int16_t n, int16_t top) {
   RaisedPanel(0, top, 360, int16_t(top + 72));
   if (n < 0) {

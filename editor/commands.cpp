@@ -111,13 +111,6 @@ void ResetModes(EditorSession& session) {
 
 void ForgetSelection(EditorSession& session) { ClearSelection(session.selection); }
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
 int16_t PointerMapX() { return ScreenToMapX(screen.cursorX); }
 int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
 
@@ -332,9 +325,10 @@ bool MarkKey(EditorSession& session, const KeyInput& input) {
     } else {
       SelectObject(session.selection, session.currentObject);
     }
-    HidePointer();
-    HighlightOne(session.activeMode, session.currentObject, GREEN);
-    ShowPointer();
+    {
+      HiddenPointer hidden;
+      HighlightOne(session.activeMode, session.currentObject, GREEN);
+    }
     if (!session.selection.empty()) PlayTone(kMarkTone, kMarkToneMs);
     session.dragging = false;
     return true;
@@ -532,11 +526,10 @@ void DrawNotice(const char* text) {
   int width = 8 * static_cast<int>(strlen(text)) + 20;
   int x = (screen.screenRight - width) / 2;
   constexpr int kTop = 22;  // just under the menu bar
-  HidePointer();
+  HiddenPointer hidden;
   RaisedPanel(static_cast<int16_t>(x), kTop, static_cast<int16_t>(x + width), kTop + 18);
   UseColor(WHITE);
   PrintAt(static_cast<int16_t>(x + 10), kTop + 5, "%s", text);
-  ShowPointer();
 }
 
 void OperationsCommand(EditorSession& session, int16_t x, int16_t y) {

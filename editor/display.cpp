@@ -61,13 +61,6 @@ void MapCross(long x, long y, long h) {
   MapLine(x, y - h, x, y + h);
 }
 
-// The sector a SideDef faces, or -1 when the SideDef or its sector reference points nowhere.
-int16_t SectorOfSide(int16_t sideDef) {
-  if (!ValidSideDef(sideDef)) return -1;
-  int16_t sector = levelData.sideDefArray[size_t(sideDef)].sector;
-  return ValidSector(sector) ? sector : -1;
-}
-
 bool LineDefEnds(const LineDef& line, const Vertex** start, const Vertex** end) {
   if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) return false;
   *start = &levelData.vertexArray[size_t(line.startVertex)];

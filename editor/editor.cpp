@@ -59,22 +59,16 @@ struct LookupMemo {
 };
 LookupMemo lookupMemo;
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
 bool MarksWanted(const EditorSession& session) { return settings.fakecursor || session.rulerShown; }
 
 void PlotMarksAt(int16_t x, int16_t y, bool ruler) {
   int16_t cursorX = screen.cursorX, cursorY = screen.cursorY;
   screen.cursorX = x;
   screen.cursorY = y;
-  HidePointer();
-  PlotCursorMarks(ruler);
-  ShowPointer();
+  {
+    HiddenPointer hidden;
+    PlotCursorMarks(ruler);
+  }
   screen.cursorX = cursorX;
   screen.cursorY = cursorY;
 }
@@ -163,14 +157,15 @@ void LookUpCurrentObject(EditorSession& session) {
 void Redraw(EditorSession& session) {
   if (session.redraw == kRedrawNone && session.lastRedraw == kRedrawQuick) session.redraw = kRedrawFull;
   if (session.redraw == kRedrawNone) return;
-  HidePointer();
-  if (session.redraw == kRedrawFull) {
-    DrawFullMap(session.activeMode, session.gridStep, session.gridVisible);
-    HighlightMarked(session.activeMode, session.selection);
-  } else {
-    DrawMapQuick();
+  {
+    HiddenPointer hidden;
+    if (session.redraw == kRedrawFull) {
+      DrawFullMap(session.activeMode, session.gridStep, session.gridVisible);
+      HighlightMarked(session.activeMode, session.selection);
+    } else {
+      DrawMapQuick();
+    }
   }
-  ShowPointer();
   marks.drawn = false;  // the picture under them is new
 }
 
@@ -179,7 +174,7 @@ void CurrentObjectFeedback(EditorSession& session) {
     return;
   }
   session.infoPending = false;
-  HidePointer();
+  HiddenPointer hidden;
   if (session.redraw == kRedrawNone && session.shownObject >= 0) {
     HighlightOne(session.activeMode, session.shownObject, YELLOW);
   }
@@ -193,20 +188,20 @@ void CurrentObjectFeedback(EditorSession& session) {
   } else {
     ShowObjectPanel(session.activeMode, session.currentObject);
   }
-  ShowPointer();
 }
 
 void CoordinateReadout(EditorSession& session) {
   if (session.redraw != kRedrawFull && screen.cursorX == session.shownX && screen.cursorY == session.shownY) {
     return;
   }
-  HidePointer();
-  UseColor(DARKGRAY);
-  FillBox(static_cast<int16_t>(screen.screenRight - 170), 5, static_cast<int16_t>(screen.screenRight - 50), 12);
-  UseColor(BLUE);
-  PrintAt(static_cast<int16_t>(screen.screenRight - 170), 5, "%d, %d", ScreenToMapX(screen.cursorX),
-          ScreenToMapY(screen.cursorY));
-  ShowPointer();
+  {
+    HiddenPointer hidden;
+    UseColor(DARKGRAY);
+    FillBox(static_cast<int16_t>(screen.screenRight - 170), 5, static_cast<int16_t>(screen.screenRight - 50), 12);
+    UseColor(BLUE);
+    PrintAt(static_cast<int16_t>(screen.screenRight - 170), 5, "%d, %d", ScreenToMapX(screen.cursorX),
+            ScreenToMapY(screen.cursorY));
+  }
   session.shownX = screen.cursorX;
   session.shownY = screen.cursorY;
 }
@@ -292,9 +287,8 @@ void EditorLoopCycle(EditorSession& session) {
 
   Redraw(session);
   if (session.notice != nullptr) {
-    HidePointer();
+    HiddenPointer hidden;
     DrawNotice(session.notice);
-    ShowPointer();
     session.notice = nullptr;
   }
   CurrentObjectFeedback(session);
@@ -329,7 +323,7 @@ void EditorEventLoop(bool newLevel) {
   while (!session.leaving) EditorLoopCycle(session);
   WatchEditedLevel(false);
   EraseMarks();
-  HidePointer();
+  PointerOff();
 }
 
 void RunEditor(bool newLevel) {

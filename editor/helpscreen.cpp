@@ -59,7 +59,7 @@ void ShowMoreKeysPage() {
 int HelpScaleOf(float pixelsPerUnit) { return static_cast<int>(1.0f / pixelsPerUnit + 0.5f); }
 
 void ShowHelpScreen(int16_t mode, int16_t gridStep) {
-  if (screen.mousePresent) PointerOff();
+  HiddenPointer hidden;
   RaisedPanel(137, 35, 501, 443);
 
   UseColor(LIGHTCYAN);
@@ -99,5 +99,4 @@ void ShowHelpScreen(int16_t mode, int16_t gridStep) {
   PrintAt(kSame, 425, "Press any key to return to the editor...");
   const KeyCode key = BiosReadKey();
   if (ScanOf(key) == ScanOf(KEY_F1) || ScanOf(key) == ScanOf(KEY_PGDN)) ShowMoreKeysPage();
-  if (screen.mousePresent) PointerOn();
 }

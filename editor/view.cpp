@@ -54,13 +54,6 @@ void SetCentre(int32_t x, int32_t y) {
                                   UnitsCovering(screen.screenMidY));
 }
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
 }  // namespace
 
 void StartMoveStep() {
@@ -217,12 +210,11 @@ void DrawRubberBox(const EditorSession& session) {
     PlotMapLine(x, y, x, session.boxY);
     PlotMapLine(x, session.boxY, session.boxX, session.boxY);
   };
-  HidePointer();
+  HiddenPointer hidden;
   GfxSetWriteMode(GfxWriteMode::Xor);
   UseColor(CYAN);
   draw();
   DelayMs(kRubberBoxMs);
   draw();
   GfxSetWriteMode(GfxWriteMode::Copy);
-  ShowPointer();
 }

@@ -97,3 +97,10 @@ inline bool ValidVertex(const LevelData& level, int16_t n) { return n >= 0 && n 
 inline bool ValidSideDef(int16_t n) { return ValidSideDef(levelData, n); }
 inline bool ValidSector(int16_t n) { return ValidSector(levelData, n); }
 inline bool ValidVertex(int16_t n) { return ValidVertex(levelData, n); }
+// The Sector a SideDef faces, or -1 when the SideDef or its Sector number points nowhere.
+inline int16_t SectorOfSide(const LevelData& level, int16_t sideDef) {
+  if (!ValidSideDef(level, sideDef)) return -1;
+  const int16_t sector = level.sideDefArray[size_t(sideDef)].sector;
+  return ValidSector(level, sector) ? sector : -1;
+}
+inline int16_t SectorOfSide(int16_t sideDef) { return SectorOfSide(levelData, sideDef); }

@@ -25,13 +25,6 @@ bool EndsOf(int16_t lineDef, Vertex& start, Vertex& end) {
   return true;
 }
 
-// The Sector of a SideDef, or -1 when the SideDef or its Sector points nowhere.
-int16_t SectorOfSide(int16_t sideDef) {
-  if (!ValidSideDef(sideDef)) return -1;
-  int16_t sector = levelData.sideDefArray[sideDef].sector;
-  return ValidSector(sector) ? sector : -1;
-}
-
 // The point where the line from (a, b) to (c, d) meets the other axis at `at`, along the
 // first axis: a + (at - b) * (c - a) / (d - b), truncating toward zero. The callers only ask
 // when b and d lie on different sides of `at`, so the result lies between a and c; the

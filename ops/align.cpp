@@ -127,7 +127,7 @@ int16_t AskInitialOffset(int16_t max) {
   const int n = static_cast<int>(strlen(prompt));
   const int16_t x = static_cast<int16_t>((screen.screenRight - 8 * (n + 1) - 17) / 2);
   const int16_t y = static_cast<int16_t>((screen.screenBottom - 55) / 2);
-  PointerOff();
+  HiddenPointer hidden;
   RaisedPanel(x, y, static_cast<int16_t>(x + 8 * n + 25), static_cast<int16_t>(y + 55));
   UseColor(WHITE);
   PrintAt(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 8), "%s", prompt);
@@ -145,7 +145,6 @@ int16_t AskInitialOffset(int16_t max) {
     ErrorBeep();
     if (value < 0 || value > max) value = shown;
   }
-  PointerOn();
   return value;
 }
 

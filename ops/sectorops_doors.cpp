@@ -40,10 +40,6 @@ struct SectorEdges {
   std::vector<int16_t> neighbours;  // the Sectors on the other side, each once
 };
 
-int16_t SectorOfSide(int16_t sideDef) {
-  return ValidSideDef(sideDef) ? levelData.sideDefArray[sideDef].sector : -1;
-}
-
 SectorEdges EdgesOf(int16_t sector) {
   SectorEdges edges;
   auto addNeighbour = [&](int16_t other) {

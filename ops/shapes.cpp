@@ -26,8 +26,6 @@ constexpr int kCharWidth = 8;
 constexpr int16_t kSmallestSize = 8;  // one grid step
 constexpr double kRadiansPerDegree = 0.0174533;
 
-int16_t I16(int v) { return static_cast<int16_t>(v); }
-
 bool FitsInt16(int32_t v) { return v >= -32768 && v <= 32767; }
 
 // The grid snapping of a vertex inserted normally: the low three bits cleared.
@@ -159,7 +157,7 @@ bool AskTwoNumbers(int16_t x, int16_t y, const char* label1, const char* label2,
   const int n = static_cast<int>(strlen(prompt));
   const int left = x < 0 ? (screen.screenRight - kCharWidth * n - 25) / 2 : x;
   const int top = y < 0 ? (screen.screenBottom - 75) / 2 : y;
-  if (screen.mousePresent) PointerOff();
+  HiddenPointer hidden;
   RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * n + 25), I16(top + 75));
   UseColor(WHITE);
   PrintAt(I16(left + 10), I16(top + 8), "%s", prompt);
@@ -195,7 +193,6 @@ bool AskTwoNumbers(int16_t x, int16_t y, const char* label1, const char* label2,
       ErrorBeep();
     }
   }
-  if (screen.mousePresent) PointerOn();
   if (accepted) {
     *value1 = values[0];
     *value2 = values[1];

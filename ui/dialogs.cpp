@@ -21,16 +21,6 @@ constexpr int kNumberCancelled = -32767;
 constexpr int kLargestMagnitudeBeforeDigit = 3274;
 constexpr int kMessageLimit = 119;  // characters of one line of PrintAt
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
-int16_t I16(int value) { return static_cast<int16_t>(value); }
-
 int Length(const char* text) { return text != nullptr ? static_cast<int>(strlen(text)) : 0; }
 
 int CharacterOf(KeyCode key) { return key & 0xff; }
@@ -75,7 +65,7 @@ bool IsDosFileName(const std::string& name) {
 // The layout shared by AskConfirm and ShowNotice; returns the key that closed the box.
 KeyCode ShowKeyBox(int x, int y, const char* line1, const char* line2, int minimumWidth,
                    const char* lastLine) {
-  HidePointer();
+  HiddenPointer hidden;
   int width = std::max({minimumWidth, Length(line1), Length(line2)});
   bool twoLines = line2 != nullptr;
   int height = twoLines ? 53 : 43;
@@ -88,7 +78,6 @@ KeyCode ShowKeyBox(int x, int y, const char* line1, const char* line2, int minim
   UseColor(YELLOW);
   PrintAt(I16(x + 10), I16(y + (twoLines ? 38 : 28)), "%s", lastLine);
   KeyCode key = BiosReadKey();
-  ShowPointer();
   return key;
 }
 
@@ -141,22 +130,36 @@ KeyCode EditNumberField(int16_t x, int16_t y, int16_t* value, int16_t min, int16
 }
 
 int16_t AskNumber(int16_t x, int16_t y, int16_t min, int16_t max, int16_t initial) {
-  HidePointer();
   char prompt[80];
   snprintf(prompt, sizeof prompt, "Enter a Decimal Value between %d and %d:", min, max);
-  int length = Length(prompt);
-  int left = x < 0 ? (screen.screenRight - kCharWidth * length - 25) / 2 : x;
-  int top = y < 0 ? (screen.screenBottom - 55) / 2 : y;
-  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * length + 25), I16(top + 55));
+  return AskNumber(x, y, NumberPrompt{prompt}, min, max, initial);
+}
+
+int16_t AskNumber(int16_t x, int16_t y, const NumberPrompt& prompt, int16_t min, int16_t max,
+                  int16_t initial) {
+  HiddenPointer hidden;
+  const bool second = prompt.secondLine != nullptr, warned = prompt.warning[0] != nullptr;
+  const int width = std::max(Length(prompt.prompt), prompt.minimumWidth);
+  const int height = 55 + (second ? 10 : 0) + (warned ? 20 : 0);
+  const int left = x < 0 ? (screen.screenRight - kCharWidth * width - 25) / 2 : x;
+  const int top = y < 0 ? (screen.screenBottom - height) / 2 : y;
+  const int fieldY = top + (second ? 38 : 28);
+  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * width + 25), I16(top + height));
   UseColor(WHITE);
-  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt);
+  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt.prompt);
+  if (second) PrintAt(I16(left + 10), I16(top + 18), "%s", prompt.secondLine);
+  if (warned) {
+    UseColor(RED);
+    for (int i = 0; i < 2 && prompt.warning[i] != nullptr; ++i) {
+      PrintAt(I16(left + 10), I16(fieldY + 22 + 10 * i), "%s", prompt.warning[i]);
+    }
+  }
   int16_t value = initial;
   for (;;) {
-    int character = CharacterOf(EditNumberField(I16(left + 10), I16(top + 28), &value, min, max));
+    int character = CharacterOf(EditNumberField(I16(left + 10), I16(fieldY), &value, min, max));
     if (character == CHAR_ENTER || character == CHAR_ESC) break;
     ErrorBeep();
   }
-  ShowPointer();
   return value;
 }
 
@@ -267,13 +270,12 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
 
 void AskNameFromList(int16_t x, int16_t y, const char* prompt,
                      const std::vector<std::string>& list, std::string& name) {
-  HidePointer();
+  HiddenPointer hidden;
   ChooseFromList(x, y, prompt, list, 5, name, 0, 0, nullptr);
-  ShowPointer();
 }
 
 void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name) {
-  HidePointer();
+  HiddenPointer hidden;
   int visible = std::min(static_cast<int>(maxLength), 20);
   int boxColumns = std::max(Length(prompt), visible);
   int left = x < 0 ? (screen.screenRight - kCharWidth * boxColumns - 26) / 2 : x;
@@ -314,7 +316,6 @@ void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, st
       ErrorBeep();
     }
   }
-  ShowPointer();
 }
 
 bool AskConfirm(int16_t x, int16_t y, const char* line1, const char* line2) {
@@ -334,18 +335,17 @@ void ShowMessage(int16_t x, int16_t y, const char* format, ...) {
   vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
   int length = Length(text);
-  HidePointer();
+  HiddenPointer hidden;
   WipeScreen();
   int left = x < 0 ? (screen.screenRight - kCharWidth * length - 40) / 2 : x;
   int top = y < 0 ? (screen.screenBottom - 40) / 2 : y;
   RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * length + 40), I16(top + 40));
   UseColor(BLACK);
   PrintAt(I16(left + 20), I16(top + 17), "%s", text);
-  ShowPointer();
 }
 
 void NotYetAvailable() {
-  HidePointer();
+  HiddenPointer hidden;
   RaisedPanel(140, 220, 500, 260);
   UseColor(RED);
   PrintAt(150, 230, "This function is not implemented... Yet!");
@@ -353,5 +353,4 @@ void NotYetAvailable() {
   PrintAt(150, 245, "Press any key to return to the Editor.");
   ErrorBeep();
   BiosReadKey();
-  ShowPointer();
 }

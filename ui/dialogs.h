@@ -13,6 +13,18 @@
 KeyCode EditNumberField(int16_t x, int16_t y, int16_t* value, int16_t min, int16_t max);
 // The value entered, or -32767 on Esc.
 int16_t AskNumber(int16_t x, int16_t y, int16_t min, int16_t max, int16_t initial);
+// What a number box shows round its field: the prompt in white, a second white line under
+// it, two red warning lines under the field (nullptr for none), and its least width.
+struct NumberPrompt {
+  const char* prompt = "";
+  const char* secondLine = nullptr;
+  const char* warning[2] = {nullptr, nullptr};
+  int minimumWidth = 0;  // characters
+};
+// The same box with these lines, at (x, y) or centred where x or y is negative: the value
+// entered, or -32767 on Esc.
+int16_t AskNumber(int16_t x, int16_t y, const NumberPrompt& prompt, int16_t min, int16_t max,
+                  int16_t initial);
 
 // Draws the picture of the current input inside (x1, y1)..(x2, y2).
 using PictureCallback = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,

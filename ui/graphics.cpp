@@ -58,8 +58,6 @@ int Trunc(double value) {
   return int(std::trunc(std::clamp(value, -1.0e9, 1.0e9)));
 }
 
-int16_t ToInt16(long value) { return int16_t(std::clamp<long>(value, INT16_MIN, INT16_MAX)); }
-
 // Map to screen without the 16-bit limit, so that lines to far-away points keep their
 // direction and are clipped by the drawing.
 int ScreenX(int mapX) { return screen.screenMidX + Trunc(screen.pixelsPerUnit * float(mapX - screen.mapCenterX)); }
@@ -97,8 +95,8 @@ void Arrow(int sx, int sy, int ex, int ey) {
 }
 
 void SetGeometry() {
-  screen.screenRight = ToInt16(GfxWidth() - 1);
-  screen.screenBottom = ToInt16(GfxHeight() - 1);
+  screen.screenRight = I16(GfxWidth() - 1);
+  screen.screenBottom = I16(GfxHeight() - 1);
   screen.screenMidX = screen.screenRight / 2;
   screen.screenMidY = screen.screenBottom / 2;
 }
@@ -175,7 +173,7 @@ bool LeaveViewerMode() {
   LeaveGraphicsMode();
   EnterGraphicsMode();
   StartMouse();
-  if (screen.mousePresent) PointerOn();
+  PointerOn();
   return true;
 }
 
@@ -264,7 +262,7 @@ void PrintAt(int16_t x, int16_t y, const char* format, ...) {
   if (x < 0) x = screen.textX;
   if (y < 0) y = screen.textY;
   screen.textX = x;
-  screen.textY = ToInt16(y + 10);
+  screen.textY = I16(y + 10);
   GfxText(x, y, text);
 }
 
@@ -286,13 +284,13 @@ void PlotCursorMarks(bool ruler) {
   GfxSetWriteMode(GfxWriteMode::Copy);
 }
 
-int16_t ScreenXOf(int16_t mapX) { return ToInt16(ScreenX(mapX)); }
-int16_t ScreenYOf(int16_t mapY) { return ToInt16(ScreenY(mapY)); }
+int16_t ScreenXOf(int16_t mapX) { return I16(ScreenX(mapX)); }
+int16_t ScreenYOf(int16_t mapY) { return I16(ScreenY(mapY)); }
 int16_t MapXOf(int16_t screenX) {
-  return ToInt16(screen.mapCenterX + Trunc(float(screenX - screen.screenMidX) / screen.pixelsPerUnit));
+  return I16(screen.mapCenterX + Trunc(float(screenX - screen.screenMidX) / screen.pixelsPerUnit));
 }
 int16_t MapYOf(int16_t screenY) {
-  return ToInt16(screen.mapCenterY + Trunc(float(screen.screenMidY - screenY) / screen.pixelsPerUnit));
+  return I16(screen.mapCenterY + Trunc(float(screen.screenMidY - screenY) / screen.pixelsPerUnit));
 }
 
 void PlotMapLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -309,8 +307,8 @@ void PlotMapArrow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void PlotMapHeading(int16_t x, int16_t y, uint16_t angle) {
   double t = angle / 10430.37835;
-  int16_t ex = ToInt16(x + Trunc(50 * std::cos(t)));
-  int16_t ey = ToInt16(y + Trunc(50 * std::sin(t)));
+  int16_t ex = I16(x + Trunc(50 * std::cos(t)));
+  int16_t ey = I16(y + Trunc(50 * std::sin(t)));
   PlotMapArrow(x, y, ex, ey);
 }
 
@@ -331,11 +329,32 @@ void PointerOff() {
   screen.pointerShown = false;
 }
 
+HiddenPointer::HiddenPointer(Span span)
+    : span(span), wasShown(screen.pointerShown), mousePresent(screen.mousePresent) {
+  if (span == kDrawing) {
+    PointerOff();
+    return;
+  }
+  // Dialogs show the pointer again whenever a mouse is present, so that flag is cleared
+  // until the task ends, also by a fatal error in a test.
+  if (wasShown) PointerOff();
+  screen.mousePresent = false;
+}
+
+HiddenPointer::~HiddenPointer() {
+  if (span == kDrawing) {
+    PointerOn();
+    return;
+  }
+  screen.mousePresent = mousePresent;
+  if (wasShown) PointerOn();
+}
+
 void PollMouse(int16_t* x, int16_t* y, int16_t* buttons) {
   int px = 0, py = 0, pressed = 0;
   MousePoll(&px, &py, &pressed);
-  *x = ToInt16(px);
-  *y = ToInt16(py);
+  *x = I16(px);
+  *y = I16(py);
   *buttons = int16_t(pressed);
 }
 

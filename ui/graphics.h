@@ -2,10 +2,15 @@
 // text, map drawing, the ruler and keyboard cursor, and the mouse pointer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+
+// The value clamped into 16 bits, the range of screen and map coordinates: a position past
+// -32768..32767 stops at the edge instead of wrapping round.
+inline int16_t I16(long value) { return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX)); }
 
 // VORN's 23 program colours, by the numbers the game definition's [colors] section gives
 // them; `colorTable` turns each into a palette index.
@@ -92,6 +97,21 @@ void PlotMapHeading(int16_t x, int16_t y, uint16_t angle);
 void StartMouse();
 void PointerOn();
 void PointerOff();
+// While it lives the pointer is hidden, so that what is drawn neither covers it nor is left
+// under it; at its end the pointer is shown again (both only where a mouse is present).
+// Made with kWholeTask it hides the pointer for a whole task (a save): the HiddenPointers
+// inside show nothing meanwhile, and at its end the pointer is shown if it was before.
+struct HiddenPointer {
+  enum Span { kDrawing, kWholeTask };
+  explicit HiddenPointer(Span span = kDrawing);
+  ~HiddenPointer();
+  HiddenPointer(const HiddenPointer&) = delete;
+  HiddenPointer& operator=(const HiddenPointer&) = delete;
+
+  Span span;
+  bool wasShown;      // the pointer was shown when this was made
+  bool mousePresent;  // a mouse was present then
+};
 void PollMouse(int16_t* x, int16_t* y, int16_t* buttons);
 void WarpPointer(int16_t x, int16_t y);
 void ClampPointer(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -20,14 +20,6 @@ constexpr int kRightButton = 2;
 constexpr int kHotKeyExtraWidth = 19;
 constexpr int kNumberedExtraWidth = 53;
 
-void HidePointer() {
-  if (screen.mousePresent) PointerOff();
-}
-
-void ShowPointer() {
-  if (screen.mousePresent) PointerOn();
-}
-
 // The label in front of numbered entry `index`: "1".."9", then "A", "B", ...
 char NumberLabel(int index) { return static_cast<char>(index < 9 ? '1' + index : index + 56); }
 
@@ -134,7 +126,7 @@ int HandleMenuKey(const Menu& menu, KeyCode key, int current, bool& done) {
 
 void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
                     int16_t hotKeyPosition, bool numbered) {
-  HidePointer();
+  HiddenPointer hidden;
   uint8_t entryColour = GfxGetColor();
   int line = y0 + 8 + kLineHeight * index;
   if (numbered) {
@@ -151,7 +143,6 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
     }
   }
   GfxSetColor(entryColour);
-  ShowPointer();
 }
 
 int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
@@ -164,15 +155,16 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
   menu.place = PlaceMenu(x, y, title, menu.count, menu.Numbered(), texts);
   const MenuPlace& place = menu.place;
 
-  HidePointer();
-  RaisedPanel(static_cast<int16_t>(place.x), static_cast<int16_t>(place.y),
-              static_cast<int16_t>(place.x + place.width),
-              static_cast<int16_t>(place.y + kLineHeight * menu.count + (title ? 28 : 12)));
-  if (title != nullptr) {
-    UseColor(YELLOW);
-    PrintAt(static_cast<int16_t>(place.x + 10), static_cast<int16_t>(place.y + 8), "%s", title);
+  {
+    HiddenPointer hidden;
+    RaisedPanel(static_cast<int16_t>(place.x), static_cast<int16_t>(place.y),
+                static_cast<int16_t>(place.x + place.width),
+                static_cast<int16_t>(place.y + kLineHeight * menu.count + (title ? 28 : 12)));
+    if (title != nullptr) {
+      UseColor(YELLOW);
+      PrintAt(static_cast<int16_t>(place.x + 10), static_cast<int16_t>(place.y + 8), "%s", title);
+    }
   }
-  ShowPointer();
   for (int i = 0; i < menu.count; ++i) PaintEntry(menu, i, false);
 
   int current = 0;

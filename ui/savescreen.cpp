@@ -18,23 +18,6 @@ constexpr int16_t kQuestionY = 270;
 // A notice line holds at most this many characters on the smallest screen.
 constexpr size_t kNoticeLineLength = 74;
 
-// The pointer stays hidden for the whole save. Dialogs show it again whenever a mouse is
-// present, so that flag is cleared until the save ends, also by a fatal error in a test.
-struct HiddenPointer {
-  bool wasShown = screen.pointerShown;
-  bool mousePresent = screen.mousePresent;
-  HiddenPointer() {
-    if (wasShown) PointerOff();
-    screen.mousePresent = false;
-  }
-  ~HiddenPointer() {
-    screen.mousePresent = mousePresent;
-    if (wasShown) PointerOn();
-  }
-  HiddenPointer(const HiddenPointer&) = delete;
-  HiddenPointer& operator=(const HiddenPointer&) = delete;
-};
-
 void BeepThreeTimes() {
   for (int i = 0; i < 3; ++i) ErrorBeep();
 }
@@ -97,7 +80,8 @@ SaveOptions ScreenSaveOptions(SaveScreen& saveScreen) {
 }
 
 SaveResult SaveOnScreen(const std::string& fileName) {
-  HiddenPointer hiddenPointer;
+  // The pointer stays hidden for the whole save.
+  HiddenPointer hiddenPointer(HiddenPointer::kWholeTask);
   SaveScreen saveScreen;
   return SaveLevel(fileName, ScreenSaveOptions(saveScreen));
 }

@@ -33,8 +33,6 @@ constexpr int kSpriteLines = 11;
 constexpr int kTextureAreaWidth = 256;
 constexpr int kTextureAreaHeight = 128;
 
-int16_t I16(int value) { return static_cast<int16_t>(value); }
-
 // True when the master-directory entry of that name lies inside its file, so that reading
 // it whole cannot fail; a damaged directory record must not end the program.
 bool EntryInsideItsFile(const std::string& name) {
@@ -105,7 +103,7 @@ const std::vector<uint8_t>* FetchPatch(const std::string& name, void* context) {
 void RunChooser(int16_t x, int16_t y, int16_t viewerX, int16_t viewerY, const char* prompt,
                 const std::vector<std::string>& names, int16_t lines, std::string& name,
                 int16_t width, int16_t height, PictureCallback painter) {
-  PointerOff();
+  HiddenPointer hidden;
   EnterViewerMode();
   // Only a 256-colour mode of the user's own keeps the caller's position.
   if (screen.screenMode >= -1) {
@@ -114,7 +112,6 @@ void RunChooser(int16_t x, int16_t y, int16_t viewerX, int16_t viewerY, const ch
   }
   ChooseFromList(x, y, prompt, names, lines, name, width, height, painter);
   LeaveViewerMode();
-  PointerOn();
 }
 
 }  // namespace
