@@ -1,27 +1,27 @@
-// What the level checks share inside checks/: showing the object a report is about, the
-// report lines, and the tests of texture fields.
+// What the level checks share inside checks/: the findings' lines, the tests of texture
+// fields and the strips of the closure check.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Brings object n of the kind into view; the check that calls it ends there.
-void ShowCheckedObject(int16_t type, int16_t n);
+#include "checks/checks.h"
+#include "level/level.h"
 
 // A report line formatted like printf.
 std::string ReportLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A non-fatal report at the centre of the screen: true when the user pressed Esc, in which
-// case the object has been shown.
-bool ReportAndMaybeShow(int16_t type, int16_t n, const std::string& line1, const std::string& line2);
-// A fatal report at the centre, then the object shown.
-void ReportFatal(int16_t type, int16_t n, const std::string& line1, const char* line2 = nullptr);
+// A finding about object n of the kind, with its lines (an empty second line is left out).
+Finding FindingAbout(FindingKind kind, int16_t type, int16_t n, std::string line1, std::string line2 = {},
+                     int32_t step = 0);
 
 // Whether an 8-byte texture or flat field means "no texture": "-" followed by a NUL.
 bool MissingTexture(const char (&name)[8]);
 // The field as a string of at most 8 characters.
 std::string FieldName(const char (&name)[8]);
+// The wall texture field of a SideDef.
+char (&SideDefTexture(SideDef& side, TexturePart part))[8];
 
 // The LineDefs sorted into strips of the map, so that the closure check can ask for the
 // Sector facing every LineDef side without a scan of all LineDefs per side: a LineDef is in

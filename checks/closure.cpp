@@ -6,7 +6,6 @@
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 
@@ -46,8 +45,8 @@ std::vector<BorderEnd> BorderEnds() {
   return ends;
 }
 
-// The first pass; false when the user chose to see a vertex.
-bool VerticesPaired() {
+// The first pass: the vertices where a Sector's border does not go on.
+void VerticesPaired(std::vector<Finding>& findings) {
   const std::vector<BorderEnd> ends = BorderEnds();
   for (size_t i = 0; i < ends.size();) {
     uint8_t marks = 0;
@@ -60,43 +59,43 @@ bool VerticesPaired() {
     if (marks == (kStartMark | kEndMark)) continue;
     const char* missing = marks == kStartMark ? "There is no SideDef ending at Vertex #%d"
                                               : "There is no SideDef starting at Vertex #%d";
-    if (ReportAndMaybeShow(OBJ_VERTEXES, vertex, ReportLine("Sector #%d is not closed!", sector),
-                           ReportLine(missing, vertex))) {
-      return false;
-    }
+    findings.push_back(FindingAbout(FindingKind::kWarning, OBJ_VERTEXES, vertex,
+                                    ReportLine("Sector #%d is not closed!", sector), ReportLine(missing, vertex)));
   }
-  return true;
 }
 
-// The second pass for one side (1: first, 0: second); false when the user chose to see the
-// LineDef. The Sector facing the side is what the editor's lookup finds, read through strips
-// of the map so that the pass costs far less than one scan of every LineDef per side.
-bool SideFacesItsSector(const StripIndex& strips, int16_t lineDef, int16_t side) {
+// The second pass for one side (1: first, 0: second). The Sector facing the side is what
+// the editor's lookup finds, read through strips of the map so that the pass costs far less
+// than one scan of every LineDef per side.
+void SideFacesItsSector(const StripIndex& strips, int16_t lineDef, int16_t side, std::vector<Finding>& findings) {
   const LineDef& line = levelData.lineDefArray[lineDef];
   const int16_t sideDef = side == 1 ? line.firstSideDef : line.secondSideDef;
-  if (!ValidSideDef(sideDef)) return true;
+  if (!ValidSideDef(sideDef)) return;
   const int16_t own = levelData.sideDefArray[sideDef].sector;
-  if (!ValidSector(own)) return true;  // the cross-reference check reports it
+  if (!ValidSector(own)) return;  // the cross-reference check reports it
   const int16_t facing = FacingSectorInStrips(strips, lineDef, side);
-  if (facing == own) return true;
+  if (facing == own) return;
   const char* which = side == 1 ? "first" : "second";
   if (facing < 0) {
-    return !ReportAndMaybeShow(OBJ_LINEDEFS, lineDef, ReportLine("Sector #%d is not closed!", own),
-                               ReportLine("Check LineDef #%d (%s SideDef: #%d)", lineDef, which, sideDef));
+    findings.push_back(FindingAbout(FindingKind::kWarning, OBJ_LINEDEFS, lineDef,
+                                    ReportLine("Sector #%d is not closed!", own),
+                                    ReportLine("Check LineDef #%d (%s SideDef: #%d)", lineDef, which, sideDef)));
+    return;
   }
-  return !ReportAndMaybeShow(OBJ_LINEDEFS, lineDef, ReportLine("Sectors #%d and #%d are not closed!", own, facing),
-                             ReportLine("Check LineDef #%d (%s SideDef: #%d) and the one facing it", lineDef,
-                                        which, sideDef));
+  findings.push_back(FindingAbout(
+      FindingKind::kWarning, OBJ_LINEDEFS, lineDef, ReportLine("Sectors #%d and #%d are not closed!", own, facing),
+      ReportLine("Check LineDef #%d (%s SideDef: #%d) and the one facing it", lineDef, which, sideDef)));
 }
 
 }  // namespace
 
-void VerifySectorsClosed() {
-  ShowCheckingNotice(-1, -1);
-  WriteLog("\nVerifying Sectors...\n");
-  if (!VerticesPaired()) return;
+std::vector<Finding> FindUnclosedSectors() {
+  std::vector<Finding> findings;
+  VerticesPaired(findings);
   const StripIndex strips = BuildStripIndex();
   for (int16_t n = 0; n < levelData.lineDefCount(); ++n) {
-    if (!SideFacesItsSector(strips, n, 1) || !SideFacesItsSector(strips, n, 0)) return;
+    SideFacesItsSector(strips, n, 1, findings);
+    SideFacesItsSector(strips, n, 0, findings);
   }
+  return findings;
 }

@@ -1,19 +1,14 @@
 // The cross-reference check: the references of each LineDef that would crash the game, then
-// the seven repairs of duplicate LineDefs, wrong flags and objects nothing uses.
+// the seven questions of duplicate LineDefs, wrong flags and objects nothing uses.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "map/objects.h"
-#include "map/selection.h"
-#include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
-#include "level/store.h"
-#include "ui/dialogs.h"
+#include "map/selection.h"
 
 namespace {
 
@@ -46,12 +41,6 @@ std::string FatalFaultOf(int16_t n) {
   return {};
 }
 
-// Asks (unless expert) before a repair of a list that is not empty.
-bool RepairWanted(const MarkList& list, const char* line1, const char* line2) {
-  if (list.empty()) return false;
-  return settings.expert || AskConfirm(-1, -1, line1, line2);
-}
-
 // LineDefs joining the same two vertices as one with a smaller number, either way round.
 MarkList DuplicateLineDefs() {
   std::unordered_set<uint32_t> joined;
@@ -73,15 +62,6 @@ MarkList LineDefsWithFlag(bool twoSided, int16_t flag, bool set) {
     if ((line.secondSideDef >= 0) == twoSided && ((line.flags & flag) != 0) == set) SelectObject(list, n);
   }
   return list;
-}
-
-void ChangeFlag(const MarkList& list, int16_t flag, bool set) {
-  for (int16_t n : list) {
-    LineDef line = levelData.lineDefArray[n];
-    line.flags = static_cast<int16_t>(set ? line.flags | flag : line.flags & ~flag);
-    SetLineDef(levelData, n, line);
-  }
-  MarkLevelChanged(levelData);
 }
 
 // The numbers 0..count-1 whose `used` flag is clear.
@@ -124,47 +104,49 @@ MarkList UnusedSectors() {
   return Unused(used);
 }
 
-// One deletion step: the collected objects go when the user agrees.
-void DeleteStep(int16_t type, MarkList list, const char* line1, const char* line2) {
-  if (RepairWanted(list, line1, line2)) RemoveObjects(type, list);
+// The question of one step, when its list is not empty.
+void Ask(std::vector<Finding>& findings, ReferenceStep step, int16_t type, MarkList list, Repair repair,
+         const char* line1, const char* line2) {
+  if (list.empty()) return;
+  Finding finding = FindingAbout(FindingKind::kQuestion, type, -1, line1, line2, step);
+  repair.type = type;
+  repair.objects = std::move(list);
+  finding.repair = std::move(repair);
+  findings.push_back(std::move(finding));
 }
 
-// One flag step on the LineDefs collected.
-void FlagStep(bool twoSided, int16_t flag, bool found, const char* line1, const char* line2) {
-  MarkList list = LineDefsWithFlag(twoSided, flag, found);
-  if (RepairWanted(list, line1, line2)) ChangeFlag(list, flag, !found);
+Repair Deletion() { return Repair{.action = RepairAction::kDelete}; }
+
+// The LineDefs whose flag is to be set (or cleared) found, and the repair that does it.
+void FlagQuestion(std::vector<Finding>& findings, ReferenceStep step, bool twoSided, int16_t flag, bool found,
+                  const char* line1, const char* line2) {
+  Repair repair{.action = found ? RepairAction::kClearFlag : RepairAction::kSetFlag, .flag = flag};
+  Ask(findings, step, OBJ_LINEDEFS, LineDefsWithFlag(twoSided, flag, found), std::move(repair), line1, line2);
 }
 
 }  // namespace
 
-void VerifyReferences() {
-  ShowCheckingNotice(-1, -1);
-  WriteLog("\nVerifying cross-references...\n");
+std::vector<Finding> FindReferenceFaults() {
+  std::vector<Finding> findings;
   for (int16_t n = 0; n < levelData.lineDefCount(); ++n) {
-    const std::string fault = FatalFaultOf(n);
-    if (fault.empty()) continue;
-    ReportFatal(OBJ_LINEDEFS, n, fault);
-    return;
+    std::string fault = FatalFaultOf(n);
+    if (!fault.empty()) findings.push_back(FindingAbout(FindingKind::kError, OBJ_LINEDEFS, n, std::move(fault)));
   }
-
-  DeleteStep(OBJ_LINEDEFS, DuplicateLineDefs(), "There are multiple LineDefs between the same Vertices",
-             "Do you want to delete the redundant LineDefs?");
-  ShowCheckingNotice(-1, -1);
-  FlagStep(false, kImpassable, false, "Some LineDefs have only one side but their Im bit is not set",
-           "Do you want to set the 'Impassible' flag?");
-  ShowCheckingNotice(-1, -1);
-  FlagStep(false, kTwoSided, true, "Some LineDefs have only one side but their 2S bit is set",
-           "Do you want to clear the 'two-sided' flag?");
-  ShowCheckingNotice(-1, -1);
-  FlagStep(true, kTwoSided, false, "Some LineDefs have two sides but their 2S bit is not set",
-           "Do you want to set the 'two-sided' flag?");
-  ShowCheckingNotice(-1, -1);
-  DeleteStep(OBJ_VERTEXES, UnusedVertices(), "Some Vertices are not bound to any LineDef",
-             "Do you want to delete these unused Vertices?");
-  ShowCheckingNotice(-1, -1);
-  DeleteStep(OBJ_SIDEDEFS, UnusedSideDefs(), "Some SideDefs are not bound to any LineDef",
-             "Do you want to delete these unused SideDefs?");
-  ShowCheckingNotice(-1, -1);
-  DeleteStep(OBJ_SECTORS, UnusedSectors(), "Some Sectors are not bound to any SideDef",
-             "Do you want to delete these unused Sectors?");
+  Ask(findings, kDuplicateLineDefs, OBJ_LINEDEFS, DuplicateLineDefs(), Deletion(),
+      "There are multiple LineDefs between the same Vertices", "Do you want to delete the redundant LineDefs?");
+  FlagQuestion(findings, kPassableOneSided, false, kImpassable, false,
+               "Some LineDefs have only one side but their Im bit is not set",
+               "Do you want to set the 'Impassible' flag?");
+  FlagQuestion(findings, kOneSidedMarkedTwoSided, false, kTwoSided, true,
+               "Some LineDefs have only one side but their 2S bit is set",
+               "Do you want to clear the 'two-sided' flag?");
+  FlagQuestion(findings, kTwoSidedNotMarked, true, kTwoSided, false,
+               "Some LineDefs have two sides but their 2S bit is not set", "Do you want to set the 'two-sided' flag?");
+  Ask(findings, kUnusedVertices, OBJ_VERTEXES, UnusedVertices(), Deletion(),
+      "Some Vertices are not bound to any LineDef", "Do you want to delete these unused Vertices?");
+  Ask(findings, kUnusedSideDefs, OBJ_SIDEDEFS, UnusedSideDefs(), Deletion(),
+      "Some SideDefs are not bound to any LineDef", "Do you want to delete these unused SideDefs?");
+  Ask(findings, kUnusedSectors, OBJ_SECTORS, UnusedSectors(), Deletion(),
+      "Some Sectors are not bound to any SideDef", "Do you want to delete these unused Sectors?");
+  return findings;
 }

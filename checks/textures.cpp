@@ -9,18 +9,19 @@
 
 #include "checks/checks.h"
 #include "checks/checks_work.h"
-#include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
-#include "level/store.h"
 #include "level/texturenames.h"
 #include "wad/wad.h"
 
 namespace {
 
 constexpr int32_t kMaxSectorHeight = 1023;  // map units from floor to ceiling
+
+// The steps of the LineDefs' tests come after those of the Sectors' errors, four a LineDef.
+constexpr int32_t kLineDefSteps = 32768;
 
 const char* const kBrainDamaged = "You probaly used a brain-damaged editor to do that...";
 
@@ -53,128 +54,105 @@ const Sector* SectorFacing(int16_t side) {
 
 bool IsSky(const char (&flat)[8]) { return strncmp(flat, "F_SKY1", 8) == 0; }
 
-// Which texture of a SideDef a report is about.
-enum class Part { Upper, Lower, Normal };
-
-char (&TextureField(SideDef& side, Part part))[8] {
-  switch (part) {
-    case Part::Upper: return side.upperTexture;
-    case Part::Lower: return side.lowerTexture;
-    default: return side.normalTexture;
-  }
+bool Missing(int16_t side, TexturePart part) {
+  return MissingTexture(SideDefTexture(levelData.sideDefArray[side], part));
 }
 
-// Reports one missing texture; false when the user chose to see the LineDef. Otherwise the
-// default goes into the texture and the check goes on.
-bool OfferDefault(int16_t lineDef, int16_t sideDef, Part part, const std::string& wanted, const char* format) {
-  char name[8];
-  SetEntryName(name, wanted.c_str());
-  const std::string shown = PrintableName(FieldName(name));
-  if (ReportAndMaybeShow(OBJ_LINEDEFS, lineDef, ReportLine(format, lineDef, sideDef),
-                         ReportLine("Do you want to set the texture to \"%s\" and continue?", shown.c_str()))) {
-    return false;
-  }
-  SideDef side = levelData.sideDefArray[sideDef];
-  memcpy(TextureField(side, part), name, sizeof name);
-  SetSideDef(levelData, sideDef, side);
-  MarkLevelChanged(levelData);
-  ShowCheckingNotice(-1, -1);
-  return true;
+// The warning about one missing texture, whose repair sets the default.
+Finding DefaultOffered(int16_t lineDef, int16_t sideDef, TexturePart part, const std::string& wanted,
+                       const char* format, int32_t step) {
+  Repair repair{.action = RepairAction::kSetTexture, .type = OBJ_SIDEDEFS, .objects = {sideDef}, .part = part};
+  SetEntryName(repair.texture, wanted.c_str());
+  const std::string shown = PrintableName(FieldName(repair.texture));
+  Finding finding =
+      FindingAbout(FindingKind::kWarning, OBJ_LINEDEFS, lineDef, ReportLine(format, lineDef, sideDef),
+                   ReportLine("Do you want to set the texture to \"%s\" and continue?", shown.c_str()), step);
+  finding.repair = std::move(repair);
+  return finding;
 }
 
-// The textures LineDef n needs on its sides; false when the user chose to see it.
-bool LineDefTextures(int16_t n) {
+// The textures LineDef n needs on its sides, each test at a step of its own.
+void LineDefTextures(int16_t n, std::vector<Finding>& findings) {
   const LineDef& line = levelData.lineDefArray[n];
   const Sector* s1 = SectorFacing(line.firstSideDef);
-  if (s1 == nullptr) return true;
+  if (s1 == nullptr) return;
   const Sector* s2 = SectorFacing(line.secondSideDef);
   const int16_t first = line.firstSideDef, second = line.secondSideDef;
-  // Each test reads the SideDef afresh: an accepted default changes it.
-  auto missing = [](int16_t side, Part part) {
-    return MissingTexture(TextureField(levelData.sideDefArray[side], part));
+  const int32_t step = kLineDefSteps + 4 * int32_t{n};
+  auto offer = [&](int16_t side, TexturePart part, const std::string& wanted, const char* format, int test) {
+    findings.push_back(DefaultOffered(n, side, part, wanted, format, step + test));
   };
   if (s2 == nullptr) {
-    return !missing(first, Part::Normal) ||
-           OfferDefault(n, first, Part::Normal, settings.walltexture,
-                        "Error in one-sided Linedef #%d: SideDef #%d has no normal texture");
+    if (Missing(first, TexturePart::kNormal)) {
+      offer(first, TexturePart::kNormal, settings.walltexture,
+            "Error in one-sided Linedef #%d: SideDef #%d has no normal texture", 0);
+    }
+    return;
   }
   const bool bothSky = IsSky(s1->ceilingTexture) && IsSky(s2->ceilingTexture);
-  if (s2->ceilingHeight < s1->ceilingHeight && missing(first, Part::Upper) && !bothSky &&
-      !OfferDefault(n, first, Part::Upper, settings.uppertexture,
-                    "Error in first SideDef of Linedef #%d: SideDef #%d has no upper texture")) {
-    return false;
+  if (s2->ceilingHeight < s1->ceilingHeight && Missing(first, TexturePart::kUpper) && !bothSky) {
+    offer(first, TexturePart::kUpper, settings.uppertexture,
+          "Error in first SideDef of Linedef #%d: SideDef #%d has no upper texture", 0);
   }
-  if (s2->floorHeight > s1->floorHeight && missing(first, Part::Lower) &&
-      !OfferDefault(n, first, Part::Lower, settings.lowertexture,
-                    "Error in first SideDef of Linedef #%d: SideDef #%d has no lower texture")) {
-    return false;
+  if (s2->floorHeight > s1->floorHeight && Missing(first, TexturePart::kLower)) {
+    offer(first, TexturePart::kLower, settings.lowertexture,
+          "Error in first SideDef of Linedef #%d: SideDef #%d has no lower texture", 1);
   }
-  if (s1->ceilingHeight < s2->ceilingHeight && missing(second, Part::Upper) && !bothSky &&
-      !OfferDefault(n, second, Part::Upper, settings.uppertexture,
-                    "Error in second SideDef of Linedef #%d: SideDef #%d has no upper texture")) {
-    return false;
+  if (s1->ceilingHeight < s2->ceilingHeight && Missing(second, TexturePart::kUpper) && !bothSky) {
+    offer(second, TexturePart::kUpper, settings.uppertexture,
+          "Error in second SideDef of Linedef #%d: SideDef #%d has no upper texture", 2);
   }
-  if (s1->floorHeight > s2->floorHeight && missing(second, Part::Lower) &&
-      !OfferDefault(n, second, Part::Lower, settings.lowertexture,
-                    "Error in second SideDef of Linedef #%d: SideDef #%d has no lower texture")) {
-    return false;
+  if (s1->floorHeight > s2->floorHeight && Missing(second, TexturePart::kLower)) {
+    offer(second, TexturePart::kLower, settings.lowertexture,
+          "Error in second SideDef of Linedef #%d: SideDef #%d has no lower texture", 3);
   }
-  return true;
 }
 
-// Reports a name missing from its list; false when the user chose to see the object.
-bool NameListed(const char (&name)[8], const std::vector<std::string>& list, int16_t type, int16_t n,
-                const char* line1Format, const char* line2Format) {
-  if (NameInList(name, list)) return true;
+// A warning when the name is missing from its list.
+void NameListed(const char (&name)[8], const std::vector<std::string>& list, int16_t type, int16_t n,
+                const char* line1Format, const char* line2Format, std::vector<Finding>& findings) {
+  if (NameInList(name, list)) return;
   const std::string shown = PrintableName(FieldName(name));
-  if (ReportAndMaybeShow(type, n, ReportLine(line1Format, n), ReportLine(line2Format, shown.c_str()))) {
-    return false;
-  }
-  ShowCheckingNotice(-1, -1);
-  return true;
+  findings.push_back(
+      FindingAbout(FindingKind::kWarning, type, n, ReportLine(line1Format, n), ReportLine(line2Format, shown.c_str())));
 }
 
 }  // namespace
 
-void VerifyMissingTextures() {
-  ShowCheckingNotice(-1, -1);
-  WriteLog("\nVerifying Textures...\n");
+std::vector<Finding> FindMissingTextures() {
+  std::vector<Finding> findings;
   for (int16_t n = 0; n < levelData.sectorCount(); ++n) {
     std::string line1;
     const char* line2 = nullptr;
-    if (!SectorFault(n, line1, line2)) continue;
-    ReportFatal(OBJ_SECTORS, n, line1, line2);
-    return;
+    if (SectorFault(n, line1, line2)) {
+      findings.push_back(FindingAbout(FindingKind::kError, OBJ_SECTORS, n, std::move(line1), line2));
+    }
   }
-  for (int16_t n = 0; n < levelData.lineDefCount(); ++n) {
-    if (!LineDefTextures(n)) return;
-  }
+  for (int16_t n = 0; n < levelData.lineDefCount(); ++n) LineDefTextures(n, findings);
+  return findings;
 }
 
-void VerifyTextureNames() {
-  WriteLog("\nVerifying texture names...\n");
+std::vector<Finding> FindUnknownTextureNames() {
+  std::vector<Finding> findings;
   const std::vector<std::string>& flats = nameLists.flatNames;
   const std::vector<std::string>& walls = nameLists.wallTextureNames;
   for (int16_t n = 0; n < levelData.sectorCount(); ++n) {
     const Sector& sector = levelData.sectorArray[n];
-    if (!NameListed(sector.ceilingTexture, flats, OBJ_SECTORS, n, "Invalid Ceiling Texture in Sector #%d",
-                    "The name \"%s\" is not a Floor/Ceiling Texture") ||
-        !NameListed(sector.floorTexture, flats, OBJ_SECTORS, n, "Invalid Floor Texture in Sector #%d",
-                    "The name \"%s\" is not a Floor/Ceiling Texture")) {
-      return;
-    }
+    NameListed(sector.ceilingTexture, flats, OBJ_SECTORS, n, "Invalid Ceiling Texture in Sector #%d",
+               "The name \"%s\" is not a Floor/Ceiling Texture", findings);
+    NameListed(sector.floorTexture, flats, OBJ_SECTORS, n, "Invalid Floor Texture in Sector #%d",
+               "The name \"%s\" is not a Floor/Ceiling Texture", findings);
   }
   for (int16_t n = 0; n < levelData.sideDefCount(); ++n) {
     const SideDef& side = levelData.sideDefArray[n];
-    if (!NameListed(side.upperTexture, walls, OBJ_SIDEDEFS, n, "Invalid Upper Texture in SideDef #%d",
-                    "The name \"%s\" is not a wall texture") ||
-        !NameListed(side.lowerTexture, walls, OBJ_SIDEDEFS, n, "Invalid Lower Texture in SideDef #%d",
-                    "The name \"%s\" is not a wall Texture") ||
-        !NameListed(side.normalTexture, walls, OBJ_SIDEDEFS, n, "Invalid Normal Texture in SideDef #%d",
-                    "The name \"%s\" is not a wall Texture")) {
-      return;
-    }
+    NameListed(side.upperTexture, walls, OBJ_SIDEDEFS, n, "Invalid Upper Texture in SideDef #%d",
+               "The name \"%s\" is not a wall texture", findings);
+    NameListed(side.lowerTexture, walls, OBJ_SIDEDEFS, n, "Invalid Lower Texture in SideDef #%d",
+               "The name \"%s\" is not a wall Texture", findings);
+    NameListed(side.normalTexture, walls, OBJ_SIDEDEFS, n, "Invalid Normal Texture in SideDef #%d",
+               "The name \"%s\" is not a wall Texture", findings);
   }
+  return findings;
 }
 
 bool NameInList(const char* name, const std::vector<std::string>& list) {

@@ -4,21 +4,21 @@
 
 #include <cstring>
 
-#include "checks/checks.h"
 #include "dialogs/askobject.h"
 #include "dialogs/editmenus.h"
 #include "dialogs/preferences.h"
 #include "dialogs/typepickers.h"
+#include "editor/checkmenu.h"
 #include "editor/display.h"
 #include "editor/editkeys.h"
 #include "editor/helpscreen.h"
-#include "map/lookup.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
 #include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "level/level.h"
+#include "map/lookup.h"
 #include "ops/opsmenu.h"
 #include "ops/shapes.h"
 #include "ui/dialogs.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "editor/commands.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"

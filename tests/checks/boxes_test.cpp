@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "checks/checks.h"
+#include "editor/checkboxes.h"
+#include "editor/checkmenu.h"
 #include "platform/platform.h"
 #include "tests/editor/display_fixture.h"
 #include "tests/support/testsupport.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "checks/checks_work.h"
 #include "map/lookup.h"
 #include "level/level.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "editor/menubar.h"
 #include "gamedef/types.h"
 #include "level/level.h"

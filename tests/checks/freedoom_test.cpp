@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "checks/checks_work.h"
 #include "map/lookup.h"
 #include "frame/settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "frame/settings.h"
 #include "level/level.h"
 #include "formats/save.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/checks.h"
+#include "editor/checkmenu.h"
 #include "frame/settings.h"
 #include "level/level.h"
 #include "tests/checks/checks_fixture.h"

@@ -28,7 +28,6 @@ const Layer kLayers[] = {
 
 // Includes that still climb, each to be removed by the change that moves its code.
 const std::set<std::pair<std::string, std::string>> kClimbingStill = {
-    {"checks/boxes.cpp", "editor/navigate.h"},
 };
 
 // Module pairs that still include each other.

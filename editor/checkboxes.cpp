@@ -1,34 +1,23 @@
-// The Check menu and the boxes of the checks: the statistics, the notice asking to wait,
-// the failure report; and the helpers the checks share to report and show an object.
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
+// The boxes of the level checks: the statistics, the notice asking to wait, the failure
+// report.
+#include "editor/checkboxes.h"
 
-#include "checks/checks.h"
-#include "checks/checks_work.h"
-#include "editor/navigate.h"
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
-#include "ui/menus.h"
 
 namespace {
 
 constexpr int kCharWidth = 8;  // pixels per character of the built-in font
 
 int Length(const char* text) { return text != nullptr ? static_cast<int>(strlen(text)) : 0; }
-
-const char* const kCheckEntries[] = {
-    "Number of Objects",
-    "Check if all Sectors are Closed",
-    "Check all Cross-references",
-    "Check for missing Textures",
-    "Check texture names",
-};
 
 // One line of the statistics: the count, the bytes of one record in the WAD entry.
 struct CountLine {
@@ -38,18 +27,6 @@ struct CountLine {
 };
 
 }  // namespace
-
-void LevelCheckMenu(int16_t x, int16_t y) {
-  const char* title = x == -1 ? "Check Level Consistency" : nullptr;
-  switch (NumberedMenu(x, y, title, kCheckEntries)) {
-    case 1: ShowObjectCounts(-1, -1); break;
-    case 2: VerifySectorsClosed(); break;
-    case 3: VerifyReferences(); break;
-    case 4: VerifyMissingTextures(); break;
-    case 5: VerifyTextureNames(); break;
-    default: break;
-  }
-}
 
 void ShowObjectCounts(int16_t x, int16_t y) {
   if (x == -1) x = I16((screen.screenRight - 270) / 2);
@@ -124,29 +101,3 @@ bool ShowVerifyFailure(int16_t x, int16_t y, const char* line1, const char* line
   PrintAt(I16(x + 4 * width - 94), I16(y + 28), "Verifying other objects...");
   return false;
 }
-
-void ShowCheckedObject(int16_t type, int16_t n) { JumpToObject(type, n); }
-
-std::string ReportLine(const char* format, ...) {
-  char text[160];
-  va_list arguments;
-  va_start(arguments, format);
-  vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
-
-bool ReportAndMaybeShow(int16_t type, int16_t n, const std::string& line1, const std::string& line2) {
-  if (!ShowVerifyFailure(-1, -1, line1.c_str(), line2.c_str(), false)) return false;
-  ShowCheckedObject(type, n);
-  return true;
-}
-
-void ReportFatal(int16_t type, int16_t n, const std::string& line1, const char* line2) {
-  ShowVerifyFailure(-1, -1, line1.c_str(), line2, true);
-  ShowCheckedObject(type, n);
-}
-
-bool MissingTexture(const char (&name)[8]) { return name[0] == '-' && name[1] == '\0'; }
-
-std::string FieldName(const char (&name)[8]) { return std::string(name, strnlen(name, 8)); }
