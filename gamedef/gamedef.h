@@ -45,6 +45,23 @@ struct SectorCategory {
 
 inline constexpr int kProgramColours = 23;
 
+// A flag bit that a definition for a later engine adds to those of DOOM.
+struct FlagDef {
+  int16_t mask = 0;
+  std::string code;  // a short word for the information panel
+  std::string text;  // the flag menus' text
+};
+
+// What a definition for one of DOOM's later engines says of them ([engine], [linedefflags]
+// and [thingflags] sections); all empty for DOOM and DOOM II.
+struct EngineDef {
+  std::string family;        // "boom", "mbf" or "mbf21"; empty: the original game
+  StringList compatibility;  // the engines' switch for this game, e.g. "-complevel" "9"
+  StringList ports;          // engines to test a level in, the best suited first
+  std::vector<FlagDef> lineDefFlags;
+  std::vector<FlagDef> thingFlags;
+};
+
 struct GameDef {
   StringList levelNames;
   StringList levelNameFormat;  // the pattern, then its argument references
@@ -54,6 +71,7 @@ struct GameDef {
   std::vector<LineDefCategory> lineDefCategories;
   std::vector<SectorCategory> sectorCategories;
   int16_t colorTable[kProgramColours] = {};  // program colour -> palette index
+  EngineDef engine;
 };
 
 // The program-wide game definition (the `main` setting it may replace lives in settings).

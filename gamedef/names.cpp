@@ -1,7 +1,9 @@
 // LineDef and Sector types: the sorted indexes over the game definition's types and their
 // names; LineDef flag texts, and the names of object kinds and edit modes.
 #include <cstring>
+#include <string>
 
+#include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/typeindex.h"
 #include "gamedef/types.h"
@@ -33,7 +35,10 @@ void ResetSectorTypeIndex() { sectorIndex = SectorTypeIndex(); }
 
 const char* LineDefTypeNameOf(int16_t type) {
   const LineDefTypeDef* def = FindType(lineDefIndex, type);
-  return def != nullptr ? def->shortText.c_str() : "Unknown LineDef";
+  if (def != nullptr) return def->shortText.c_str();
+  static std::string generalized;  // the shared buffer of generalized names
+  generalized = GeneralizedLineDefName(type);
+  return generalized.empty() ? "Unknown LineDef" : generalized.c_str();
 }
 
 const char* LineDefFlagsTextOf(int16_t flags) {
@@ -67,7 +72,10 @@ const char* LineDefFlagDescriptionOf(int16_t flags) {
 
 const char* SectorTypeNameOf(int16_t type) {
   const SectorTypeDef* def = FindType(sectorIndex, type);
-  return def != nullptr ? def->shortText.c_str() : "DO NOT USE!";
+  if (def != nullptr) return def->shortText.c_str();
+  static std::string generalized;  // the shared buffer of generalized names
+  generalized = GeneralizedSectorName(type);
+  return generalized.empty() ? "DO NOT USE!" : generalized.c_str();
 }
 
 const char* ObjectTypeNameOf(int16_t objectType) {

@@ -14,6 +14,7 @@
 #include "frame/settings.h"
 #include "frame/printable.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/readengine.h"
 #include "gamedef/types.h"
 #include "platform/files.h"
 
@@ -248,11 +249,26 @@ void ReadFlatsSectionLine(const std::string& line) {
   AppendWords(gameDef.flatPrefixes, cutter, kWordSeparators);
 }
 
+// The sections for later engines (gamedef/readengine.cpp).
+void ReadLineDefFlagsSectionLine(const std::string& line) { ReadFlagLine(line, true); }
+void ReadThingFlagsSectionLine(const std::string& line) { ReadFlagLine(line, false); }
+
+void ReadRemoveSectionLine(const std::string& line) {
+  switch (ReadRemoveLine(line)) {
+    case RemovedList::Things: reader.currentThingCategory = -1; break;
+    case RemovedList::LineDefs: reader.currentLineDefCategory = -1; break;
+    case RemovedList::Sectors: reader.currentSectorCategory = -1; break;
+    case RemovedList::None: break;
+  }
+}
+
 const SectionReader kSections[] = {
     {"[wad]", ReadWadSectionLine},           {"[things]", ReadThingsSectionLine},
     {"[linedefs]", ReadLineDefsSectionLine}, {"[levels]", ReadLevelsLine},
     {"[textures]", ReadTexturesSectionLine}, {"[ftextures]", ReadFlatsSectionLine},
     {"[sectors]", ReadSectorsSectionLine},   {"[colors]", ReadColorsLine},
+    {"[engine]", ReadEngineLine},            {"[linedefflags]", ReadLineDefFlagsSectionLine},
+    {"[thingflags]", ReadThingFlagsSectionLine}, {"[remove]", ReadRemoveSectionLine},
 };
 
 bool IsRegularFile(const std::string& path) {

@@ -1,8 +1,10 @@
 // Thing types: the sorted index over the game definition's things, and the names, colours
 // and sizes looked up through it; angle names and thing flag texts.
 #include <cstring>
+#include <string>
 
 #include "frame/settings.h"
+#include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/typeindex.h"
 #include "gamedef/types.h"
@@ -58,10 +60,11 @@ const char* AngleNameOf(int16_t angle) {
 
 const char* ThingFlagsTextOf(int16_t flags) {
   static const char* const kWords[] = {"Easy ", "Medium ", "Hard ", "Deaf ", "Multi "};
-  static char text[40];
-  text[0] = '\0';
+  static std::string text;
+  text.clear();
   for (int bit = 0; bit < 5; ++bit) {
-    if (flags & (1 << bit)) strcat(text, kWords[bit]);
+    if (flags & (1 << bit)) text += kWords[bit];
   }
-  return text;
+  text += ExtraThingFlagsText(flags);
+  return text.c_str();
 }

@@ -22,20 +22,24 @@ int16_t ThingRadiusOf(int16_t type);
 // "East", "NorthEast" .. "SouthEast" for the eight compass angles, else "<ILLEGAL ANGLE>".
 const char* AngleNameOf(int16_t angle);
 // Skill and flag words, each followed by a blank ("Easy Medium Hard Deaf Multi "), in a
-// shared buffer that the next call overwrites.
+// shared buffer that the next call overwrites. A later engine's definition adds its own
+// flags' words and the unknown bits ("0x0100 ").
 const char* ThingFlagsTextOf(int16_t flags);
 // "Thing" .. "Blockmap", or "< Bug! >".
 const char* ObjectTypeNameOf(int16_t objectType);
 // The plural name of an edit mode, or "< Bug! >".
 const char* EditModeNameOf(int16_t objectType);
-// The type's short text, or "Unknown LineDef".
+// The type's short text; for a later engine's definition, the code of a generalized type;
+// otherwise "Unknown LineDef". Generalized names share a buffer that the next call overwrites.
 const char* LineDefTypeNameOf(int16_t type);
 // Two letters or a dash per flag, cut to 13 characters and '|' when longer; in a shared
 // buffer that the next call overwrites.
 const char* LineDefFlagsTextOf(int16_t flags);
 // What the highest of flag bits 8..0 that is set means, or "UNKNOWN".
 const char* LineDefFlagDescriptionOf(int16_t flags);
-// The short text of the type's first definition in file order, or "DO NOT USE!".
+// The short text of the type's first definition in file order; for a later engine's
+// definition, the effect's name and the words of the other bits (in a shared buffer);
+// otherwise "DO NOT USE!".
 const char* SectorTypeNameOf(int16_t type);
 
 // Object kinds, as used by modes, selection, menus and messages: 16-bit codes, the edit

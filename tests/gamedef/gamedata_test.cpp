@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/settings.h"
+#include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "tests/support/testsupport.h"
@@ -294,6 +295,83 @@ TEST_F(GameData, DoomKnowsEveryTypeOfFreedoomPhase1) {
 TEST_F(GameData, Doom2KnowsEveryTypeOfFreedoomPhase2) {
   Load("doom2");
   ExpectFreedoomTypesKnown(FREEDOOM_DIR "/freedoom2.wad");
+}
+
+// The definitions for the Boom family and MBF21: each holds its game's definition whole and
+// adds the family's types, flags and switch; every LineDef and Sector type of Freedoom's
+// levels has a name under them, generalized ones included (Freedoom's levels use Boom's
+// types), except one number of another engine family.
+constexpr int kEternitySlope = 340;
+
+void ExpectFreedoomTypesNamedByBoom(const std::string& iwad) {
+  if (!std::ifstream(iwad)) VORN_MISSING_PACKAGE() << iwad << " is not installed";
+  LevelTypes types = ReadLevelTypes(iwad);
+  for (const auto& [type, level] : types.lineDefs) {
+    if (type == kEternitySlope) continue;
+    EXPECT_STRNE(LineDefTypeNameOf(static_cast<int16_t>(type)), "Unknown LineDef")
+        << "LineDef type " << type << " in " << level;
+  }
+  for (const auto& [type, level] : types.sectors) {
+    EXPECT_STRNE(SectorTypeNameOf(static_cast<int16_t>(type)), "DO NOT USE!")
+        << "Sector type " << type << " in " << level;
+  }
+}
+
+TEST_F(GameData, BoomAndMbf21DefinitionsAddToTheirGames) {
+  const struct {
+    const char* name;
+    StringList levels;
+    const char* family;
+    StringList compatibility;
+    int16_t lineDefFlags, thingFlags;
+    const char* iwad;
+  } cases[] = {
+      {"boom", EpisodeLevelNames(), "boom", {"-complevel", "9"}, 0x03FF, 0x007F, "freedoom1.wad"},
+      {"boom2", MapLevelNames(), "boom", {"-complevel", "9"}, 0x03FF, 0x007F, "freedoom2.wad"},
+      {"mbf21", EpisodeLevelNames(), "mbf21", {"-complevel", "21"}, 0x33FF, 0x00FF, "freedoom1.wad"},
+      {"mbf21-2", MapLevelNames(), "mbf21", {"-complevel", "21"}, 0x33FF, 0x00FF, "freedoom2.wad"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGameDef();
+    Load(c.name);
+    EXPECT_EQ(gameDef.levelNames, c.levels);
+    EXPECT_EQ(gameDef.engine.family, c.family);
+    EXPECT_EQ(CompatibilityArguments(), c.compatibility);
+    EXPECT_EQ(TestPorts().front(), "dsda-doom");
+    EXPECT_EQ(KnownLineDefFlags(), c.lineDefFlags);
+    EXPECT_EQ(KnownThingFlags(), c.thingFlags);
+    ExpectUsableDefinition();
+    for (const LineDefCategory& category : gameDef.lineDefCategories) EXPECT_NE(category.name, "Unused");
+    for (int type : {142, 213, 242, 255, 260, 269}) {
+      EXPECT_STRNE(LineDefTypeNameOf(static_cast<int16_t>(type)), "Unknown LineDef") << type;
+    }
+    EXPECT_STREQ(LineDefTypeNameOf(78), "SR Tex type (model)");
+    EXPECT_STREQ(LineDefTypeNameOf(85), "Scroll right");
+    EXPECT_STREQ(LineDefTypeNameOf(1), "DR Door") << "DOOM's types stay";
+    EXPECT_STREQ(LineDefTypeNameOf(0x3D10), "W1 OWC fast 4s");
+    EXPECT_STREQ(SectorTypeNameOf(9), "Secret");
+    EXPECT_STREQ(SectorTypeNameOf(0x0048), "Oscillates D10");
+    ExpectFreedoomTypesNamedByBoom(std::string(FREEDOOM_DIR "/") + c.iwad);
+  }
+  EXPECT_STREQ(LineDefTypeNameOf(1024), "Scroll walls") << "MBF21's own";
+  EXPECT_STREQ(SectorTypeNameOf(0x3000), "Kill KillMon");
+}
+
+TEST_F(GameData, DoomDefinitionsLeaveBoomNumbersUnnamed) {
+  for (const char* name : {"doom", "doom2"}) {
+    ResetGameDef();
+    Load(name);
+    EXPECT_EQ(GameFamily(), EngineFamily::Vanilla);
+    EXPECT_TRUE(CompatibilityArguments().empty());
+    EXPECT_EQ(KnownLineDefFlags(), 0x01FF);
+    EXPECT_EQ(KnownThingFlags(), 0x001F);
+    EXPECT_STREQ(LineDefTypeNameOf(0x3D10), "Unknown LineDef");
+    EXPECT_STREQ(LineDefTypeNameOf(142), "Unknown LineDef");
+    EXPECT_STREQ(LineDefTypeNameOf(78), "-- unused --");
+    EXPECT_STREQ(SectorTypeNameOf(0x0048), "DO NOT USE!");
+    EXPECT_STREQ(ThingFlagsTextOf(0x00E7), "Easy Medium Hard ");
+  }
 }
 
 }  // namespace
