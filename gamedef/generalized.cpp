@@ -66,30 +66,25 @@ const char* const kStepCodes[] = {"4", "8", "16", "24"};
 const char* const kIgnoreCodes[] = {"", "Ign"};
 const char* const kSilentCodes[] = {"", "Sil"};
 
+// The fields are listed in the order of the short code: what tells types apart first.
 constexpr GeneralizedField kTrigger = {"Trigger", 0, 3, kTriggerWords, kTriggerCodes};
 constexpr GeneralizedField kSpeed = {"Speed", 3, 2, kSpeedWords, kSpeedCodes};
 
-// The fields are listed in the order of the short code: what tells types apart first.
-const GeneralizedField kFloorFields[] = {
-    kTrigger,
-    {"Direction", 6, 1, kDirectionWords, kDirectionCodes, FieldUse::Always, true},
-    {"Target", 7, 3, kFloorTargetWords, kFloorTargetCodes},
-    kSpeed,
-    {"Crush", 12, 1, kNoYes, kCrushCodes},
-    {"Change", 10, 2, kChangeWords, kChangeCodes},
-    {"Model", 5, 1, kModelWords, kModelCodes, FieldUse::WithChange},
-    {"Monsters", 5, 1, kNoYes, kMonsterCodes, FieldUse::WithoutChange},
-};
-const GeneralizedField kCeilingFields[] = {
-    kTrigger,
-    {"Direction", 6, 1, kDirectionWords, kDirectionCodes, FieldUse::Always, true},
-    {"Target", 7, 3, kCeilingTargetWords, kCeilingTargetCodes},
-    kSpeed,
-    {"Crush", 12, 1, kNoYes, kCrushCodes},
-    {"Change", 10, 2, kChangeWords, kChangeCodes},
-    {"Model", 5, 1, kModelWords, kModelCodes, FieldUse::WithChange},
-    {"Monsters", 5, 1, kNoYes, kMonsterCodes, FieldUse::WithoutChange},
-};
+// Floors and ceilings share their layout; only the targets differ.
+constexpr std::array<GeneralizedField, 8> PlaneFields(const char* const* targetWords, const char* const* targetCodes) {
+  return {{
+      kTrigger,
+      {"Direction", 6, 1, kDirectionWords, kDirectionCodes, FieldUse::Always, true},
+      {"Target", 7, 3, targetWords, targetCodes},
+      kSpeed,
+      {"Crush", 12, 1, kNoYes, kCrushCodes},
+      {"Change", 10, 2, kChangeWords, kChangeCodes},
+      {"Model", 5, 1, kModelWords, kModelCodes, FieldUse::WithChange},
+      {"Monsters", 5, 1, kNoYes, kMonsterCodes, FieldUse::WithoutChange},
+  }};
+}
+constexpr std::array<GeneralizedField, 8> kFloorFields = PlaneFields(kFloorTargetWords, kFloorTargetCodes);
+constexpr std::array<GeneralizedField, 8> kCeilingFields = PlaneFields(kCeilingTargetWords, kCeilingTargetCodes);
 const GeneralizedField kDoorFields[] = {
     kTrigger,
     {"Kind", 5, 2, kDoorKindWords, kDoorKindCodes},
