@@ -9,24 +9,13 @@
 #include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
+#include "map/lookup.h"
 #include "ui/graphics.h"
 
 namespace {
 
 // The information bar's rows, kept free below the panels when it is shown.
 constexpr int16_t kInfoBarRows = 13;
-
-struct PanelSize {
-  int16_t objectType;
-  int16_t width;  // of the whole group of panels
-  int16_t height;
-};
-constexpr PanelSize kPanelSizes[] = {
-    {OBJ_THINGS, 360, 72},
-    {OBJ_LINEDEFS, 640, 80},
-    {OBJ_VERTEXES, 220, 30},
-    {OBJ_SECTORS, 300, 100},
-};
 
 // A stored 8-byte name with its terminator added.
 std::string NameText(const char name[8]) { return std::string(name, strnlen(name, 8)); }
@@ -195,28 +184,40 @@ void SectorPanel(int16_t n, int16_t top) {
     PrintAt(-1, -1, "LineDef Tag:     %d (none)", s.tag);
 }
 
-// -1 for numbers that name no object of that kind.
-int16_t Existing(int16_t number, int16_t count) { return number >= 0 && number < count ? number : -1; }
+// The panels of each kind: their size and what draws them for object n (-1: none) from `top`.
+struct Panel {
+  int16_t objectType;
+  int16_t width;  // of the whole group of panels
+  int16_t height;
+  void (*draw)(int16_t n, int16_t top);
+};
+constexpr Panel kPanels[] = {
+    {OBJ_THINGS, 360, 72, ThingPanel},
+    {OBJ_LINEDEFS, 640, 80, LineDefPanels},
+    {OBJ_VERTEXES, 220, 30, VertexPanel},
+    {OBJ_SECTORS, 300, 100, SectorPanel},
+};
+
+const Panel* PanelOf(int16_t objectType) {
+  for (const Panel& panel : kPanels) {
+    if (panel.objectType == objectType) return &panel;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 PanelBox ObjectPanelBox(int16_t objectType) {
-  for (const PanelSize& size : kPanelSizes) {
-    if (size.objectType != objectType) continue;
-    int16_t top = PanelTop(size.height);
-    return PanelBox{0, top, size.width, int16_t(top + size.height)};
-  }
-  return PanelBox{};
+  const Panel* panel = PanelOf(objectType);
+  if (panel == nullptr) return PanelBox{};
+  const int16_t top = PanelTop(panel->height);
+  return PanelBox{0, top, panel->width, int16_t(top + panel->height)};
 }
 
 void ShowObjectPanel(int16_t objectType, int16_t number) {
-  PanelBox box = ObjectPanelBox(objectType);
-  int16_t top = box.y1;
-  switch (objectType) {
-    case OBJ_THINGS: ThingPanel(Existing(number, levelData.thingCount()), top); break;
-    case OBJ_LINEDEFS: LineDefPanels(Existing(number, levelData.lineDefCount()), top); break;
-    case OBJ_VERTEXES: VertexPanel(Existing(number, levelData.vertexCount()), top); break;
-    case OBJ_SECTORS: SectorPanel(Existing(number, levelData.sectorCount()), top); break;
-    default: break;
-  }
+  const Panel* panel = PanelOf(objectType);
+  if (panel == nullptr) return;
+  // Numbers that name no object of the kind show the empty panel.
+  const bool exists = number >= 0 && number < ObjectCountOf(objectType);
+  panel->draw(exists ? number : int16_t(-1), PanelTop(panel->height));
 }

@@ -117,11 +117,7 @@ const char* RedoNextStep() {
 
 std::string UndoStepName(const char* what, int16_t mode, size_t count) {
   if (count == 0) return what;
-  const bool one = count == 1;
-  const char* objects = mode == OBJ_THINGS     ? (one ? "Thing" : "Things")
-                        : mode == OBJ_VERTEXES ? (one ? "vertex" : "vertices")
-                        : mode == OBJ_LINEDEFS ? (one ? "LineDef" : "LineDefs")
-                                               : (one ? "Sector" : "Sectors");
+  const char* objects = ObjectKindOf(mode).counted[count == 1 ? 0 : 1];
   return std::string(what) + " of " + std::to_string(count) + " " + objects;
 }
 

@@ -19,6 +19,9 @@ SectorTypeIndex sectorIndex;
 const char* const kFlagCodes[8] = {"In", "So", "Se", "Lo", "Up", "2S", "Mo", "Im"};
 constexpr size_t kFlagCodeWidth = 13;  // characters kept before the '|' that marks a cut
 
+// The name of a kind or mode that no code stands for.
+const char* const kBug = "< Bug! >";
+
 }  // namespace
 
 void BuildLineDefTypeIndex() {
@@ -78,23 +81,29 @@ const char* SectorTypeNameOf(int16_t type) {
   return generalized.empty() ? "DO NOT USE!" : generalized.c_str();
 }
 
-const char* ObjectTypeNameOf(int16_t objectType) {
-  static const char* const kNames[] = {"Thing", "LineDef", "SideDef", "Vertex",  "Segment",
-                                       "SSector", "Node",  "Sector",  "Reject", "Blockmap"};
-  if (objectType < OBJ_THINGS || objectType > OBJ_BLOCKMAP) return "< Bug! >";
-  return kNames[objectType - OBJ_THINGS];
+const ObjectKind& ObjectKindOf(int16_t objectType) {
+  static const ObjectKind kKinds[] = {
+      {OBJ_THINGS, "Thing", "Things", "Things", {"Thing", "Things"}},
+      {OBJ_LINEDEFS, "LineDef", "LineDefs", "LineDefs & SideDefs", {"LineDef", "LineDefs"}},
+      {OBJ_SIDEDEFS, "SideDef", "SideDefs", "LineDefs & SideDefs", {"SideDef", "SideDefs"}},
+      {OBJ_VERTEXES, "Vertex", "Vertices", "Vertices", {"vertex", "vertices"}},
+      {OBJ_SEGS, "Segment", "Segments", "Segments", {"Segment", "Segments"}},
+      {OBJ_SSECTORS, "SSector", "SSectors", "Seg-Sectors", {"SSector", "SSectors"}},
+      {OBJ_NODES, "Node", "Nodes", "Nodes", {"Node", "Nodes"}},
+      {OBJ_SECTORS, "Sector", "Sectors", "Sectors", {"Sector", "Sectors"}},
+      {OBJ_REJECT, "Reject", "Rejects", nullptr, {"Reject", "Rejects"}},
+      {OBJ_BLOCKMAP, "Blockmap", "Blockmaps", nullptr, {"Blockmap", "Blockmaps"}},
+  };
+  static const ObjectKind kUnknown = {0, kBug, kBug, kBug, {kBug, kBug}};
+  for (const ObjectKind& kind : kKinds) {
+    if (kind.type == objectType) return kind;
+  }
+  return kUnknown;
 }
 
+const char* ObjectTypeNameOf(int16_t objectType) { return ObjectKindOf(objectType).name; }
+
 const char* EditModeNameOf(int16_t objectType) {
-  switch (objectType) {
-    case OBJ_THINGS: return "Things";
-    case OBJ_LINEDEFS:
-    case OBJ_SIDEDEFS: return "LineDefs & SideDefs";
-    case OBJ_VERTEXES: return "Vertices";
-    case OBJ_SEGS: return "Segments";
-    case OBJ_SSECTORS: return "Seg-Sectors";
-    case OBJ_NODES: return "Nodes";
-    case OBJ_SECTORS: return "Sectors";
-    default: return "< Bug! >";
-  }
+  const char* name = ObjectKindOf(objectType).modeName;
+  return name != nullptr ? name : kBug;
 }

@@ -55,3 +55,14 @@ inline constexpr ObjectType OBJ_NODES = 7;
 inline constexpr ObjectType OBJ_SECTORS = 8;
 inline constexpr ObjectType OBJ_REJECT = 9;
 inline constexpr ObjectType OBJ_BLOCKMAP = 10;
+
+// What the screens and messages call one kind of object.
+struct ObjectKind {
+  ObjectType type;
+  const char* name;      // one object: "Vertex"
+  const char* plural;    // several: "Vertices"
+  const char* modeName;  // the title of the edit mode that shows the kind, nullptr for none
+  const char* counted[2];  // after a number in undo steps, one and several: "1 vertex"
+};
+// The kind's row; a type outside OBJ_THINGS..OBJ_BLOCKMAP gets a row of "< Bug! >".
+const ObjectKind& ObjectKindOf(int16_t objectType);

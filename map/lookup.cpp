@@ -123,16 +123,18 @@ void MapCentre(int16_t& x, int16_t& y) {
 
 }  // namespace
 
-int16_t LastObjectNumber(int16_t type) {
+int16_t ObjectCountOf(int16_t type) {
   switch (type) {
-    case OBJ_THINGS: return static_cast<int16_t>(levelData.thingCount() - 1);
-    case OBJ_LINEDEFS: return static_cast<int16_t>(levelData.lineDefCount() - 1);
-    case OBJ_SIDEDEFS: return static_cast<int16_t>(levelData.sideDefCount() - 1);
-    case OBJ_VERTEXES: return static_cast<int16_t>(levelData.vertexCount() - 1);
-    case OBJ_SECTORS: return static_cast<int16_t>(levelData.sectorCount() - 1);
-    default: return -1;
+    case OBJ_THINGS: return levelData.thingCount();
+    case OBJ_LINEDEFS: return levelData.lineDefCount();
+    case OBJ_SIDEDEFS: return levelData.sideDefCount();
+    case OBJ_VERTEXES: return levelData.vertexCount();
+    case OBJ_SECTORS: return levelData.sectorCount();
+    default: return 0;
   }
 }
+
+int16_t LastObjectNumber(int16_t type) { return static_cast<int16_t>(ObjectCountOf(type) - 1); }
 
 int16_t FindObjectAt(int16_t type, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (x2 < x1) std::swap(x1, x2);

@@ -8,9 +8,11 @@
 
 #include "map/selection.h"
 
-// The highest object number of the kind (its count - 1; -1 when there are none): Things,
-// LineDefs, SideDefs, Vertices, Sectors; -1 for Segs, SSectors and Nodes (they exist only
-// while a save builds them) and any other code.
+// How many objects of the kind the store holds: Things, LineDefs, SideDefs, Vertices,
+// Sectors; 0 for Segs, SSectors and Nodes (they exist only while a save builds them) and any
+// other code.
+int16_t ObjectCountOf(int16_t type);
+// The highest object number of the kind: its count - 1, so -1 when there are none.
 int16_t LastObjectNumber(int16_t type);
 
 // The lowest-numbered object of the kind inside the map box (corners in any order, bounds

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "map/objects.h"
+#include "map/lookup.h"
 #include "frame/fatal.h"
 #include "gamedef/types.h"
 #include "level/level.h"
@@ -13,17 +14,7 @@ namespace {
 // Whether `more` records still fit into an array holding `count`.
 bool Fits(int32_t count, size_t more) { return count + static_cast<int64_t>(more) <= kMaxLevelRecords; }
 
-int16_t CountOf(int16_t type) {
-  switch (type) {
-    case OBJ_THINGS: return levelData.thingCount();
-    case OBJ_LINEDEFS: return levelData.lineDefCount();
-    case OBJ_VERTEXES: return levelData.vertexCount();
-    case OBJ_SECTORS: return levelData.sectorCount();
-    default: return 0;
-  }
-}
-
-bool Valid(int16_t type, int16_t n) { return n >= 0 && n < CountOf(type); }
+bool Valid(int16_t type, int16_t n) { return n >= 0 && n < ObjectCountOf(type); }
 
 // Entries that name nothing are dropped, so that afterwards the list names copies only.
 void DropInvalid(int16_t type, MarkList& list) {

@@ -24,26 +24,6 @@ void Notice(const char* line1, const char* line2 = nullptr) {
   ShowNotice(-1, -1, line1, line2);
 }
 
-// The kind names of the edit modes in the selection notices.
-struct ModeNames {
-  int16_t mode;
-  const char* singular;
-  const char* plural;
-};
-const ModeNames kModeNames[] = {
-    {OBJ_THINGS, "Thing", "Things"},
-    {OBJ_LINEDEFS, "LineDef", "LineDefs"},
-    {OBJ_VERTEXES, "Vertex", "Vertices"},
-    {OBJ_SECTORS, "Sector", "Sectors"},
-};
-
-const char* KindName(int16_t mode, bool plural) {
-  for (const ModeNames& names : kModeNames) {
-    if (names.mode == mode) return plural ? names.plural : names.singular;
-  }
-  return "< Bug! >";
-}
-
 // The edit modes an entry is offered in, one bit per ObjectType code.
 using Modes = uint32_t;
 constexpr Modes ModeBit(int16_t mode) { return Modes{1} << mode; }
@@ -181,7 +161,7 @@ bool SelectionFits(Needs needs, int16_t mode, const MarkList& selection) {
     return true;
   }
   char line[64];
-  snprintf(line, sizeof line, format, KindName(mode, plural));
+  snprintf(line, sizeof line, format, plural ? ObjectKindOf(mode).plural : ObjectKindOf(mode).name);
   Notice(line);
   return false;
 }
