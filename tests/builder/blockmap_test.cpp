@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/settings.h"
+#include "level/store.h"
 #include "nodes/blockmap.h"
 #include "tests/builder/levels.h"
 #include "tests/support/testsupport.h"
@@ -20,17 +21,6 @@ std::vector<int> Words(const Bytes& entry) {
 
 BlockmapResult BlockmapOfLevel() {
   return BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
-}
-
-void SetBoundsFromVertices() {
-  levelData.boundMinX = levelData.boundMinY = 32767;
-  levelData.boundMaxX = levelData.boundMaxY = -32767;
-  for (const Vertex& v : levelData.vertexArray) {
-    levelData.boundMinX = std::min(levelData.boundMinX, v.x);
-    levelData.boundMaxX = std::max(levelData.boundMaxX, v.x);
-    levelData.boundMinY = std::min(levelData.boundMinY, v.y);
-    levelData.boundMaxY = std::max(levelData.boundMaxY, v.y);
-  }
 }
 
 // Whether the line from s to e has a point in the block x1..x1 + 127, y1..y1 + 127: an end
@@ -125,7 +115,7 @@ TEST(BuildBlockmap, GridReachesOneBlockBeyondTheBounds) {
 TEST(BuildBlockmap, ListsTheLineDefsOfEachBlock) {
   ClearLevel();
   AddWall(AddVertex(0, 0), AddVertex(100, 0));
-  SetBoundsFromVertices();
+  RecomputeBounds(levelData);
   BlockmapResult result = BlockmapOfLevel();
   ASSERT_TRUE(result.status.ok);
   EXPECT_FALSE(result.shared);
@@ -138,7 +128,7 @@ TEST(BuildBlockmap, LastRowListsTheLineDefsAtTheTopEdge) {
   ClearLevel();
   AddWall(AddVertex(0, -872), AddVertex(10, -872));
   const int16_t top = AddWall(AddVertex(0, 2648), AddVertex(100, 2648));
-  SetBoundsFromVertices();
+  RecomputeBounds(levelData);
   BlockmapResult result = BlockmapOfLevel();
   ASSERT_TRUE(result.status.ok);
   const int columns = Word(result.bytes, 2), rows = Word(result.bytes, 3);
@@ -157,7 +147,7 @@ TEST(BuildBlockmap, LineCrossingABlockWithNoEndInsideIsListed) {
   const int16_t vertical = AddWall(AddVertex(100, 10), AddVertex(100, 300));
   const int16_t diagonal = AddWall(AddVertex(170, 40), AddVertex(220, 90));
   AddWall(AddVertex(0, 0), AddVertex(300, 0));
-  SetBoundsFromVertices();
+  RecomputeBounds(levelData);
   BlockmapResult result = BlockmapOfLevel();
   ASSERT_TRUE(result.status.ok);
   const int columns = Word(result.bytes, 2);
@@ -177,7 +167,7 @@ TEST(BuildBlockmap, LineCrossingABlockWithNoEndInsideIsListed) {
 TEST(BuildBlockmap, SameListsAsTestingEveryLineDefInEveryBlock) {
   for (int variant = 0; variant < 2; ++variant) {
     if (variant == 0) MakeRoomMaze(4, 3, 11); else MakeTangledLines(40, 900, 3);
-    SetBoundsFromVertices();
+    RecomputeBounds(levelData);
     BlockmapResult result = BlockmapOfLevel();
     ASSERT_TRUE(result.status.ok);
     EXPECT_EQ(Words(result.bytes), PlainBlockmap(levelData.boundMinX, levelData.boundMaxX,
@@ -197,14 +187,14 @@ void MakeBlockGrid(int side, int perBlock) {
       for (int i = 0; i < perBlock; ++i) AddWall(from, to);
     }
   }
-  SetBoundsFromVertices();
+  RecomputeBounds(levelData);
 }
 
 TEST(BuildBlockmap, WideEmptyLevelSharesTheEmptyList) {
   ClearLevel();
   AddWall(AddVertex(0, 0), AddVertex(10, 0));
   AddWall(AddVertex(25000, 12000), AddVertex(25010, 12000));
-  SetBoundsFromVertices();
+  RecomputeBounds(levelData);
   BlockmapResult result = BlockmapOfLevel();
   ASSERT_TRUE(result.status.ok);
   EXPECT_TRUE(result.shared);

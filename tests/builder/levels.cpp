@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "level/store.h"
 #include "wad/endian.h"
 
 void ClearLevel() { levelData = LevelData(); }
@@ -281,18 +282,13 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
     levelData.sideDefArray.push_back(side);
   }
   std::vector<int16_t> renumber(rawCount, -1);
-  levelData.boundMinX = levelData.boundMinY = 32767;
-  levelData.boundMaxX = levelData.boundMaxY = -32767;
   for (int32_t i = 0; i < rawCount; ++i) {
     if (!used[i]) continue;
     Vertex v{ReadLE16(&vertices[4 * i]), ReadLE16(&vertices[4 * i + 2])};
     renumber[i] = static_cast<int16_t>(levelData.vertexArray.size());
     levelData.vertexArray.push_back(v);
-    levelData.boundMinX = std::min(levelData.boundMinX, v.x);
-    levelData.boundMaxX = std::max(levelData.boundMaxX, v.x);
-    levelData.boundMinY = std::min(levelData.boundMinY, v.y);
-    levelData.boundMaxY = std::max(levelData.boundMaxY, v.y);
   }
+  RecomputeBounds(levelData);
   for (LineDef& line : levelData.lineDefArray) {
     if (line.startVertex >= 0 && line.startVertex < rawCount) line.startVertex = renumber[line.startVertex];
     if (line.endVertex >= 0 && line.endVertex < rawCount) line.endVertex = renumber[line.endVertex];

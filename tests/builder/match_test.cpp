@@ -88,7 +88,7 @@ TEST(FastBuilder, MatchesTheReferenceOnFreedoomLevels) {
       {"freedoom2.wad", "MAP01"}, {"freedoom2.wad", "MAP07"}, {"freedoom1.wad", "E1M1"}};
   for (auto [wad, name] : levels) {
     std::string path = std::string(FREEDOOM_DIR) + "/" + wad;
-    if (!ReadWadLevel(path, name)) VORN_MISSING_PACKAGE() << path << " has no " << name;
+    if (!ReadWadLevel(path, name)) GTEST_SKIP() << MissingPackage(path + " has no " + name);
     ExpectSameAsReference(std::string(wad) + " " + name, 8);
   }
   ClearLevel();

@@ -76,7 +76,7 @@ Tally Answering(void (*check)(), const char* key) {
 TEST_P(FreedoomChecksTest, EveryLevelThroughEveryCheck) {
   const auto [wadName, gameDefinition] = GetParam();
   const std::string path = std::string(FREEDOOM_DIR) + "/" + wadName;
-  if (!FileExists(path)) VORN_MISSING_PACKAGE() << path << " is not installed (freedoom)";
+  if (!FileExists(path)) GTEST_SKIP() << MissingPackage(path + " is not installed (freedoom)");
   settings.debug = 0;
   ResetGameDef();
   ReadGameDef(gameDefinition);

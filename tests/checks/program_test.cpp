@@ -7,16 +7,14 @@
 #include <string>
 
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
 
 TEST(ChecksProgram, AcceptedRepairIsNotLostOnLeaving) {
   const std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) {
-    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   // A shot is taken when the program next looks for input after the key before it.
   const std::string script =

@@ -53,7 +53,7 @@ std::vector<WadThing> ThingsOf(const std::string& path, const char* level) {
 
 TEST(EditMenusProgram, EnterEditsTheCurrentThingAndTheSaveKeepsIt) {
   if (access(GameWad().c_str(), R_OK) != 0) {
-    VORN_MISSING_PACKAGE() << GameWad() << " is missing (Debian package freedoom)";
+    GTEST_SKIP() << MissingPackage(GameWad() + " is missing (Debian package freedoom)");
   }
   const std::vector<WadThing> before = ThingsOf(GameWad(), "MAP01");
   int player = -1;

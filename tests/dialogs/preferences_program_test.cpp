@@ -15,7 +15,7 @@ std::string GameWad() { return std::string(FREEDOOM_DIR) + "/freedoom2.wad"; }
 
 TEST(PreferencesProgram, FiveOpensTheMenuAndTheChoiceStays) {
   if (access(GameWad().c_str(), R_OK) != 0) {
-    VORN_MISSING_PACKAGE() << GameWad() << " is missing (Debian package freedoom)";
+    GTEST_SKIP() << MissingPackage(GameWad() + " is missing (Debian package freedoom)");
   }
   TempFolder folder;
   WriteFileText("VORN.INI", "reminder1 = no\nwalltexture = NOTATEX\n");

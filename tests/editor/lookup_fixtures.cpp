@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "editor/navigate.h"
+#include "level/store.h"
 #include "ui/graphics.h"
 
 void LookupTest::SetUp() {
@@ -29,18 +30,7 @@ void LookupTest::TearDown() {
 }
 
 void FitBounds() {
-  if (levelData.vertexArray.empty()) return;
-  int16_t minX = 32767, maxX = -32768, minY = 32767, maxY = -32768;
-  for (const Vertex& v : levelData.vertexArray) {
-    minX = std::min(minX, v.x);
-    maxX = std::max(maxX, v.x);
-    minY = std::min(minY, v.y);
-    maxY = std::max(maxY, v.y);
-  }
-  levelData.boundMinX = minX;
-  levelData.boundMaxX = maxX;
-  levelData.boundMinY = minY;
-  levelData.boundMaxY = maxY;
+  if (!levelData.vertexArray.empty()) RecomputeBounds(levelData);
 }
 
 int16_t AddThing(int x, int y, int type) {
@@ -99,7 +89,3 @@ double DistanceToNearestLine(double x, double y) {
   return nearest;
 }
 
-std::string FreedoomWad(const std::string& name) {
-  std::string path = std::string(FREEDOOM_DIR) + "/" + name;
-  return access(path.c_str(), R_OK) == 0 ? path : "";
-}

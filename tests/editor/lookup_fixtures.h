@@ -29,6 +29,3 @@ std::vector<int16_t> SectorsAround(double x, double y);
 // The distance from (x, y) to the nearest LineDef.
 double DistanceToNearestLine(double x, double y);
 
-// The path of a Freedoom IWAD ("freedoom1.wad", "freedoom2.wad"), or "" when it is missing
-// (the caller then skips, or fails under CI).
-std::string FreedoomWad(const std::string& name);

@@ -10,6 +10,7 @@
 #include "editor/navigate.h"
 #include "gamedef/types.h"
 #include "tests/editor/lookup_fixtures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -31,7 +32,7 @@ using FreedoomLookup = LookupTest;
 
 // Loads a Freedoom level into levelData; false when its IWAD is not installed.
 bool LoadFreedoomLevel(const RealLevel& level) {
-  std::string path = FreedoomWad(level.wad);
+  std::string path = FreedoomIwad(level.wad);
   return !path.empty() && ReadWadLevel(path, level.level);
 }
 
@@ -39,10 +40,7 @@ TEST_F(FreedoomLookup, SectorsAgreeWithPointInPolygon) {
   for (const RealLevel& level : kLevels) {
     if (level.sampleStep == 0) continue;
     SCOPED_TRACE(std::string(level.wad) + " " + level.level);
-    if (!LoadFreedoomLevel(level)) {
-      ASSERT_EQ(std::getenv("CI"), nullptr) << "missing";
-      GTEST_SKIP() << level.wad << " is not installed";
-    }
+    if (!LoadFreedoomLevel(level)) GTEST_SKIP() << MissingPackage(std::string(level.wad) + " is not installed");
     // Points within two units of a LineDef are passed over: there the whole-unit crossings
     // of the lookup and the exact ones of our test may see different sides.
     int checked = 0, outside = 0, ambiguous = 0;
@@ -75,10 +73,7 @@ TEST_F(FreedoomLookup, SectorsAgreeWithPointInPolygon) {
 TEST_F(FreedoomLookup, FacingSectorsMatchTheSideDefs) {
   for (const RealLevel& level : kLevels) {
     SCOPED_TRACE(std::string(level.wad) + " " + level.level);
-    if (!LoadFreedoomLevel(level)) {
-      ASSERT_EQ(std::getenv("CI"), nullptr) << "missing";
-      GTEST_SKIP() << level.wad << " is not installed";
-    }
+    if (!LoadFreedoomLevel(level)) GTEST_SKIP() << MissingPackage(std::string(level.wad) + " is not installed");
     // The whole-unit crossings miss Sectors thinner than one unit: MAP01 has one such
     // sliver, seen from two LineDefs.
     int sides = 0, differing = 0;
@@ -101,10 +96,7 @@ TEST_F(FreedoomLookup, JumpsLandInsideTheSectors) {
   for (const RealLevel& level : kLevels) {
     if (level.sampleStep == 0) continue;
     SCOPED_TRACE(std::string(level.wad) + " " + level.level);
-    if (!LoadFreedoomLevel(level)) {
-      ASSERT_EQ(std::getenv("CI"), nullptr) << "missing";
-      GTEST_SKIP() << level.wad << " is not installed";
-    }
+    if (!LoadFreedoomLevel(level)) GTEST_SKIP() << MissingPackage(std::string(level.wad) + " is not installed");
     int inside = 0;
     for (int16_t n = 0; n < levelData.sectorCount(); ++n) {
       screen.pixelsPerUnit = 0.5f;

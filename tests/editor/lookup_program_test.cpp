@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/editor/lookup_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -63,11 +64,8 @@ RunResult RunEditorScript(const std::string& wad, const std::string& folder, con
 }
 
 TEST(LookupProgram, SearchForThePlayerStartGoesToThingZero) {
-  const std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is not installed";
-  }
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is not installed");
   TempFolder folder;
   // MAP01 has one Player 1 start (type 1), Thing 0. The first search starts after Thing 0
   // and wraps round to it; the repeat finds no other and leaves the view alone.

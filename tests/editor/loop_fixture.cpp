@@ -10,6 +10,7 @@
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
+#include "level/store.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/builder/levels.h"
@@ -80,17 +81,9 @@ int EditorLoopTest::MapXAtPointer() { return ScreenToMapX(screen.cursorX); }
 int EditorLoopTest::MapYAtPointer() { return ScreenToMapY(screen.cursorY); }
 
 void FitLevelBounds() {
-  levelData.boundMinX = levelData.boundMinY = 32767;
-  levelData.boundMaxX = levelData.boundMaxY = -32768;
-  auto widen = [](int16_t x, int16_t y) {
-    levelData.boundMinX = std::min(levelData.boundMinX, x);
-    levelData.boundMaxX = std::max(levelData.boundMaxX, x);
-    levelData.boundMinY = std::min(levelData.boundMinY, y);
-    levelData.boundMaxY = std::max(levelData.boundMaxY, y);
-  };
-  for (const Vertex& v : levelData.vertexArray) widen(v.x, v.y);
+  RecomputeBounds(levelData);
   if (levelData.vertexArray.empty()) {
-    for (const Thing& t : levelData.thingArray) widen(t.x, t.y);
+    for (const Thing& t : levelData.thingArray) WidenBounds(levelData, Vertex{t.x, t.y});
   }
 }
 

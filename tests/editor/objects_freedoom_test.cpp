@@ -14,20 +14,11 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
 using FreedoomObjectsTest = ObjectsTest;
-
-// Skips when the IWAD is missing, except under CI, where that fails.
-#define READ_MAP01()                                                           \
-  std::string wad = FreedoomWad("freedoom2.wad");                              \
-  if (wad.empty()) {                                                           \
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";       \
-    GTEST_SKIP() << "freedoom2.wad is missing";                                \
-  }                                                                            \
-  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));                                     \
-  ASSERT_TRUE(ReferencesSound())
 
 // Which LineDefs stay when the marked objects of `type` go, read from the level before.
 std::multiset<Segment> StayingSegments(int16_t type, const std::set<int16_t>& gone) {
@@ -76,7 +67,10 @@ int16_t CountOf(int16_t type) {
 }
 
 TEST_F(FreedoomObjectsTest, RandomDeletionsOfEveryKindKeepTheRestIntact) {
-  READ_MAP01();
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
+  ASSERT_TRUE(ReferencesSound());
   std::mt19937 random(20261225);
   const int16_t kinds[] = {OBJ_LINEDEFS, OBJ_SIDEDEFS, OBJ_VERTEXES, OBJ_SECTORS};
   for (int round = 0; round < 24; ++round) {
@@ -99,7 +93,10 @@ TEST_F(FreedoomObjectsTest, RandomDeletionsOfEveryKindKeepTheRestIntact) {
 }
 
 TEST_F(FreedoomObjectsTest, CopiedSectorsReproduceTheirRooms) {
-  READ_MAP01();
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
+  ASSERT_TRUE(ReferencesSound());
   MarkList sectors{3, 7, 8};
   std::set<int16_t> listed(sectors.begin(), sectors.end());
   std::multiset<std::tuple<int, int, int, int>> expected;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -31,7 +32,8 @@ std::string BuildRoom() {
 int OnRow(const Shot& shot, int y, int x1, int x2, uint8_t index) { return shot.Count(x1, y, x2, y, index); }
 
 TEST(ObjectsProgram, ARoomBuiltFromScratchWithAThingAndADraggedCorner) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   std::string script = BuildRoom() + "key t\n" + At(300, 225) + "key Ins\nidle 2\nshot thing.png\n" + "key v\n" +
                        At(kRightSide, kTop) + "press right\n" + At(450, 120) + "release right\nidle 3\n" +
@@ -72,7 +74,8 @@ TEST(ObjectsProgram, ARoomBuiltFromScratchWithAThingAndADraggedCorner) {
 }
 
 TEST(ObjectsProgram, ASectorOnALineDefWithTwoSidesIsRefusedWithItsNumber) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   // LineDef 5 of MAP01 has two SideDefs. J puts the pointer on it, m marks it, Ins refuses;
   // the shot is taken while the notice waits for its key.

@@ -13,6 +13,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -167,11 +168,8 @@ TEST_F(RemoveObjectsTest, AnotherKindBeepsAndKeepsTheList) {
 // Against Freedoom's MAP01: deleting every third LineDef leaves exactly the other LineDefs'
 // geometry and sides, whatever their new numbers, with every reference still sound.
 TEST_F(RemoveObjectsTest, FreedoomLevelKeepsTheOtherLineDefs) {
-  std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   ASSERT_TRUE(ReferencesSound());
   ASSERT_EQ(UnusedSideDefs(), 0);

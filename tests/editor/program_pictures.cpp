@@ -93,11 +93,6 @@ uint8_t PaletteIndexOf(const std::string& gamedef, int16_t colour) {
   return index;
 }
 
-std::string FreedoomIwad(const std::string& name) {
-  std::string path = std::string(FREEDOOM_DIR) + "/" + name;
-  return access(path.c_str(), R_OK) == 0 ? path : "";
-}
-
 RunResult RunEditorScript(const std::vector<std::string>& arguments, const std::string& shell,
                           const std::string& script, const std::string& extraConfig,
                           const std::vector<std::string>& environment) {

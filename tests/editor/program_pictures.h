@@ -32,21 +32,8 @@ bool ShotShowsText(const Shot& shot, int x, int y, const std::string& text, uint
 // The palette index of a program colour in the game definition `gamedef` ("doom2").
 uint8_t PaletteIndexOf(const std::string& gamedef, int16_t colour);
 
-// The path of a Freedoom IWAD, or "" when it is missing (the caller skips, or fails
-// under CI).
-std::string FreedoomIwad(const std::string& name);
-
 // Script lines that move the pointer to (x, y) and let the program see it.
 std::string At(int x, int y);
-
-// In a test body: `path` names the Freedoom IWAD `name`; when it is missing the test is
-// skipped, or fails under CI, where the test command installs it.
-#define REQUIRE_IWAD(path, name)                                  \
-  std::string path = FreedoomIwad(name);                          \
-  if (path.empty()) {                                             \
-    if (getenv("CI") != nullptr) FAIL() << name << " is missing"; \
-    GTEST_SKIP() << name << " is missing";                        \
-  }
 
 // Runs vorn in the current folder (a TempFolder) with VORN_BACKEND=headless, the input
 // script `script` as VORN_INPUT, `shell` on standard input and `arguments`; a VORN.INI

@@ -15,12 +15,12 @@
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 #include "wad/endian.h"
 
 namespace {
 
-constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 constexpr int kMidX = 319, kMidY = 239;
 
 struct Picture {
@@ -62,15 +62,9 @@ uint32_t PlaypalColour(const std::string& wad, uint8_t index) {
 }
 
 TEST(EditorSdlWindow, PointerAndKeyThroughSdlShowTheHighlightedPlayerStart) {
-  if (access(kXvfbRun, X_OK) != 0) {
-    if (getenv("CI") != nullptr) FAIL() << "xvfb-run is not installed";
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << MissingPackage("xvfb-run is not installed");
   std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) {
-    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   // Where the player start is drawn at the starting scale 1/8, and the map point the
   // pointer there stands for (the zoom keeps that point under the pointer).
   std::vector<WadThing> things = ReadWadThings(wad, "MAP01");
@@ -140,15 +134,9 @@ namespace {
 // size; the menu bar along the top, the information bar along the bottom and the map
 // centred in the new middle show in the window's last picture.
 TEST(EditorSdlWindow, AResizedWindowGivesTheScreenItsSize) {
-  if (access(kXvfbRun, X_OK) != 0) {
-    if (getenv("CI") != nullptr) FAIL() << "xvfb-run is not installed";
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << MissingPackage("xvfb-run is not installed");
   std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) {
-    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   const int centreX = (levelData.boundMinX + levelData.boundMaxX) / 2;
   const int minX = levelData.boundMinX, maxX = levelData.boundMaxX;

@@ -10,6 +10,7 @@
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -49,7 +50,8 @@ void StartCentre(const std::string& wad, const std::string& level, int* x, int* 
 }
 
 TEST(EditorProgram, EditShowsTheLevelAndEscGoesBackToTheShell) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nW\nQ\n", "idle 3\nshot start.png\nkey Esc\n");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -76,7 +78,8 @@ TEST(EditorProgram, EditShowsTheLevelAndEscGoesBackToTheShell) {
 }
 
 TEST(EditorProgram, JumpZoomAndModeChangeOnMap01) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   std::vector<WadThing> things = ReadWadThings(wad, "MAP01");
   int player = -1;
   for (size_t i = 0; i < things.size(); ++i) {
@@ -125,7 +128,8 @@ TEST(EditorProgram, JumpZoomAndModeChangeOnMap01) {
 }
 
 TEST(EditorProgram, EditWithoutALevelLetsTheUserPickOne) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad}, "E\nE\nQ\n",
                                   "idle 2\nkey Esc\nidle 2\ntext \"E1M2\"\nkey Enter\nidle 3\n"
@@ -139,7 +143,8 @@ TEST(EditorProgram, EditWithoutALevelLetsTheUserPickOne) {
 }
 
 TEST(EditorProgram, CreateStartsAnEmptyLevelCentredOnTheOrigin) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad}, "C 1 1\nQ\n", "idle 3\nshot new.png\nkey Esc\n");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -154,7 +159,8 @@ TEST(EditorProgram, CreateStartsAnEmptyLevelCentredOnTheOrigin) {
 }
 
 TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   // Q asks for the file to save to; Esc there cancels, and Esc again leaves.
   RunResult run = RunEditorScript({"-w", wad}, "E 1 1\nQ\n", "idle 2\nkey q\nidle 1\nshot q.png\nkey Esc\nidle 2\nkey Esc\n");
@@ -173,7 +179,8 @@ TEST(EditorProgram, QSavesByDefaultAndLeavesWithQIsQuit) {
 }
 
 TEST(EditorProgram, MenuBarClicksAndBeeps) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   // x = 5 is left of every title: a beep. Misc opens its tool menu at once, the operations
   // of Things mode, closed with Esc. A key without a command beeps; the File menu cancelled
@@ -194,7 +201,8 @@ TEST(EditorProgram, MenuBarClicksAndBeeps) {
 }
 
 TEST(EditorProgram, KeyboardCursorWithoutAMouse) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   // Three steps right of the centre, then Space for 2-pixel steps and one step up.
   RunResult run = RunEditorScript({"-w", wad}, "C 1 1\nQ\n",
@@ -219,7 +227,8 @@ TEST(EditorProgram, KeyboardCursorWithoutAMouse) {
 }
 
 TEST(EditorProgram, ZoomSettingOutOfRangeIsLimited) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   for (auto [config, scale] : {std::pair{"zoom = 0\n", "Scale: 1/1  Grid: 0"}, {"zoom = 50\n", "Scale: 1/20  Grid: 0"},
                                {"zoom = 3\n", "Scale: 1/3  Grid: 0"}}) {
@@ -230,7 +239,8 @@ TEST(EditorProgram, ZoomSettingOutOfRangeIsLimited) {
 }
 
 TEST(EditorProgram, ALevelTheWadLacksIsFatal) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad}, "E 9 9\nQ\n", "");
   EXPECT_EQ(run.exitCode, 5);

@@ -20,6 +20,7 @@
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -44,18 +45,11 @@ std::string StateEnvironment() {
 }
 std::string StateFolder() { return "xdg/vorn"; }
 
-std::string FindDeutex() {
-  for (const char* path : {"/usr/games/deutex", "/usr/bin/deutex", "/usr/local/bin/deutex"}) {
-    if (access(path, X_OK) == 0) return path;
-  }
-  return {};
-}
-
 // deutex lists the file as a patch WAD holding MAP01 and its ten entries.
 void ExpectDeutexReads(const std::string& path, const std::string& iwad) {
   std::string deutex = FindDeutex();
   if (deutex.empty()) {
-    if (getenv("CI") != nullptr) ADD_FAILURE() << "deutex is missing";
+    EXPECT_FALSE(RunningUnderCi()) << "deutex is missing: under CI every package the tests use must be installed";
     return;
   }
   // deutex wants the game's main WAD under its own name in a folder.
@@ -105,7 +99,8 @@ void ExpectLoadsWithTheEdit(const std::string& iwad, const std::string& rescue, 
 }
 
 TEST(RescueProgram, AFatalErrorInTheEditorWritesTheUnsavedLevelFirst) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const int angle = FirstThingAngle(wad);
   // The script runs dry in the editor: "input script ended" is a fatal error.
@@ -125,7 +120,8 @@ TEST(RescueProgram, AFatalErrorInTheEditorWritesTheUnsavedLevelFirst) {
 }
 
 TEST(RescueProgram, NoRescueWithoutUnsavedChangesOrOutsideTheEditor) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -206,7 +202,8 @@ bool AwaitFile(const std::string& path) {
 }
 
 TEST(RescueProgram, EachEndSignalWritesTheUnsavedLevelBeforeVornEnds) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   const int angle = FirstThingAngle(wad);
   const std::pair<int, const char*> signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
   for (const auto& [number, name] : signals) {
@@ -238,7 +235,8 @@ TEST(RescueProgram, EachEndSignalWritesTheUnsavedLevelBeforeVornEnds) {
 }
 
 TEST(RescueProgram, KillDuringSavesLeavesEveryFileComplete) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   const int angle = FirstThingAngle(wad);
   // Saves over the open TWO.WAD, each after a turn: each keeps the file before as a backup.
   std::string script = "idle 2\nkey n\n";

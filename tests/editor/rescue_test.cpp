@@ -20,6 +20,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/loop_fixture.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -117,18 +118,19 @@ TEST_F(RescueTest, TheIdleLoopAutosavesUnsavedChangesEveryAutosaveMinutes) {
     ASSERT_EQ(again.size(), 1u) << run.output;
     EXPECT_EQ(again[0].x, 16);
     EXPECT_EQ(again[0].angle, 45);
-    for (const char* deutex : {"/usr/games/deutex", "/usr/bin/deutex"}) {
-      if (access(deutex, X_OK) != 0) continue;
+    const std::string deutex = FindDeutex();
+    if (!deutex.empty()) {
       ASSERT_EQ(mkdir("iwad", 0755), 0);
       ASSERT_EQ(symlink(iwad.c_str(), "iwad/doom2.wad"), 0);
       RunResult listing = RunProgram(deutex, {"-doom", "iwad", "-wadir", next[0]}, "", ".");
       EXPECT_EQ(listing.exitCode, 0) << listing.errors;
       EXPECT_NE(listing.output.find("THINGS "), std::string::npos) << listing.output;
       EXPECT_NE(listing.output.find("SECTORS "), std::string::npos) << listing.output;
-      break;
+    } else {
+      EXPECT_FALSE(RunningUnderCi()) << "deutex is missing: under CI every package the tests use must be installed";
     }
-  } else if (getenv("CI") != nullptr) {
-    ADD_FAILURE() << "freedoom2.wad is missing";
+  } else {
+    EXPECT_FALSE(RunningUnderCi()) << "freedoom2.wad is missing: under CI every package the tests use must be installed";
   }
 
   // Saving the level removes it.

@@ -17,6 +17,7 @@
 #include "tests/builder/levels.h"
 #include "tests/builder/validator.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -92,7 +93,8 @@ std::vector<std::string> SaveProblemsOfTangledMap(const std::string& path) {
 }
 
 TEST(SaveProgram, ADraggedVertexAndANewRoomAreSavedWithTheRebuildAndOpenAgain) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   const ReadLevel before = ReadLevelOf(wad, "MAP01");
   const StartView& view = before.view;
   // The vertex the drag takes: the first one within 4 pixels of (320, 240).
@@ -199,7 +201,8 @@ int FirstThingAngle(const std::string& path, const std::string& level) {
 }
 
 TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01", "MAP02"}));
   const Bytes original = ReadFileBytes("TWO.WAD");
@@ -235,7 +238,8 @@ TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
 }
 
 TEST(SaveProgram, ABackupThatCannotBeMadeIsANoticeAndTheEditorGoesOn) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01"}));
   const Bytes original = ReadFileBytes("TWO.WAD");
@@ -269,7 +273,8 @@ std::string ReadmeDragScript() {
 }
 
 TEST(SaveProgram, TheReadmesDragScriptRunsAsWritten) {
-  REQUIRE_IWAD(wad, "freedoom1.wad");
+  const std::string wad = FreedoomIwad("freedoom1.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   const std::string script = ReadmeDragScript();
   ASSERT_NE(script.find("press right"), std::string::npos) << script;
   TempFolder folder;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -23,7 +24,8 @@ int Differences(const Shot& a, const Shot& b) {
 }
 
 TEST(UndoProgram, ADragTakenBackAndDoneAgain) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   std::string script = "key v\n";
   const int corners[4][2] = {{kLeft, kTop}, {kRightSide, kTop}, {kRightSide, kLow}, {kLeft, kLow}};

@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -42,10 +43,7 @@ class WindowModeSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WindowModeSizes, TheScreenTakesTheSizeAndTheLayoutFollows) {
   std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) {
-    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   const SizeCase& size = GetParam();
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1 1\nQ\n",
@@ -104,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowModeSizes,
 
 TEST(WindowMode, NoSizeGivesTheSmallestScreen) {
   std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is missing";
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1 1\nQ\n",
                                   "idle 3\nshot window.png\nkey Esc\n", "video = 5\n");
@@ -116,7 +114,7 @@ TEST(WindowMode, NoSizeGivesTheSmallestScreen) {
 
 TEST(WindowMode, ABadSizeIsNamedAndTheEditorDoesNotStart) {
   std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is missing";
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   for (const char* bad : {"1000", "1000x", "x700", "0x700", "1000x700x3", "big"}) {
     SCOPED_TRACE(bad);
     TempFolder folder;

@@ -268,7 +268,7 @@ constexpr int kDoomSectorTypeBits = 31;
 constexpr int kCameraMarker = 32000;
 
 void ExpectFreedoomTypesKnown(const std::string& iwad) {
-  if (!std::ifstream(iwad)) VORN_MISSING_PACKAGE() << iwad << " is not installed";
+  if (!std::ifstream(iwad)) GTEST_SKIP() << MissingPackage(iwad + " is not installed");
   LevelTypes types = ReadLevelTypes(iwad);
   ASSERT_FALSE(types.things.empty());
   for (const auto& [type, level] : types.things) {

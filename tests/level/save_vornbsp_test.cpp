@@ -239,7 +239,7 @@ TEST_F(VornbspTest, WriteErrorStopsAtOnce) {
 // drag in.
 TEST(VornbspProgram, LinksNoScreenCode) {
   const char* nm = "/usr/bin/nm";
-  if (access(nm, X_OK) != 0) VORN_MISSING_PACKAGE() << "nm is not installed (Debian package binutils)";
+  if (access(nm, X_OK) != 0) GTEST_SKIP() << MissingPackage("nm is not installed (Debian package binutils)");
   TempFolder folder;
   RunResult symbols = RunProgram(nm, {"-C", "--defined-only", VORNBSP_BINARY}, "", folder.path);
   ASSERT_EQ(symbols.exitCode, 0) << symbols.errors;

@@ -52,7 +52,7 @@ TEST_F(LevelTest, VornbspChoosesDoom2AndKeepsToEachLevel) {
 TEST_F(LevelTest, VornbspFreedoomLevelWithoutLineDefs) {
   std::string iwad = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
   Bytes wad = ReadFileBytes(iwad);
-  if (wad.empty()) VORN_MISSING_PACKAGE() << iwad << " is not installed";
+  if (wad.empty()) GTEST_SKIP() << MissingPackage(iwad + " is not installed");
   int32_t count = ReadLE32(&wad[4]);
   int32_t directory = ReadLE32(&wad[8]);
   bool inMap01 = false;

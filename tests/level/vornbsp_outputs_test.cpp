@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/level/save_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(LevelTest, VornbspNeverWritesOverItsInputs) {
 // in the output folder, in lower case.
 TEST_F(LevelTest, VornbspRefusesToReplaceTheIwadItReads) {
   std::string iwad = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
-  if (!std::filesystem::exists(iwad)) GTEST_SKIP() << iwad << " is missing (Debian package freedoom)";
+  if (!std::filesystem::exists(iwad)) GTEST_SKIP() << MissingPackage(iwad + " is missing (Debian package freedoom)");
   std::filesystem::create_directory("s");
   std::filesystem::copy_file(iwad, "s/map01.wad");
   RunResult run = Vornbsp({"--main", "s/map01.wad", "--gamedef", "doom2", "--out", "s", "MAP01"});

@@ -15,6 +15,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/objects_fixtures.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/textures.h"
 #include "wad/cache.h"
 #include "wad/wad.h"
@@ -62,10 +63,7 @@ std::vector<int16_t> LongestRun() {
 
 TEST_F(AlignFreedoomTest, AWallOfMap01RunsOnWithoutASeam) {
   const std::string wad = FreedoomIwad("freedoom2.wad");
-  if (wad.empty()) {
-    if (getenv("CI") != nullptr) FAIL() << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   testing::internal::CaptureStdout();
   LoadMainWad(wad);
   testing::internal::GetCapturedStdout();

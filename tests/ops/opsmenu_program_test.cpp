@@ -11,6 +11,7 @@
 #include "tests/builder/levels.h"
 #include "tests/builder/validator.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string BuildRoom() {
 }
 
 TEST(OpsMenuProgram, AWallSplitAndAWallFlippedWithF8AreSavedSoundly) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const std::string script = BuildRoom() + "key l\n" + At((kLeft + kRight) / 2, kTop) + "key F8\nkey 3\nidle 2\n" +
                              At(kLeft, (kTop + kLow) / 2) + "key F8\nkey 6\nidle 2\n" +

@@ -19,6 +19,7 @@
 #include "tests/builder/validator.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/ops/sectorops_fixtures.h"
+#include "tests/support/peers.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -46,11 +47,8 @@ std::vector<Around> SectorSurroundings() {
 }
 
 TEST_F(FreedoomSectorOpsTest, ADoorAndALiftOnMap01AreSavedWithTheRebuildAndPassTheValidator) {
-  const std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   currentLevelName = "MAP01";
   settings.expert = 1;
@@ -132,11 +130,8 @@ std::vector<int16_t> BoundaryOf(int16_t s) {
 }
 
 TEST_F(FreedoomSectorOpsTest, CutsOfMap01sLargestSectorsMatchTheGeometryAndSaveSoundly) {
-  const std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   currentLevelName = "MAP01";
   settings.expert = 1;

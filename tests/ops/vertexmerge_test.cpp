@@ -16,6 +16,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -209,11 +210,8 @@ TEST_F(VertexMergeTest, SeveralMovedVerticesAreEachMerged) {
 // Freedoom's MAP01: a vertex put exactly on the middle of a long straight LineDef splits it
 // into two halves that together cover the same line with the same sides.
 TEST_F(VertexMergeTest, FreedoomLineDefSplitByAnInsertedVertex) {
-  std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   int16_t chosen = -1;
   for (int16_t i = 0; i < levelData.lineDefCount() && chosen < 0; ++i) {

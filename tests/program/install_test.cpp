@@ -98,7 +98,7 @@ TEST(Install, InstalledVornFindsItsGameDefinitionsAndReachesThePrompt) {
   const std::string freedoom1 = std::string(FREEDOOM_DIR) + "/freedoom1.wad";
   const std::string freedoom2 = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
   if (!fs::exists(freedoom1) || !fs::exists(freedoom2)) {
-    VORN_MISSING_PACKAGE() << "freedoom is not installed";
+    GTEST_SKIP() << MissingPackage("freedoom is not installed");
   }
   TempFolder folder;
   const std::string destination = folder.path + "/dest";
@@ -150,7 +150,7 @@ TEST(Install, IconSizesMatchTheirFolders) {
 TEST(Install, DebianPackageHoldsTheFilesAndNamesItsDependencies) {
   const std::string dpkgDeb = FindProgram("dpkg-deb");
   if (dpkgDeb.empty() || FindProgram("dpkg-shlibdeps").empty()) {
-    VORN_MISSING_PACKAGE() << "dpkg-dev is not installed";
+    GTEST_SKIP() << MissingPackage("dpkg-dev is not installed");
   }
   TempFolder folder;
   RunResult pack =
@@ -203,7 +203,7 @@ TEST(Install, DebianPackageHoldsTheFilesAndNamesItsDependencies) {
 
 TEST(ManualPages, RenderWithoutWarnings) {
   const std::string groff = FindProgram("groff");
-  if (groff.empty()) VORN_MISSING_PACKAGE() << "groff-base is not installed";
+  if (groff.empty()) GTEST_SKIP() << MissingPackage("groff-base is not installed");
   TempFolder folder;
   for (const char* page : {"tools/install/vorn.6", "tools/install/vornbsp.6"}) {
     RunResult run =

@@ -130,7 +130,7 @@ TEST(MainWadSearchProgram, FreedoomFromAnEmptyFolder) {
   const std::string freedoom = std::string(FREEDOOM_DIR) + "/freedoom1.wad";
   const std::string freedoom2 = std::string(FREEDOOM_DIR) + "/freedoom2.wad";
   if (!std::filesystem::exists(freedoom) || !std::filesystem::exists(freedoom2)) {
-    VORN_MISSING_PACKAGE() << "freedoom is not installed";
+    GTEST_SKIP() << MissingPackage("freedoom is not installed");
   }
   if (std::filesystem::exists(std::string(FREEDOOM_DIR) + "/doom.wad") ||
       std::filesystem::exists(std::string(FREEDOOM_DIR) + "/doom2.wad")) {

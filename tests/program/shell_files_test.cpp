@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/program/program_support.h"
+#include "tests/support/peers.h"
 #include "tests/support/terminal.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(ShellFiles, BuildShowsProgressOnATerminal) {
 // that holds the name is synced. Seen from outside with strace.
 TEST(ShellFiles, ReplacementReachesTheDiskAroundTheRename) {
   const char* strace = "/usr/bin/strace";
-  if (access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed (Debian package strace)";
+  if (access(strace, X_OK) != 0) GTEST_SKIP() << MissingPackage("strace is not installed (Debian package strace)");
   TempFolder folder;
   WriteQuietConfig();
   MakeMainWad("MAIN.WAD");

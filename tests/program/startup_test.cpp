@@ -266,7 +266,7 @@ TEST(StartUp, FreedoomIwads) {
   const IwadCase cases[] = {{"freedoom1.wad", "doom"}, {"freedoom2.wad", "doom2"}};
   for (const IwadCase& c : cases) {
     std::string path = std::string(FREEDOOM_DIR) + "/" + c.file;
-    if (!std::filesystem::exists(path)) VORN_MISSING_PACKAGE() << path << " is not installed";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << MissingPackage(path + " is not installed");
     TempFolder folder;
     RunResult run = RunVorn({"-w", path, "-gd", c.gamedef}, "wads\nquit\n");
     EXPECT_EQ(run.exitCode, 0) << c.file;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 constexpr int kFirstCell = 64;
 
 constexpr const char* kChildVariable = "VORN_SDL_CHILD";
@@ -95,7 +94,7 @@ Picture ReadPpm(const std::string& path) {
 }
 
 TEST(SdlWindow, WindowShowsMenuAndTakesKeys) {
-  if (access(kXvfbRun, X_OK) != 0) VORN_MISSING_PACKAGE() << "xvfb-run is not installed (Debian package xvfb)";
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << MissingPackage("xvfb-run is not installed (Debian package xvfb)");
   TempFolder folder;
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

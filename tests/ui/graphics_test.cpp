@@ -337,7 +337,7 @@ TEST_F(GraphicsTest, PaletteFromPlaypal) {
 
 TEST_F(GraphicsTest, FreedoomPalette) {
   const std::string iwad = FREEDOOM_DIR "/freedoom2.wad";
-  if (!FileExists(iwad)) VORN_MISSING_PACKAGE() << "no " << iwad << " (Debian package freedoom)";
+  if (!FileExists(iwad)) GTEST_SKIP() << MissingPackage("no " + iwad + " (Debian package freedoom)");
   testing::internal::CaptureStdout();
   LoadMainWad(iwad);
   testing::internal::GetCapturedStdout();

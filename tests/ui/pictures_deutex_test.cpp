@@ -38,13 +38,6 @@ struct Image {
   Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-std::string FindDeutex() {
-  for (const char* path : {"/usr/games/deutex", "/usr/bin/deutex", "/usr/local/bin/deutex"}) {
-    if (access(path, X_OK) == 0) return path;
-  }
-  return {};
-}
-
 std::string GameWad() { return std::string(FREEDOOM_DIR) + "/freedoom2.wad"; }
 
 std::string Lower(std::string text) {
@@ -130,9 +123,9 @@ class DeutexPictures : public WidgetScreen {
  protected:
   void SetUp() override {
     deutex = FindDeutex();
-    if (deutex.empty()) VORN_MISSING_PACKAGE() << "deutex is not installed (Debian package deutex)";
+    if (deutex.empty()) GTEST_SKIP() << MissingPackage("deutex is not installed (Debian package deutex)");
     if (access(GameWad().c_str(), R_OK) != 0) {
-      VORN_MISSING_PACKAGE() << GameWad() << " is missing (Debian package freedoom)";
+      GTEST_SKIP() << MissingPackage(GameWad() + " is missing (Debian package freedoom)");
     }
     ready = true;
     std::filesystem::create_directory("iwad");

@@ -30,7 +30,7 @@ ViewerRun ViewSprites(const std::string& lines, const std::string& keys) {
 
 TEST(SpriteViewerProgram, ViewCommandOnFreedoom) {
   if (access(GameWad().c_str(), R_OK) != 0) {
-    VORN_MISSING_PACKAGE() << GameWad() << " is missing (Debian package freedoom)";
+    GTEST_SKIP() << MissingPackage(GameWad() + " is missing (Debian package freedoom)");
   }
   struct Case {
     const char* lines;

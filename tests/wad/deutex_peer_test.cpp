@@ -25,13 +25,6 @@ struct Row {
   bool operator==(const Row& other) const = default;
 };
 
-std::string FindDeutex() {
-  for (const char* path : {"/usr/games/deutex", "/usr/bin/deutex", "/usr/local/bin/deutex"}) {
-    if (access(path, X_OK) == 0) return path;
-  }
-  return {};
-}
-
 // deutex wants a main WAD of the game beside it, even to list a patch WAD.
 std::string GameWad() { return std::string(FREEDOOM_DIR) + "/freedoom2.wad"; }
 
@@ -117,9 +110,9 @@ TEST_F(WadTest, DeutexReadsWhatWeWrite) {
   GTEST_SKIP() << "the vorn program is not built";
 #else
   std::string deutex = FindDeutex();
-  if (deutex.empty()) VORN_MISSING_PACKAGE() << "deutex is not installed (Debian package deutex)";
+  if (deutex.empty()) GTEST_SKIP() << MissingPackage("deutex is not installed (Debian package deutex)");
   if (access(GameWad().c_str(), R_OK) != 0) {
-    VORN_MISSING_PACKAGE() << "deutex needs " << GameWad() << " (Debian package freedoom)";
+    GTEST_SKIP() << MissingPackage("deutex needs " + GameWad() + " (Debian package freedoom)");
   }
   std::filesystem::create_directory("iwad");
   std::filesystem::create_symlink(GameWad(), "iwad/doom2.wad");

@@ -18,7 +18,7 @@ TEST_F(WadTest, FreedoomLevelPatchedPartByPart) {
   for (const Case& c : {Case{"freedoom1.wad", "E1M1"}, Case{"freedoom2.wad", "MAP01"}}) {
     SCOPED_TRACE(c.file);
     std::string path = std::string(FREEDOOM_DIR) + "/" + c.file;
-    if (access(path.c_str(), R_OK) != 0) VORN_MISSING_PACKAGE() << path << " missing (package freedoom)";
+    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << MissingPackage(path + " missing (package freedoom)");
     CloseAllWads();
     gameDef.levelNames = {c.level};
     Bytes header(12);
