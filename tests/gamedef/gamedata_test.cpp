@@ -304,7 +304,7 @@ TEST_F(GameData, Doom2KnowsEveryTypeOfFreedoomPhase2) {
 constexpr int kEternitySlope = 340;
 
 void ExpectFreedoomTypesNamedByBoom(const std::string& iwad) {
-  if (!std::ifstream(iwad)) VORN_MISSING_PACKAGE() << iwad << " is not installed";
+  if (!std::ifstream(iwad)) GTEST_SKIP() << MissingPackage(iwad + " is not installed");
   LevelTypes types = ReadLevelTypes(iwad);
   for (const auto& [type, level] : types.lineDefs) {
     if (type == kEternitySlope) continue;

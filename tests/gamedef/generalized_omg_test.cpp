@@ -148,7 +148,7 @@ TEST(GeneralizedAgainstOmg, EveryValueAgreesFieldByFieldButForOmgsSlips) {
                 "for n in range(0x2F80, 0x8000):\n"
                 "    print(omg.lineinfo.decode(n))\n");
   RunResult probe = RunProgram(kPython, {"-c", "import omg.lineinfo"}, "", folder.path);
-  if (probe.exitCode != 0) VORN_MISSING_PACKAGE() << "python3-omg is not installed";
+  if (probe.exitCode != 0) GTEST_SKIP() << MissingPackage("python3-omg is not installed");
   RunResult run = RunProgram(kPython, {"decode.py"}, "", folder.path);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 

@@ -1,6 +1,7 @@
 // Tests that need a program or data from Debian's packages (Freedoom's IWADs, deutex, xvfb,
-// dpkg-dev, groff, strace) are skipped when it is missing, except under CI: the README's test
-// command installs them there, so a missing one is a broken set-up and fails the run.
+// strace, binutils, python3-omg, dpkg-dev, groff) are skipped when it is missing, except under
+// CI: the README's test command installs them there, so a missing one is a broken set-up and
+// fails the run.
 #pragma once
 
 #include <string>
