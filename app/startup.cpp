@@ -9,6 +9,7 @@
 #include "app/banner.h"
 #include "app/shell.h"
 #include "editor/rescue.h"
+#include "formats/load.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/checkmenu.h"
+#include "formats/load.h"
 #include "map/lookup.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"

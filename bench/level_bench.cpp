@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "frame/fatal.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "formats/doom.h"
 #include "frame/settings.h"
 #include "nodes/blockmap.h"
 #include "level/level.h"
@@ -55,7 +56,8 @@ size_t RebuildLevel(const LevelData& level, int threads) {
     std::fprintf(stderr, "build failed: %s\n", status.message.c_str());
     std::exit(1);
   }
-  size_t bytes = SegsEntry(build).size() + SSectorsEntry(build).size() + WriteNodeTree(build).size();
+  size_t bytes = 0;
+  for (int part : {kSegsPart, kSSectorsPart, kNodesPart}) bytes += WriteDoomEntry(level, build, part).size();
   bytes += BuildReject(level).size();
   bytes += BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY, level.boundMaxY).bytes.size();
   FreeNodeTree(build);
@@ -124,17 +126,9 @@ void Verify(const std::vector<Wad>& wads) {
         levelData = level.data;
         NodeBuild build;
         BuildStatus status = BuildNodes(levelData, build, NodeOptions{settings.splitfactor, threads});
-        std::vector<uint8_t> vertexes;
-        for (const std::vector<Vertex>* vertices : {&levelData.vertexArray, &build.splitVertices}) {
-          for (const Vertex& v : *vertices) {
-            for (int value : {int(v.x), int(v.y)}) {
-              vertexes.push_back(static_cast<uint8_t>(value));
-              vertexes.push_back(static_cast<uint8_t>(value >> 8));
-            }
-          }
-        }
-        bool same = status.ok && SegsEntry(build) == expected.segs && SSectorsEntry(build) == expected.ssectors &&
-                    WriteNodeTree(build) == expected.nodes && vertexes == expected.vertexes;
+        auto entry = [&](int part) { return WriteDoomEntry(levelData, build, part); };
+        bool same = status.ok && entry(kSegsPart) == expected.segs && entry(kSSectorsPart) == expected.ssectors &&
+                    entry(kNodesPart) == expected.nodes && entry(kVertexesPart) == expected.vertexes;
         if (!same) ++mismatches;
         std::printf("%s %-6s threads %d: %s (%zu segs)\n", wad.file.c_str(), level.name.c_str(), threads,
                     same ? "identical" : "DIFFERENT", build.segList.size());

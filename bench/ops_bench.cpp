@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

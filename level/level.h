@@ -81,13 +81,9 @@ struct LevelData {
   bool mapChanged = false;         // the saved nodes, REJECT and BLOCKMAP are out of date
 };
 
-// The program-wide level store.
+// The program-wide level store; its writers are in level/store.h, its loading in
+// formats/load.h.
 extern LevelData levelData;
-
-// Reads the level named by currentLevelName into the empty store (fatal on errors).
-void LoadLevel();
-// Empties the store; harmless when it is empty.
-void FreeLevel();
 
 // References read from a file may point nowhere; these treat an out-of-range number
 // exactly like a negative one, in the given level or in the store.

@@ -2,6 +2,7 @@
 // the change flags.
 #include "level/store.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +91,16 @@ void CopyRecords(LevelData& level, const LevelData& from) {
   level.sideDefArray = from.sideDefArray;
   level.vertexArray = from.vertexArray;
   level.sectorArray = from.sectorArray;
+  SetBounds(level, from.boundMinX, from.boundMaxX, from.boundMinY, from.boundMaxY);
+}
+
+void MoveRecords(LevelData& level, LevelData&& from) {
+  level.thingArray = std::move(from.thingArray);
+  level.lineDefArray = std::move(from.lineDefArray);
+  level.sideDefArray = std::move(from.sideDefArray);
+  level.vertexArray = std::move(from.vertexArray);
+  level.sectorArray = std::move(from.sectorArray);
+  RemoveAllRecords(from);
   SetBounds(level, from.boundMinX, from.boundMaxX, from.boundMinY, from.boundMaxY);
 }
 

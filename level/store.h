@@ -33,6 +33,8 @@ bool RemoveSector(LevelData& level, int16_t n);
 void RemoveAllRecords(LevelData& level);
 // Replaces the five arrays and the bounds with those of `from`; flags and levelEntry stay.
 void CopyRecords(LevelData& level, const LevelData& from);
+// The same, taking the arrays of `from`, which is left empty.
+void MoveRecords(LevelData& level, LevelData&& from);
 
 // The map bounds: set outright, reset to the empty box (minimums 32767, maximums -32767,
 // which WidenBounds then shrinks onto the vertices), widened by one point, or recomputed

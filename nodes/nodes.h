@@ -40,13 +40,12 @@ struct Node {
   int16_t dy = 0;
   int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
   int16_t leftBox[4] = {};   // the same for the left half
-  // kLeafChild | sub-sector number for a leaf; 0 for a node child until WriteNodeTree
-  // replaces it by the child's number.
+  // kLeafChild | sub-sector number for a leaf; the child's number for a node child.
   uint16_t rightChild = 0;
   uint16_t leftChild = 0;
   int32_t rightNode = kNoIndex;  // index in NodeBuild::nodeList of a node child
   int32_t leftNode = kNoIndex;
-  int16_t number = -1;  // given by WriteNodeTree
+  int16_t number = -1;  // its position in NODES: children before parents, the root last
 };
 
 // The builder's results for one save; FreeNodeTree empties it again.
@@ -57,7 +56,7 @@ struct NodeBuild {
   int32_t root = kNoIndex;           // kNoIndex: the level is one convex sub-sector (or empty)
   int32_t segTotal = 0;              // segs placed in sub-sectors
   int32_t ssectorTotal = 0;
-  int32_t nodeTotal = 0;             // nodes written by WriteNodeTree
+  int32_t nodeTotal = 0;             // nodes in the tree
   int32_t baseVertexCount = 0;       // the level's vertex count; split vertex i is number base + i
   std::vector<Vertex> splitVertices; // the vertices the splits made, which the level store never holds
 };
@@ -138,11 +137,5 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
 BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptions& options,
                        const NodeBuildCallbacks& callbacks = {});
 
-// The SEGS and SSECTORS entries of a finished build.
-std::vector<uint8_t> SegsEntry(const NodeBuild& build);
-std::vector<uint8_t> SSectorsEntry(const NodeBuild& build);
-// Numbers the nodes (children before parents, the root last), sets nodeTotal and returns
-// the NODES entry; empty when there is no root.
-std::vector<uint8_t> WriteNodeTree(NodeBuild& build);
 // Empties the build and resets its counters.
 void FreeNodeTree(NodeBuild& build);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"

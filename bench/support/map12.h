@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/load.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "formats/doom.h"
 #include "level/store.h"
 #include "wad/endian.h"
 
@@ -255,36 +256,20 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
   std::vector<uint8_t> sides = LumpAfter(in, lumps, marker, "SIDEDEFS");
   std::vector<uint8_t> vertices = LumpAfter(in, lumps, marker, "VERTEXES");
   std::vector<uint8_t> sectors = LumpAfter(in, lumps, marker, "SECTORS");
-  const int32_t rawCount = static_cast<int32_t>(vertices.size() / 4);
+  const std::vector<Vertex> raw = ReadRecords<Vertex>(vertices);
+  const int32_t rawCount = static_cast<int32_t>(raw.size());
   std::vector<bool> used(rawCount, false);
-  for (size_t i = 0; i + 14 <= lines.size(); i += 14) {
-    LineDef line;
-    line.startVertex = ReadLE16(&lines[i]);
-    line.endVertex = ReadLE16(&lines[i + 2]);
-    line.flags = ReadLE16(&lines[i + 4]);
-    line.type = ReadLE16(&lines[i + 6]);
-    line.tag = ReadLE16(&lines[i + 8]);
-    line.firstSideDef = ReadLE16(&lines[i + 10]);
-    line.secondSideDef = ReadLE16(&lines[i + 12]);
+  for (const LineDef& line : ReadRecords<LineDef>(lines)) {
     for (int16_t v : {line.startVertex, line.endVertex}) {
       if (v >= 0 && v < rawCount) used[v] = true;
     }
     levelData.lineDefArray.push_back(line);
   }
-  for (size_t i = 0; i + 30 <= sides.size(); i += 30) {
-    SideDef side;
-    side.xOffset = ReadLE16(&sides[i]);
-    side.yOffset = ReadLE16(&sides[i + 2]);
-    std::memcpy(side.upperTexture, &sides[i + 4], 8);
-    std::memcpy(side.lowerTexture, &sides[i + 12], 8);
-    std::memcpy(side.normalTexture, &sides[i + 20], 8);
-    side.sector = ReadLE16(&sides[i + 28]);
-    levelData.sideDefArray.push_back(side);
-  }
+  levelData.sideDefArray = ReadRecords<SideDef>(sides);
   std::vector<int16_t> renumber(rawCount, -1);
   for (int32_t i = 0; i < rawCount; ++i) {
     if (!used[i]) continue;
-    Vertex v{ReadLE16(&vertices[4 * i]), ReadLE16(&vertices[4 * i + 2])};
+    const Vertex& v = raw[i];
     renumber[i] = static_cast<int16_t>(levelData.vertexArray.size());
     levelData.vertexArray.push_back(v);
   }
@@ -300,17 +285,10 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
 BuiltLevel RunNodeBuilder(int splitfactor, int threads) {
   BuiltLevel result;
   result.status = BuildNodes(levelData, result.build, NodeOptions{splitfactor, threads});
-  result.segs = SegsEntry(result.build);
-  result.ssectors = SSectorsEntry(result.build);
-  result.nodes = WriteNodeTree(result.build);
-  for (const std::vector<Vertex>* vertices : {&levelData.vertexArray, &result.build.splitVertices}) {
-    for (const Vertex& v : *vertices) {
-      uint8_t bytes[4];
-      WriteLE16(bytes, v.x);
-      WriteLE16(bytes + 2, v.y);
-      result.vertexes.insert(result.vertexes.end(), bytes, bytes + 4);
-    }
-  }
+  result.segs = WriteDoomEntry(levelData, result.build, kSegsPart);
+  result.ssectors = WriteDoomEntry(levelData, result.build, kSSectorsPart);
+  result.nodes = WriteDoomEntry(levelData, result.build, kNodesPart);
+  result.vertexes = WriteDoomEntry(levelData, result.build, kVertexesPart);
   return result;
 }
 

@@ -49,7 +49,7 @@ std::vector<std::string> WadLevelNames(const std::string& path);
 // the vertex array restored afterwards as the saver does.
 struct BuiltLevel {
   BuildStatus status;
-  NodeBuild build;  // after WriteNodeTree
+  NodeBuild build;
   std::vector<uint8_t> segs;
   std::vector<uint8_t> ssectors;
   std::vector<uint8_t> nodes;

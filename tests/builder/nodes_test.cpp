@@ -6,6 +6,7 @@
 #include <thread>
 #include <tuple>
 
+#include "formats/doom.h"
 #include "frame/settings.h"
 #include "nodes/nodes.h"
 #include "tests/builder/levels.h"
@@ -341,7 +342,7 @@ TEST_F(NodeBuilder, LevelWithoutSidesGivesEmptyEntries) {
   EXPECT_TRUE(build.segList.empty());
   EXPECT_TRUE(build.ssectorList.empty());
   EXPECT_EQ(build.root, kNoIndex);
-  EXPECT_TRUE(WriteNodeTree(build).empty());
+  EXPECT_TRUE(NodesEntry(build).empty());
   EXPECT_TRUE(reports.subSectors.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"

@@ -7,6 +7,7 @@
 
 #include "editor/checkboxes.h"
 #include "editor/checkmenu.h"
+#include "formats/load.h"
 #include "platform/platform.h"
 #include "tests/editor/display_fixture.h"
 #include "tests/support/testsupport.h"

@@ -12,6 +12,7 @@
 
 #include "editor/checkmenu.h"
 #include "checks/checks_work.h"
+#include "formats/load.h"
 #include "map/lookup.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"

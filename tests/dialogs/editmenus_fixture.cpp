@@ -2,6 +2,7 @@
 #include "tests/dialogs/editmenus_fixture.h"
 
 #include "dialogs/editmenus.h"
+#include "formats/load.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/editmenus.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "tests/dialogs/editmenus_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/editmenus.h"
+#include "formats/load.h"
 #include "tests/dialogs/editmenus_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/panel.h"
+#include "formats/load.h"
 #include "tests/editor/display_fixture.h"
 
 namespace {

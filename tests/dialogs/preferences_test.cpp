@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/preferences.h"
+#include "formats/load.h"
 #include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/display.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

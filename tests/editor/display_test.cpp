@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/display.h"
+#include "formats/load.h"
 #include "tests/editor/display_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "editor/navigate.h"
 #include "editor/undo.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/menubar.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "editor/savelevel.h"
+#include "formats/doom.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
@@ -28,29 +30,34 @@ namespace {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The name fields of a record: the first 8 characters, NUL-padded.
+void SetName(char field[8], const char* name) {
+  for (size_t i = 0; i < 8; ++i) field[i] = i < strlen(name) ? name[i] : '\0';
+}
+
 // A square room (0,0)-(128,128) with one Thing at (thingX, 64); the five derived entries
 // hold texts naming the level and `tag`, so a test can tell which file supplied them.
 std::vector<Bytes> RoomParts(const std::string& level, const std::string& tag, int thingX) {
   std::vector<Bytes> parts(kLevelPartNames.size());
-  Bytes& things = parts[0];
-  for (int field : {thingX, 64, 90, 1, 7}) PutLE16(things, field);
-  const int corners[4][2] = {{0, 0}, {0, 128}, {128, 128}, {128, 0}};
-  for (int i = 0; i < 4; ++i) {
-    for (int field : {i, (i + 1) % 4, 1, 0, 0, i, -1}) PutLE16(parts[1], field);
-    PutLE16(parts[2], 0);
-    PutLE16(parts[2], 0);
-    PutName(parts[2], "-");
-    PutName(parts[2], "-");
-    PutName(parts[2], "STARTAN3");
-    PutLE16(parts[2], 0);
-    PutLE16(parts[3], corners[i][0]);
-    PutLE16(parts[3], corners[i][1]);
+  parts[kThingsPart] = WriteRecords(std::vector<Thing>{{static_cast<int16_t>(thingX), 64, 90, 1, 7}});
+  const int16_t corners[4][2] = {{0, 0}, {0, 128}, {128, 128}, {128, 0}};
+  std::vector<LineDef> lineDefs;
+  std::vector<SideDef> sideDefs(4);
+  std::vector<Vertex> vertices;
+  for (int16_t i = 0; i < 4; ++i) {
+    lineDefs.push_back({i, static_cast<int16_t>((i + 1) % 4), 1, 0, 0, i, -1});
+    SetName(sideDefs[i].upperTexture, "-");
+    SetName(sideDefs[i].lowerTexture, "-");
+    SetName(sideDefs[i].normalTexture, "STARTAN3");
+    vertices.push_back({corners[i][0], corners[i][1]});
   }
-  PutLE16(parts[7], 0);
-  PutLE16(parts[7], 128);
-  PutName(parts[7], "FLOOR4_8");
-  PutName(parts[7], "CEIL3_5");
-  for (int field : {160, 0, 0}) PutLE16(parts[7], field);
+  parts[kLineDefsPart] = WriteRecords(lineDefs);
+  parts[kSideDefsPart] = WriteRecords(sideDefs);
+  parts[kVertexesPart] = WriteRecords(vertices);
+  Sector sector{0, 128, {}, {}, 160, 0, 0};
+  SetName(sector.floorTexture, "FLOOR4_8");
+  SetName(sector.ceilingTexture, "CEIL3_5");
+  parts[kSectorsPart] = WriteRecords(std::vector<Sector>{sector});
   for (int part : {4, 5, 6, 8, 9}) parts[part] = Text(kLevelPartNames[part] + " of " + level + " " + tag);
   return parts;
 }
@@ -59,11 +66,9 @@ std::vector<Bytes> RoomParts(const std::string& level, const std::string& tag, i
 // the format's limit, so the save is refused.
 std::vector<Bytes> TooWideParts(const std::string& level, const std::string& tag) {
   std::vector<Bytes> parts = RoomParts(level, tag, 0);
-  parts[1].clear();
-  for (int field : {0, 1, 1, 0, 0, 0, -1}) PutLE16(parts[1], field);
-  parts[2].resize(30);
-  parts[3].clear();
-  for (int field : {-32000, -32000, 32000, 32000}) PutLE16(parts[3], field);
+  parts[kLineDefsPart] = WriteRecords(std::vector<LineDef>{{0, 1, 1, 0, 0, 0, -1}});
+  parts[kSideDefsPart].resize(kRecordBytes<SideDef>);  // the first SideDef alone
+  parts[kVertexesPart] = WriteRecords(std::vector<Vertex>{{-32000, -32000}, {32000, 32000}});
   return parts;
 }
 

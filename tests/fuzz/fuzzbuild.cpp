@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "formats/doom.h"
 #include "wad/endian.h"
 
 namespace {
@@ -18,45 +19,50 @@ void Put32(std::vector<uint8_t>& out, int32_t value) {
   out.insert(out.end(), bytes, bytes + 4);
 }
 
+// A name field of a record: the first 8 characters, NUL-padded.
+void SetName(char field[8], const std::string& name) {
+  for (size_t i = 0; i < 8; ++i) field[i] = i < name.size() ? name[i] : '\0';
+}
+
+int16_t Word(int value) { return static_cast<int16_t>(value); }
+
 // The records of one level, added piece by piece.
 struct LevelRecords {
-  std::vector<uint8_t> things, lineDefs, sideDefs, vertices, sectors;
-  int vertexCount = 0, sideDefCount = 0, sectorCount = 0;
+  std::vector<::Thing> things;
+  std::vector<LineDef> lineDefs;
+  std::vector<SideDef> sideDefs;
+  std::vector<::Vertex> vertices;
+  std::vector<::Sector> sectors;
 
   int Vertex(int x, int y) {
-    AppendLE16(vertices, x);
-    AppendLE16(vertices, y);
-    return vertexCount++;
+    vertices.push_back({Word(x), Word(y)});
+    return static_cast<int>(vertices.size()) - 1;
   }
   int Sector(int floor, int ceiling) {
-    AppendLE16(sectors, floor);
-    AppendLE16(sectors, ceiling);
-    PutName(sectors, "FLOOR0_1");
-    PutName(sectors, "CEIL1_1");
-    AppendLE16(sectors, 160);
-    AppendLE16(sectors, 0);
-    AppendLE16(sectors, 0);
-    return sectorCount++;
+    ::Sector& sector = sectors.emplace_back();
+    sector.floorHeight = Word(floor);
+    sector.ceilingHeight = Word(ceiling);
+    SetName(sector.floorTexture, "FLOOR0_1");
+    SetName(sector.ceilingTexture, "CEIL1_1");
+    sector.lightLevel = 160;
+    return static_cast<int>(sectors.size()) - 1;
   }
   int Side(int sector, const std::string& middle) {
-    AppendLE16(sideDefs, 0);
-    AppendLE16(sideDefs, 0);
-    PutName(sideDefs, "-");
-    PutName(sideDefs, "-");
-    PutName(sideDefs, middle);
-    AppendLE16(sideDefs, sector);
-    return sideDefCount++;
+    SideDef& side = sideDefs.emplace_back();
+    SetName(side.upperTexture, "-");
+    SetName(side.lowerTexture, "-");
+    SetName(side.normalTexture, middle);
+    side.sector = Word(sector);
+    return static_cast<int>(sideDefs.size()) - 1;
   }
   void Line(int from, int to, int right, int left, int flags) {
-    for (int field : {from, to, flags, 0, 0, right, left}) AppendLE16(lineDefs, field);
+    lineDefs.push_back({Word(from), Word(to), Word(flags), 0, 0, Word(right), Word(left)});
   }
   void Wall(int from, int to, int sector) { Line(from, to, Side(sector, "WALL1"), -1, 1); }
   void TwoSided(int from, int to, int rightSector, int leftSector) {
     Line(from, to, Side(rightSector, "-"), Side(leftSector, "-"), 4);
   }
-  void Thing(int x, int y, int type) {
-    for (int field : {x, y, 90, type, 7}) AppendLE16(things, field);
-  }
+  void Thing(int x, int y, int type) { things.push_back({Word(x), Word(y), 90, Word(type), 7}); }
   // A closed loop of walls through the corners, clockwise so that they face in.
   void Room(const std::vector<std::pair<int, int>>& corners, int sector) {
     std::vector<int> ids;
@@ -169,12 +175,12 @@ void AddSquareLevel(SeedWad& wad, const std::string& name, int variant) {
     }
   }
   wad.Add(name);
-  wad.Add("THINGS", level.things);
-  wad.Add("LINEDEFS", level.lineDefs);
-  wad.Add("SIDEDEFS", level.sideDefs);
-  wad.Add("VERTEXES", level.vertices);
+  wad.Add("THINGS", WriteRecords(level.things));
+  wad.Add("LINEDEFS", WriteRecords(level.lineDefs));
+  wad.Add("SIDEDEFS", WriteRecords(level.sideDefs));
+  wad.Add("VERTEXES", WriteRecords(level.vertices));
   for (const char* derived : {"SEGS", "SSECTORS", "NODES"}) wad.Add(derived);
-  wad.Add("SECTORS", level.sectors);
+  wad.Add("SECTORS", WriteRecords(level.sectors));
   wad.Add("REJECT");
   wad.Add("BLOCKMAP");
 }

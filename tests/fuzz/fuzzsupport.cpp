@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/load.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"

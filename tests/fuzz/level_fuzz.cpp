@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/load.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"

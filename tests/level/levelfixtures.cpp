@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "formats/load.h"
+#include "formats/doom.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
@@ -13,56 +15,64 @@
 #include "wad/cache.h"
 #include "wad/wad.h"
 
+namespace {
+
+int16_t Word(int value) { return static_cast<int16_t>(value); }
+
+// A name as its record holds it: the first 8 characters, NUL-padded.
+void SetName(char field[8], const std::string& name) {
+  for (size_t i = 0; i < 8; ++i) field[i] = i < name.size() ? name[i] : '\0';
+}
+
+}  // namespace
+
 Bytes ThingBytes(const std::vector<ThingFields>& things) {
-  Bytes out;
-  for (const ThingFields& t : things) {
-    for (int field : {t.x, t.y, t.angle, t.type, t.flags}) PutLE16(out, field);
-  }
-  return out;
+  std::vector<Thing> records;
+  for (const ThingFields& t : things) records.push_back({Word(t.x), Word(t.y), Word(t.angle), Word(t.type), Word(t.flags)});
+  return WriteRecords(records);
 }
 
 Bytes LineDefBytes(const std::vector<LineDefFields>& lineDefs) {
-  Bytes out;
+  std::vector<LineDef> records;
   for (const LineDefFields& l : lineDefs) {
-    for (int field : {l.start, l.end, l.flags, l.type, l.tag, l.right, l.left}) PutLE16(out, field);
+    records.push_back({Word(l.start), Word(l.end), Word(l.flags), Word(l.type), Word(l.tag), Word(l.right), Word(l.left)});
   }
-  return out;
+  return WriteRecords(records);
 }
 
 Bytes SideDefBytes(const std::vector<SideDefFields>& sideDefs) {
-  Bytes out;
+  std::vector<SideDef> records;
   for (const SideDefFields& s : sideDefs) {
-    PutLE16(out, s.xOffset);
-    PutLE16(out, s.yOffset);
-    PutName(out, s.upper);
-    PutName(out, s.lower);
-    PutName(out, s.normal);
-    PutLE16(out, s.sector);
+    SideDef& record = records.emplace_back();
+    record.xOffset = Word(s.xOffset);
+    record.yOffset = Word(s.yOffset);
+    SetName(record.upperTexture, s.upper);
+    SetName(record.lowerTexture, s.lower);
+    SetName(record.normalTexture, s.normal);
+    record.sector = Word(s.sector);
   }
-  return out;
+  return WriteRecords(records);
 }
 
 Bytes VertexBytes(const std::vector<VertexFields>& vertices) {
-  Bytes out;
-  for (const VertexFields& v : vertices) {
-    PutLE16(out, v.x);
-    PutLE16(out, v.y);
-  }
-  return out;
+  std::vector<Vertex> records;
+  for (const VertexFields& v : vertices) records.push_back({Word(v.x), Word(v.y)});
+  return WriteRecords(records);
 }
 
 Bytes SectorBytes(const std::vector<SectorFields>& sectors) {
-  Bytes out;
+  std::vector<Sector> records;
   for (const SectorFields& s : sectors) {
-    PutLE16(out, s.floor);
-    PutLE16(out, s.ceiling);
-    PutName(out, s.floorFlat);
-    PutName(out, s.ceilingFlat);
-    PutLE16(out, s.light);
-    PutLE16(out, s.type);
-    PutLE16(out, s.tag);
+    Sector& record = records.emplace_back();
+    record.floorHeight = Word(s.floor);
+    record.ceilingHeight = Word(s.ceiling);
+    SetName(record.floorTexture, s.floorFlat);
+    SetName(record.ceilingTexture, s.ceilingFlat);
+    record.lightLevel = Word(s.light);
+    record.type = Word(s.type);
+    record.tag = Word(s.tag);
   }
-  return out;
+  return WriteRecords(records);
 }
 
 void AddSquareRoom(WadBuilder& wad, const std::string& level) {

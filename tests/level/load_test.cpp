@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "tests/level/levelfixtures.h"

@@ -32,7 +32,6 @@ const std::set<std::pair<std::string, std::string>> kClimbingStill = {
 
 // Module pairs that still include each other.
 const std::set<std::pair<std::string, std::string>> kCirclesStill = {
-    {"level/level", "level/store"},
 };
 
 const std::filesystem::path kRoot = VORN_TEST_SOURCE_DIR "/..";

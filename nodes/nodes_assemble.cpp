@@ -1,11 +1,10 @@
 // The builder's results: the finished tree turned into the seg, sub-sector and node lists,
-// the split vertices numbered, and the SEGS, SSECTORS and NODES entries.
+// the split vertices and the nodes numbered in the order the game reads them.
 #include <utility>
 
 #include "level/level.h"
 #include "nodes/nodes.h"
 #include "nodes/nodes_work.h"
-#include "wad/endian.h"
 
 namespace {
 
@@ -16,11 +15,35 @@ struct PendingItem {
   bool isRight;
 };
 
+// Numbers the nodes in post-order, right subtree first: a node is numbered once both
+// children have numbers, which replace the children's codes.
+void NumberNodeTree(NodeBuild& build) {
+  build.nodeTotal = 0;
+  if (build.root == kNoIndex) return;
+  std::vector<std::pair<int32_t, bool>> pending{{build.root, false}};
+  while (!pending.empty()) {
+    auto [index, childrenDone] = pending.back();
+    pending.pop_back();
+    Node& node = build.nodeList[index];
+    if (!childrenDone) {
+      pending.push_back({index, true});
+      if (node.leftNode != kNoIndex) pending.push_back({node.leftNode, false});
+      if (node.rightNode != kNoIndex) pending.push_back({node.rightNode, false});
+      continue;
+    }
+    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
+    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
+    node.number = static_cast<int16_t>(build.nodeTotal);
+    ++build.nodeTotal;
+  }
+}
+
 }  // namespace
 
 // Walks the tree in the order of the recursive build (a node's own splits, then its right
 // half, then its left half), so that vertices, segs and sub-sectors get the numbers that
-// order gives them; an explicit stack keeps deep trees off the call stack.
+// order gives them, then numbers the nodes; an explicit stack keeps deep trees off the call
+// stack.
 void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root) {
   std::vector<int16_t> splitNumber(table.splitVertices.size(), 0);
   auto vertexNumber = [&](int32_t id) -> int16_t {
@@ -71,67 +94,7 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     (next.isRight ? parent.rightChild : parent.leftChild) = childCode;
     (next.isRight ? parent.rightNode : parent.leftNode) = nodeIndex;
   }
-}
-
-std::vector<uint8_t> SegsEntry(const NodeBuild& build) {
-  std::vector<uint8_t> out;
-  out.reserve(build.segList.size() * 12);
-  for (const Seg& seg : build.segList) {
-    AppendLE16(out, seg.startVertex);
-    AppendLE16(out, seg.endVertex);
-    AppendLE16(out, seg.angle);
-    AppendLE16(out, seg.sourceLineDef);
-    AppendLE16(out, seg.side);
-    AppendLE16(out, seg.offset);
-  }
-  return out;
-}
-
-std::vector<uint8_t> SSectorsEntry(const NodeBuild& build) {
-  std::vector<uint8_t> out;
-  out.reserve(build.ssectorList.size() * 4);
-  for (const SSector& ssector : build.ssectorList) {
-    AppendLE16(out, ssector.segCount);
-    AppendLE16(out, ssector.firstSeg);
-  }
-  return out;
-}
-
-// Post-order, right subtree first: a node is written once both children have numbers.
-std::vector<uint8_t> WriteNodeTree(NodeBuild& build) {
-  std::vector<uint8_t> out;
-  build.nodeTotal = 0;
-  if (build.root == kNoIndex) return out;
-  out.reserve(build.nodeList.size() * 28);
-  std::vector<std::pair<int32_t, bool>> pending{{build.root, false}};
-  while (!pending.empty()) {
-    auto [index, childrenDone] = pending.back();
-    pending.pop_back();
-    Node& node = build.nodeList[index];
-    if (!childrenDone) {
-      pending.push_back({index, true});
-      if (node.leftNode != kNoIndex) pending.push_back({node.leftNode, false});
-      if (node.rightNode != kNoIndex) pending.push_back({node.rightNode, false});
-      continue;
-    }
-    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
-    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
-    AppendLE16(out, node.x);
-    AppendLE16(out, node.y);
-    AppendLE16(out, node.dx);
-    AppendLE16(out, node.dy);
-    for (const int16_t* box : {node.rightBox, node.leftBox}) {
-      AppendLE16(out, box[1]);
-      AppendLE16(out, box[0]);
-      AppendLE16(out, box[2]);
-      AppendLE16(out, box[3]);
-    }
-    AppendLE16(out, node.rightChild);
-    AppendLE16(out, node.leftChild);
-    node.number = static_cast<int16_t>(build.nodeTotal);
-    ++build.nodeTotal;
-  }
-  return out;
+  NumberNodeTree(build);
 }
 
 void FreeNodeTree(NodeBuild& build) { build = NodeBuild{}; }
