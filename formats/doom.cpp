@@ -1,163 +1,106 @@
-// The DOOM format's records: each field a little-endian 16-bit word at its place in the
-// record, or an 8-byte name copied as it stands.
+// The DOOM format's row of the table of map formats: telling a level of the format apart,
+// reading one into the store's records and writing each of its entries with the codec.
 #include "formats/doom.h"
 
-#include <cstring>
+#include <cstdint>
+#include <vector>
 
-#include "wad/endian.h"
+#include "frame/fatal.h"
+#include "gamedef/levelnames.h"
+#include "level/store.h"
 
 namespace {
 
-void ReadName(char name[8], const uint8_t* bytes) { memcpy(name, bytes, 8); }
-void WriteName(uint8_t* bytes, const char name[8]) { memcpy(bytes, name, 8); }
+// One entry of a level (THINGS, LINEDEFS, ...) as found among the level's own entries;
+// a missing entry has no file and no records.
+struct LevelPart {
+  WadFile* wad = nullptr;
+  int32_t offset = 0;
+  int32_t size = 0;     // bytes of the complete records
+  int32_t records = 0;  // complete records; the bytes of an incomplete last one are ignored
+};
+
+LevelPart FindLevelPart(DirIndex marker, int position) {
+  LevelPart part;
+  DirIndex found = FindLevelPartEntry(marker, kLevelParts[position].name);
+  if (found == kNoEntry) return part;
+  const DirEntry& entry = wads.masterDir[found];
+  // A record that points outside its file cannot be read; refuse it before taking memory
+  // for its claimed size.
+  if (entry.size < 0 || entry.offset < 0 ||
+      static_cast<int64_t>(entry.offset) + entry.size > entry.wadFile->fileSize) {
+    FatalError("error reading from \"%s\", size %d", entry.wadFile->fileName.c_str(), entry.size);
+  }
+  part.wad = entry.wadFile;
+  part.offset = entry.offset;
+  part.records = entry.size / kLevelParts[position].recordBytes;
+  part.size = part.records * kLevelParts[position].recordBytes;
+  return part;
+}
+
+void RefuseTooMany(const LevelPart& part, const char* kind) {
+  if (part.records > kMaxLevelRecords) {
+    FatalError("level %s has too many %s (%d, at most %d)", currentLevelName.c_str(), kind,
+               part.records, kMaxLevelRecords);
+  }
+}
+
+// Every complete record of the part, with one read.
+template <typename Record>
+std::vector<Record> ReadPart(const LevelPart& part) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(part.size));
+  if (part.size > 0) {
+    SeekInWad(part.wad, part.offset);
+    ReadFromWad(part.wad, bytes.data(), part.size);
+  }
+  return ReadRecords<Record>(bytes);
+}
+
+// A vertex number that no raw vertex carries cannot be renumbered, so the level is
+// refused before anything was changed.
+void MarkUsedVertex(std::vector<bool>& used, int32_t lineDef, int16_t vertex) {
+  if (vertex < 0 || vertex >= static_cast<int32_t>(used.size())) {
+    FatalError("LineDef #%d refers to vertex #%d, which does not exist", lineDef, vertex);
+  }
+  used[vertex] = true;
+}
+
+// Keeps the vertices the LineDefs use, in their order, each numbered by the used ones
+// before it, and the bounds over them.
+void KeepUsedVertices(LevelData& level, const std::vector<Vertex>& raw, const std::vector<bool>& used) {
+  int32_t usedCount = 0;
+  for (bool mark : used) usedCount += mark ? 1 : 0;
+  // LineDef vertex numbers are signed 16-bit, so at most 32768 vertices can be used.
+  if (usedCount > kMaxLevelRecords) {
+    FatalError("level %s has too many vertices (%d, at most %d)", currentLevelName.c_str(), usedCount,
+               kMaxLevelRecords);
+  }
+  if (usedCount > 0) {
+    ResetBounds(level);
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (!used[i]) continue;
+      WidenBounds(level, raw[i]);
+      AppendVertex(level, raw[i]);
+    }
+    if (static_cast<int32_t>(level.vertexArray.size()) != usedCount) {
+      FatalError("inconsistency in the Vertexes data\n");
+    }
+  }
+  if (raw.empty()) return;
+  std::vector<int16_t> newNumber(used.size(), -1);
+  int16_t next = 0;
+  for (size_t i = 0; i < used.size(); ++i) {
+    if (used[i]) newNumber[i] = next++;
+  }
+  for (int16_t n = 0; n < level.lineDefCount(); ++n) {
+    LineDef lineDef = level.lineDefArray[n];
+    lineDef.startVertex = newNumber[lineDef.startVertex];
+    lineDef.endVertex = newNumber[lineDef.endVertex];
+    SetLineDef(level, n, lineDef);
+  }
+}
 
 }  // namespace
-
-void ReadRecord(const uint8_t* b, Thing& thing) {
-  thing.x = ReadLE16(b);
-  thing.y = ReadLE16(b + 2);
-  thing.angle = ReadLE16(b + 4);
-  thing.type = ReadLE16(b + 6);
-  thing.flags = ReadLE16(b + 8);
-}
-
-void WriteRecord(uint8_t* b, const Thing& thing) {
-  WriteLE16(b, thing.x);
-  WriteLE16(b + 2, thing.y);
-  WriteLE16(b + 4, thing.angle);
-  WriteLE16(b + 6, thing.type);
-  WriteLE16(b + 8, thing.flags);
-}
-
-void ReadRecord(const uint8_t* b, LineDef& lineDef) {
-  lineDef.startVertex = ReadLE16(b);
-  lineDef.endVertex = ReadLE16(b + 2);
-  lineDef.flags = ReadLE16(b + 4);
-  lineDef.type = ReadLE16(b + 6);
-  lineDef.tag = ReadLE16(b + 8);
-  lineDef.firstSideDef = ReadLE16(b + 10);
-  lineDef.secondSideDef = ReadLE16(b + 12);
-}
-
-void WriteRecord(uint8_t* b, const LineDef& lineDef) {
-  WriteLE16(b, lineDef.startVertex);
-  WriteLE16(b + 2, lineDef.endVertex);
-  WriteLE16(b + 4, lineDef.flags);
-  WriteLE16(b + 6, lineDef.type);
-  WriteLE16(b + 8, lineDef.tag);
-  WriteLE16(b + 10, lineDef.firstSideDef);
-  WriteLE16(b + 12, lineDef.secondSideDef);
-}
-
-void ReadRecord(const uint8_t* b, SideDef& sideDef) {
-  sideDef.xOffset = ReadLE16(b);
-  sideDef.yOffset = ReadLE16(b + 2);
-  ReadName(sideDef.upperTexture, b + 4);
-  ReadName(sideDef.lowerTexture, b + 12);
-  ReadName(sideDef.normalTexture, b + 20);
-  sideDef.sector = ReadLE16(b + 28);
-}
-
-void WriteRecord(uint8_t* b, const SideDef& sideDef) {
-  WriteLE16(b, sideDef.xOffset);
-  WriteLE16(b + 2, sideDef.yOffset);
-  WriteName(b + 4, sideDef.upperTexture);
-  WriteName(b + 12, sideDef.lowerTexture);
-  WriteName(b + 20, sideDef.normalTexture);
-  WriteLE16(b + 28, sideDef.sector);
-}
-
-void ReadRecord(const uint8_t* b, Vertex& vertex) {
-  vertex.x = ReadLE16(b);
-  vertex.y = ReadLE16(b + 2);
-}
-
-void WriteRecord(uint8_t* b, const Vertex& vertex) {
-  WriteLE16(b, vertex.x);
-  WriteLE16(b + 2, vertex.y);
-}
-
-void ReadRecord(const uint8_t* b, Sector& sector) {
-  sector.floorHeight = ReadLE16(b);
-  sector.ceilingHeight = ReadLE16(b + 2);
-  ReadName(sector.floorTexture, b + 4);
-  ReadName(sector.ceilingTexture, b + 12);
-  sector.lightLevel = ReadLE16(b + 20);
-  sector.type = ReadLE16(b + 22);
-  sector.tag = ReadLE16(b + 24);
-}
-
-void WriteRecord(uint8_t* b, const Sector& sector) {
-  WriteLE16(b, sector.floorHeight);
-  WriteLE16(b + 2, sector.ceilingHeight);
-  WriteName(b + 4, sector.floorTexture);
-  WriteName(b + 12, sector.ceilingTexture);
-  WriteLE16(b + 20, sector.lightLevel);
-  WriteLE16(b + 22, sector.type);
-  WriteLE16(b + 24, sector.tag);
-}
-
-void ReadRecord(const uint8_t* b, Seg& seg) {
-  seg.startVertex = ReadLE16(b);
-  seg.endVertex = ReadLE16(b + 2);
-  seg.angle = ReadLEU16(b + 4);
-  seg.sourceLineDef = ReadLE16(b + 6);
-  seg.side = ReadLE16(b + 8);
-  seg.offset = ReadLE16(b + 10);
-}
-
-void WriteRecord(uint8_t* b, const Seg& seg) {
-  WriteLE16(b, seg.startVertex);
-  WriteLE16(b + 2, seg.endVertex);
-  WriteLE16(b + 4, seg.angle);
-  WriteLE16(b + 6, seg.sourceLineDef);
-  WriteLE16(b + 8, seg.side);
-  WriteLE16(b + 10, seg.offset);
-}
-
-void ReadRecord(const uint8_t* b, SSector& ssector) {
-  ssector.segCount = ReadLE16(b);
-  ssector.firstSeg = ReadLE16(b + 2);
-}
-
-void WriteRecord(uint8_t* b, const SSector& ssector) {
-  WriteLE16(b, ssector.segCount);
-  WriteLE16(b + 2, ssector.firstSeg);
-}
-
-// A box is kept as minY, maxY, minX, maxX and stored as top, bottom, left, right.
-void ReadRecord(const uint8_t* b, Node& node) {
-  node = Node{};
-  node.x = ReadLE16(b);
-  node.y = ReadLE16(b + 2);
-  node.dx = ReadLE16(b + 4);
-  node.dy = ReadLE16(b + 6);
-  for (int16_t* box : {node.rightBox, node.leftBox}) {
-    const uint8_t* stored = b + (box == node.rightBox ? 8 : 16);
-    box[1] = ReadLE16(stored);
-    box[0] = ReadLE16(stored + 2);
-    box[2] = ReadLE16(stored + 4);
-    box[3] = ReadLE16(stored + 6);
-  }
-  node.rightChild = ReadLEU16(b + 24);
-  node.leftChild = ReadLEU16(b + 26);
-}
-
-void WriteRecord(uint8_t* b, const Node& node) {
-  WriteLE16(b, node.x);
-  WriteLE16(b + 2, node.y);
-  WriteLE16(b + 4, node.dx);
-  WriteLE16(b + 6, node.dy);
-  for (const int16_t* box : {node.rightBox, node.leftBox}) {
-    uint8_t* stored = b + (box == node.rightBox ? 8 : 16);
-    WriteLE16(stored, box[1]);
-    WriteLE16(stored + 2, box[0]);
-    WriteLE16(stored + 4, box[2]);
-    WriteLE16(stored + 6, box[3]);
-  }
-  WriteLE16(b + 24, node.rightChild);
-  WriteLE16(b + 26, node.leftChild);
-}
 
 std::vector<uint8_t> NodesEntry(const NodeBuild& build) {
   std::vector<Node> numbered(static_cast<size_t>(build.nodeTotal));
@@ -165,4 +108,61 @@ std::vector<uint8_t> NodesEntry(const NodeBuild& build) {
     if (node.number >= 0 && node.number < build.nodeTotal) numbered[node.number] = node;
   }
   return WriteRecords(numbered);
+}
+
+bool DetectDoomLevel(DirIndex marker) {
+  for (const LevelPartLayout& part : kLevelParts) {
+    if (FindLevelPartEntry(marker, part.name) != kNoEntry) return true;
+  }
+  return false;
+}
+
+void ReadDoomLevel(DirIndex marker, LevelData& level) {
+  LevelPart thingPart = FindLevelPart(marker, kThingsPart);
+  LevelPart lineDefPart = FindLevelPart(marker, kLineDefsPart);
+  LevelPart sideDefPart = FindLevelPart(marker, kSideDefsPart);
+  LevelPart vertexPart = FindLevelPart(marker, kVertexesPart);
+  LevelPart sectorPart = FindLevelPart(marker, kSectorsPart);
+  RefuseTooMany(thingPart, "things");
+  RefuseTooMany(lineDefPart, "LineDefs");
+  RefuseTooMany(sideDefPart, "SideDefs");
+  RefuseTooMany(sectorPart, "sectors");
+
+  for (const Thing& thing : ReadPart<Thing>(thingPart)) AppendThing(level, thing);
+  std::vector<bool> used(static_cast<size_t>(vertexPart.records), false);
+  std::vector<LineDef> lineDefs = ReadPart<LineDef>(lineDefPart);
+  for (size_t i = 0; i < lineDefs.size(); ++i) {
+    AppendLineDef(level, lineDefs[i]);
+    MarkUsedVertex(used, static_cast<int32_t>(i), lineDefs[i].startVertex);
+    MarkUsedVertex(used, static_cast<int32_t>(i), lineDefs[i].endVertex);
+  }
+  for (const SideDef& sideDef : ReadPart<SideDef>(sideDefPart)) AppendSideDef(level, sideDef);
+  KeepUsedVertices(level, ReadPart<Vertex>(vertexPart), used);
+  for (const Sector& sector : ReadPart<Sector>(sectorPart)) AppendSector(level, sector);
+}
+
+std::vector<uint8_t> WriteDoomEntry(const LevelData& level, const NodeBuild& build, int position) {
+  switch (position) {
+    case kThingsPart:
+      return WriteRecords(level.thingArray);
+    case kLineDefsPart:
+      return WriteRecords(level.lineDefArray);
+    case kSideDefsPart:
+      return WriteRecords(level.sideDefArray);
+    case kVertexesPart: {
+      std::vector<uint8_t> entry = WriteRecords(level.vertexArray);
+      AppendRecords(entry, build.splitVertices);
+      return entry;
+    }
+    case kSegsPart:
+      return WriteRecords(build.segList);
+    case kSSectorsPart:
+      return WriteRecords(build.ssectorList);
+    case kNodesPart:
+      return NodesEntry(build);
+    case kSectorsPart:
+      return WriteRecords(level.sectorArray);
+    default:
+      return {};
+  }
 }

@@ -1,62 +1,116 @@
-// The DOOM map format: one reader and one writer for each kind of record its entries hold
-// (the level's records and the node builder's), field by field in little-endian words and
-// 8-byte names, and the format's row of the table of map formats.
+// The DOOM map format: the codec of every kind of record its entries hold (the level's
+// records and the node builder's), field by field in little-endian words and 8-byte names,
+// and the format's row of the table of map formats.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "level/level.h"
 #include "nodes/nodes.h"
+#include "wad/endian.h"
 #include "wad/levelparts.h"
 #include "wad/wad.h"
 
-// One reader and one writer per kind of record: each reads the record from its bytes in
-// the entry, or writes it there. A node read has its children as stored and no links into a
-// build (rightNode and leftNode stay kNoIndex); its boxes are stored top, bottom, left, right.
-void ReadRecord(const uint8_t* bytes, Thing& thing);
-void ReadRecord(const uint8_t* bytes, LineDef& lineDef);
-void ReadRecord(const uint8_t* bytes, SideDef& sideDef);
-void ReadRecord(const uint8_t* bytes, Vertex& vertex);
-void ReadRecord(const uint8_t* bytes, Sector& sector);
-void ReadRecord(const uint8_t* bytes, Seg& seg);
-void ReadRecord(const uint8_t* bytes, SSector& ssector);
-void ReadRecord(const uint8_t* bytes, Node& node);
-void WriteRecord(uint8_t* bytes, const Thing& thing);
-void WriteRecord(uint8_t* bytes, const LineDef& lineDef);
-void WriteRecord(uint8_t* bytes, const SideDef& sideDef);
-void WriteRecord(uint8_t* bytes, const Vertex& vertex);
-void WriteRecord(uint8_t* bytes, const Sector& sector);
-void WriteRecord(uint8_t* bytes, const Seg& seg);
-void WriteRecord(uint8_t* bytes, const SSector& ssector);
-void WriteRecord(uint8_t* bytes, const Node& node);
+// Each kind of record is described once, by its fields in the order they are stored, and
+// read, written and measured by walking that description: Words are little-endian 16-bit
+// words, Names 8-byte names copied as they stand, and a node's Box is kept as minY, maxY,
+// minX, maxX and stored top, bottom, left, right.
+template <typename R, typename Kind>
+concept RecordOf = std::same_as<std::remove_const_t<R>, Kind>;
+
+template <typename Io, RecordOf<Thing> R>
+constexpr void StoredFields(Io& io, R& r) { io.Words(r.x, r.y, r.angle, r.type, r.flags); }
+template <typename Io, RecordOf<LineDef> R>
+constexpr void StoredFields(Io& io, R& r) {
+  io.Words(r.startVertex, r.endVertex, r.flags, r.type, r.tag, r.firstSideDef, r.secondSideDef);
+}
+template <typename Io, RecordOf<SideDef> R>
+constexpr void StoredFields(Io& io, R& r) {
+  io.Words(r.xOffset, r.yOffset);
+  io.Names(r.upperTexture, r.lowerTexture, r.normalTexture);
+  io.Words(r.sector);
+}
+template <typename Io, RecordOf<Vertex> R>
+constexpr void StoredFields(Io& io, R& r) { io.Words(r.x, r.y); }
+template <typename Io, RecordOf<Sector> R>
+constexpr void StoredFields(Io& io, R& r) {
+  io.Words(r.floorHeight, r.ceilingHeight);
+  io.Names(r.floorTexture, r.ceilingTexture);
+  io.Words(r.lightLevel, r.type, r.tag);
+}
+template <typename Io, RecordOf<Seg> R>
+constexpr void StoredFields(Io& io, R& r) { io.Words(r.startVertex, r.endVertex, r.angle, r.sourceLineDef, r.side, r.offset); }
+template <typename Io, RecordOf<SSector> R>
+constexpr void StoredFields(Io& io, R& r) { io.Words(r.segCount, r.firstSeg); }
+template <typename Io, RecordOf<Node> R>
+constexpr void StoredFields(Io& io, R& r) {
+  io.Words(r.x, r.y, r.dx, r.dy);
+  io.Box(r.rightBox);
+  io.Box(r.leftBox);
+  io.Words(r.rightChild, r.leftChild);
+}
+
+// The walkers of a description: one reads the fields from a record's bytes, one writes them
+// there, one counts the bytes they take.
+struct FieldReader {
+  const uint8_t* at;
+  void Word(int16_t& field) { field = ReadLE16(at), at += 2; }
+  void Word(uint16_t& field) { field = ReadLEU16(at), at += 2; }
+  template <typename... Fields>
+  void Words(Fields&... fields) { (Word(fields), ...); }
+  template <typename... Fields>
+  void Names(Fields&... names) { ((memcpy(names, at, 8), at += 8), ...); }
+  void Box(int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
+};
+struct FieldWriter {
+  uint8_t* at;
+  template <typename... Fields>
+  void Words(const Fields&... fields) { ((WriteLE16(at, fields), at += 2), ...); }
+  template <typename... Fields>
+  void Names(const Fields&... names) { ((memcpy(at, names, 8), at += 8), ...); }
+  void Box(const int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
+};
+struct FieldCounter {
+  int bytes = 0;
+  template <typename... Fields>
+  constexpr void Words(const Fields&...) { bytes += 2 * static_cast<int>(sizeof...(Fields)); }
+  template <typename... Fields>
+  constexpr void Names(const Fields&...) { bytes += 8 * static_cast<int>(sizeof...(Fields)); }
+  constexpr void Box(const int16_t (&)[4]) { bytes += 8; }
+};
 
 // The size of each kind of record in its entry.
 template <typename Record>
-inline constexpr int kRecordBytes = 0;
-template <>
-inline constexpr int kRecordBytes<Thing> = kLevelParts[kThingsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<LineDef> = kLevelParts[kLineDefsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<SideDef> = kLevelParts[kSideDefsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<Vertex> = kLevelParts[kVertexesPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<Sector> = kLevelParts[kSectorsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<Seg> = kLevelParts[kSegsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<SSector> = kLevelParts[kSSectorsPart].recordBytes;
-template <>
-inline constexpr int kRecordBytes<Node> = kLevelParts[kNodesPart].recordBytes;
+inline constexpr int kRecordBytes = [] {
+  FieldCounter counter;
+  const Record record{};
+  StoredFields(counter, record);
+  return counter.bytes;
+}();
+
+// The reader and the writer of each kind of record, at `bytes` in its entry. A node read
+// has its children as stored and no links into a build (rightNode and leftNode kNoIndex).
+template <typename Record>
+void ReadRecord(const uint8_t* bytes, Record& record) {
+  record = Record{};
+  FieldReader reader{bytes};
+  StoredFields(reader, record);
+}
+template <typename Record>
+void WriteRecord(uint8_t* bytes, const Record& record) {
+  FieldWriter writer{bytes};
+  StoredFields(writer, record);
+}
 
 // Every complete record of `size` bytes of an entry, in order; the bytes of an incomplete
 // last one are ignored.
 template <typename Record>
 std::vector<Record> ReadRecords(const uint8_t* bytes, size_t size) {
-  static_assert(kRecordBytes<Record> > 0, "not a record of the format");
   std::vector<Record> records(size / kRecordBytes<Record>);
   for (size_t i = 0; i < records.size(); ++i) ReadRecord(bytes + i * kRecordBytes<Record>, records[i]);
   return records;
@@ -69,7 +123,6 @@ std::vector<Record> ReadRecords(const std::vector<uint8_t>& entry) {
 // Appends the records to an entry being built.
 template <typename Record>
 void AppendRecords(std::vector<uint8_t>& entry, const std::vector<Record>& records) {
-  static_assert(kRecordBytes<Record> > 0, "not a record of the format");
   size_t at = entry.size();
   entry.resize(at + records.size() * kRecordBytes<Record>);
   for (const Record& record : records) {

@@ -3,7 +3,6 @@
 // through the table of map formats, giving its entries byte for byte.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,8 +143,8 @@ TEST_F(LevelTest, LevelsAreReadInTheFormatThatDetectsThem) {
 
 TEST_P(FreedoomFormatTest, EveryLevelWrittenBackIsByteIdentical) {
   const auto& [wadName, gameDefinition] = GetParam();
-  std::string path = std::string(FREEDOOM_DIR) + "/" + wadName;
-  if (!std::filesystem::exists(path)) VORN_MISSING_PACKAGE() << path << " is not installed (Debian package freedoom)";
+  const std::string path = FreedoomIwad(wadName);
+  if (path.empty()) GTEST_SKIP() << MissingPackage(std::string(wadName) + " is missing (package freedoom)");
   ResetGameDef();
   ReadGameDef(gameDefinition);
   testing::internal::CaptureStdout();
