@@ -41,6 +41,9 @@ constexpr int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 // The keys that mouse buttons stand for.
 constexpr KeyCode kMarkKey = 0x324d;   // "M"
 constexpr KeyCode kDragKey = 0x2044;   // "D"
+// The keys that the wheel stands for: a step away from the user zooms in, as "+" does.
+constexpr KeyCode kZoomInKey = 0x0d2b;   // "+"
+constexpr KeyCode kZoomOutKey = 0x0c2d;  // "-"
 
 // The pointer marks (keyboard cursor or ruler) as they were last drawn, so that they are
 // erased exactly where they are.
@@ -207,11 +210,12 @@ void CoordinateReadout(EditorSession& session) {
   session.shownY = screen.cursorY;
 }
 
-// Hands one key to the menu bar (with Alt) and the dispatcher.
-void HandleKey(EditorSession& session, KeyCode key, uint8_t shift) {
+// Hands one key to the menu bar (with Alt; `barPress` when a press on its title opened it)
+// and the dispatcher.
+void HandleKey(EditorSession& session, KeyCode key, uint8_t shift, bool barPress) {
   lookupMemo.valid = false;
   if (shift & kAltBit) {
-    key = MenuBarCommand(session, key);
+    key = MenuBarCommand(session, key, barPress);
     session.redraw = kRedrawFull;
   }
   if (key == kAboutKey) {
@@ -255,6 +259,7 @@ void EditorLoopCycle(EditorSession& session) {
   KeyCode key = 0;
   uint8_t shift = 0;
   bool news = false;
+  bool barPress = false;
   PollEndSignal();
   if (FollowWindowSize()) {
     marks.drawn = false;  // the new screen starts empty
@@ -269,6 +274,7 @@ void EditorLoopCycle(EditorSession& session) {
     if (buttons == kLeftButton && screen.cursorY <= kMenuBarBottom) {
       key = MenuBarZoneKey(screen.cursorX);
       shift = kAltBit;
+      barPress = true;
       if (key == 0) ErrorBeep();
     } else if (buttons != session.lastButtons) {
       key = ButtonCommand(session, buttons);
@@ -276,6 +282,12 @@ void EditorLoopCycle(EditorSession& session) {
     }
     news = buttons != session.lastButtons || x != screen.cursorX || y != screen.cursorY;
     session.lastButtons = buttons;
+    if (key == 0) {
+      if (int step = MouseWheelStep()) {
+        key = step > 0 ? kZoomInKey : kZoomOutKey;
+        shift = 0;
+      }
+    }
   }
 
   if (session.dragging) {
@@ -304,7 +316,7 @@ void EditorLoopCycle(EditorSession& session) {
       shift = BiosShiftState();
     }
     news = true;
-    HandleKey(session, key, shift);
+    HandleKey(session, key, shift, barPress);
     if (session.leaving) return;
   }
 

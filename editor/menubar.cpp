@@ -103,7 +103,12 @@ KeyCode MenuBarZoneKey(int16_t x) {
   return 0;
 }
 
-KeyCode MenuBarCommand(EditorSession& session, KeyCode key) {
+KeyCode MenuBarCommand(EditorSession& session, KeyCode key, bool byPress) {
+  // The menu that the title opens takes it; none left over for a later one.
+  struct PressScope {
+    explicit PressScope(bool byPress) { OpenNextMenuByPress(byPress); }
+    ~PressScope() { OpenNextMenuByPress(false); }
+  } press(byPress);
   switch (ScanOf(key)) {
     case KEY_ALT_F:
       return RunPullDown(18, kFileMenu, std::size(kFileMenu), -1);

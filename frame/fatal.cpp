@@ -158,4 +158,5 @@ void WriteLog(const char* format, ...) {
 
 void InstallPlatformFailureHandler() {
   SetPlatformFailureHandler([](const std::string& message) { FatalError("%s", message.c_str()); });
+  SetPlatformLogHandler([](const std::string& line) { WriteLog(": %s\n", line.c_str()); });
 }

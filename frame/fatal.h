@@ -37,8 +37,8 @@ void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)());
 using FatalRescueHook = std::string (*)();
 void SetFatalRescueHook(FatalRescueHook hook);
 
-// Makes the platform layer report its failures through FatalError; start-up installs it
-// before the platform starts.
+// Makes the platform layer report its failures through FatalError and its notes through
+// WriteLog; start-up installs it before the platform starts.
 void InstallPlatformFailureHandler();
 
 // For tests: instead of ending the process, FatalError calls this after the clean-ups

@@ -25,6 +25,7 @@ const Backend* const kBackends[] = {
 
 struct PlatformState {
   const Backend* active = nullptr;
+  bool loaded = false;  // the active backend's late part is loaded (or it has none)
   PointerState pointer;
   uint32_t pictureChanges = 0;
 };
@@ -34,9 +35,26 @@ PlatformState platform;
 bool Start(const Backend* backend, std::string* reason) {
   // Set first, so that a fatal error while starting (a bad input script) can still beep.
   platform.active = backend;
+  platform.loaded = backend->load == nullptr;
   if (backend->start(reason)) return true;
   platform.active = nullptr;
   return false;
+}
+
+// A backend named by VORN_BACKEND loads everything at once, so that a missing library is
+// reported at start.
+bool StartNamed(const Backend* backend, std::string* reason) {
+  if (!Start(backend, reason)) return false;
+  if (platform.loaded) return true;
+  platform.loaded = backend->load(reason);
+  return platform.loaded;
+}
+
+// The fatal error that reports a backend that cannot start still beeps and stops through
+// a backend: the headless one, which has nothing to start.
+void UseHeadlessForFailure() {
+  platform.active = &kHeadlessBackend;
+  platform.loaded = true;
 }
 
 }  // namespace
@@ -48,11 +66,11 @@ void PlatformStart() {
     for (const Backend* backend : kBackends) {
       if (strcmp(backend->name, wanted) != 0) continue;
       std::string reason;
-      if (Start(backend, &reason)) return;
-      platform.active = &kHeadlessBackend;
+      if (StartNamed(backend, &reason)) return;
+      UseHeadlessForFailure();
       PlatformFailure("the %s backend cannot start: %s", wanted, reason.c_str());
     }
-    platform.active = &kHeadlessBackend;
+    UseHeadlessForFailure();
     PlatformFailure("unknown backend \"%s\" in VORN_BACKEND", wanted);
   }
   for (const Backend* backend : kBackends) {
@@ -69,6 +87,20 @@ const char* PlatformBackendName() { return ActiveBackend().name; }
 
 const Backend& ActiveBackend() {
   if (platform.active == nullptr) PlatformStart();
+  return *platform.active;
+}
+
+const Backend& LoadedBackend() {
+  const Backend& backend = ActiveBackend();
+  if (platform.loaded || backend.load == nullptr) return backend;
+  std::string reason;
+  if (backend.load(&reason)) {
+    platform.loaded = true;
+    return backend;
+  }
+  backend.stop();
+  platform.active = nullptr;
+  Start(&kHeadlessBackend, &reason);
   return *platform.active;
 }
 
@@ -134,6 +166,13 @@ void MouseWarp(int x, int y) {
   FramebufferChanged();
 }
 
+int MouseWheelStep() {
+  int& wheel = platform.pointer.wheel;
+  int step = wheel > 0 ? 1 : wheel < 0 ? -1 : 0;
+  wheel -= step;
+  return step;
+}
+
 void MouseSetLimits(int x1, int y1, int x2, int y2) {
   PointerState& p = platform.pointer;
   p.limitX1 = std::min(x1, x2);
@@ -144,7 +183,7 @@ void MouseSetLimits(int x1, int y1, int x2, int y2) {
 }
 
 void SoundTone(int frequency, int milliseconds) {
-  if (milliseconds > 0) ActiveBackend().tone(frequency, milliseconds);
+  if (milliseconds > 0) LoadedBackend().tone(frequency, milliseconds);
 }
 void SoundNoteErrorBeep() { ActiveBackend().noteErrorBeep(); }
 void DelayMs(int milliseconds) {

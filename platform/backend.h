@@ -14,6 +14,10 @@ struct Backend {
   // one is tried).
   bool (*start)(std::string* reason);
   void (*stop)();
+  // Loads what the screen and the sound need (a backend's libraries), once; nullptr when
+  // `start` did everything. Runs when the first screen opens, so that a program that never
+  // shows one never pays for it. False with a reason in `reason` when it cannot.
+  bool (*load)(std::string* reason);
   // Shows a screen of the given size; false with a reason in `error` on failure.
   bool (*openScreen)(int width, int height, std::string* error);
   // Back to text mode: hides the screen.
@@ -42,6 +46,8 @@ struct Backend {
   int (*displayScale)();
 };
 
+// Formats a line and hands it to the installed log handler, if any.
+void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats the message and hands it to the installed failure handler; never returns.
 [[noreturn]] void PlatformFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -52,6 +58,9 @@ extern const Backend kSdlBackend;
 
 // The active backend; starts one on first use.
 const Backend& ActiveBackend();
+// The active backend with what it loads late loaded: a backend that cannot load it gives
+// way to the headless one, unless VORN_BACKEND named it (it then loaded at start).
+const Backend& LoadedBackend();
 // Makes the headless backend the active one if no backend was chosen yet.
 void PreferHeadlessBackend();
 
@@ -60,6 +69,7 @@ void PreferHeadlessBackend();
 struct PointerState {
   int x = 0, y = 0;
   int buttons = 0;
+  int wheel = 0;  // wheel steps not yet taken: positive away from the user
   int limitX1 = 0, limitY1 = 0, limitX2 = 0, limitY2 = 0;
   bool shown = false;
   uint8_t colour = 15;

@@ -1,5 +1,6 @@
-// How the platform layer reports a failure it cannot recover from: through the handler that
-// start-up installs, so that the layer needs nothing from the program frame.
+// How the platform layer reports a failure it cannot recover from, and notes for the debug
+// log: through the handlers that start-up installs, so that the layer needs nothing from the
+// program frame.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,25 +12,41 @@ namespace {
 
 struct FailureState {
   PlatformFailureHandler handler = nullptr;
+  PlatformLogHandler log = nullptr;
 };
 
 FailureState failure;
 
-}  // namespace
-
-void SetPlatformFailureHandler(PlatformFailureHandler handler) { failure.handler = handler; }
-
-void PlatformFailure(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
+std::string Format(const char* format, va_list arguments) {
   va_list copy;
   va_copy(copy, arguments);
   int length = vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   std::string message(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
   if (length > 0) vsnprintf(message.data(), message.size(), format, arguments);
-  va_end(arguments);
   message.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return message;
+}
+
+}  // namespace
+
+void SetPlatformFailureHandler(PlatformFailureHandler handler) { failure.handler = handler; }
+void SetPlatformLogHandler(PlatformLogHandler handler) { failure.log = handler; }
+
+void PlatformLog(const char* format, ...) {
+  if (failure.log == nullptr) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::string line = Format(format, arguments);
+  va_end(arguments);
+  failure.log(line);
+}
+
+void PlatformFailure(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::string message = Format(format, arguments);
+  va_end(arguments);
 
   if (failure.handler != nullptr) failure.handler(message);
   // No handler, or one that returned: the program still ends as a fatal error would.

@@ -89,9 +89,8 @@ std::string FollowLinks(std::string path) {
 // Makes a finished rename survive a power cut. The new file is in place whatever happens
 // here, so a failure only costs that guarantee and is not reported.
 void SyncFolderOf(const std::string& path) {
-  std::string folder = FolderPart(path);
-  if (folder.empty()) folder = ".";
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = FolderPart(path);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);

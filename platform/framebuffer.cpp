@@ -152,7 +152,7 @@ WindowMode windowMode;
 // The screen size the window's inside gives at the scale of the window-sized mode.
 void WindowScreenSize(int* width, int* height) {
   int pixelsX = 0, pixelsY = 0;
-  ActiveBackend().windowPixels(&pixelsX, &pixelsY);
+  LoadedBackend().windowPixels(&pixelsX, &pixelsY);
   *width = std::clamp(pixelsX / windowMode.scale, windowMode.minWidth, kMaxSide);
   *height = std::clamp(pixelsY / windowMode.scale, windowMode.minHeight, kMaxSide);
 }
@@ -163,7 +163,7 @@ int SetMode(int width, int height, int colours);
 
 int GfxSetMode(int width, int height, int colours) {
   windowMode = WindowMode{};
-  ActiveBackend().followWindow(0, 0, 0);
+  LoadedBackend().followWindow(0, 0, 0);
   return SetMode(width, height, colours);
 }
 
@@ -171,7 +171,7 @@ int GfxSetWindowMode(int scale, int minWidth, int minHeight) {
   if (scale < 1 || minWidth < 1 || minHeight < 1 || minWidth > kMaxSide || minHeight > kMaxSide)
     return kBadMode;
   windowMode = WindowMode{scale, minWidth, minHeight};
-  ActiveBackend().followWindow(scale, minWidth, minHeight);
+  LoadedBackend().followWindow(scale, minWidth, minHeight);
   int width = 0, height = 0;
   WindowScreenSize(&width, &height);
   return SetMode(width, height, 256);
@@ -184,7 +184,7 @@ bool GfxWindowResized() {
   return width != fb.width || height != fb.height;
 }
 
-int GfxDisplayScale() { return std::max(1, ActiveBackend().displayScale()); }
+int GfxDisplayScale() { return std::max(1, LoadedBackend().displayScale()); }
 
 namespace {
 
@@ -193,7 +193,7 @@ int SetMode(int width, int height, int colours) {
       (colours != 16 && colours != 256))
     return kBadMode;
   fb.screenError.clear();
-  if (!ActiveBackend().openScreen(width, height, &fb.screenError)) return kNoScreen;
+  if (!LoadedBackend().openScreen(width, height, &fb.screenError)) return kNoScreen;
   fb.width = width;
   fb.height = height;
   fb.pixels.assign(size_t(width) * height, 0);

@@ -42,6 +42,7 @@ void LoadItems(std::vector<ScriptItem> items) {
   PointerState& pointer = Pointer();
   pointer.x = pointer.y = 0;
   pointer.buttons = 0;
+  pointer.wheel = 0;
 }
 
 void LoadText(const std::string& text) {
@@ -53,7 +54,7 @@ void LoadText(const std::string& text) {
 
 bool IsMouseItem(const ScriptItem& item) {
   return item.kind == ScriptItemKind::Mouse || item.kind == ScriptItemKind::Press ||
-         item.kind == ScriptItemKind::Unpress;
+         item.kind == ScriptItemKind::Unpress || item.kind == ScriptItemKind::Wheel;
 }
 
 void ApplyMouseItem(const ScriptItem& item) {
@@ -64,6 +65,8 @@ void ApplyMouseItem(const ScriptItem& item) {
     ClampPointerToLimits();
   } else if (item.kind == ScriptItemKind::Press) {
     pointer.buttons |= item.bits;
+  } else if (item.kind == ScriptItemKind::Wheel) {
+    pointer.wheel += int(item.count);
   } else {
     pointer.buttons &= ~item.bits;
   }
@@ -239,7 +242,7 @@ int DisplayScale() { return 1; }
 }  // namespace
 
 const Backend kHeadlessBackend = {
-    "headless",    Start,        Stop,          OpenScreen,  CloseScreen, ReadKey,
+    "headless",    Start,        Stop,          nullptr,       OpenScreen,  CloseScreen, ReadKey,
     KeyWaiting,    ShiftState,   HasMouse,      PollPointer, Warp,        Tone,
     Delay,         Idle,         NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
     DisplayScale,

@@ -105,6 +105,10 @@ void MousePointerColour(uint8_t colour);
 void MousePoll(int* x, int* y, int* buttons);
 void MouseWarp(int x, int y);
 void MouseSetLimits(int x1, int y1, int x2, int y2);
+// Takes one step of the mouse wheel turned since the last call: 1 away from the user (up),
+// -1 towards the user (down), 0 when the wheel was not turned. Further steps wait for the
+// next calls, one each; never waits.
+int MouseWheelStep();
 
 // ---- Sound, time, memory ---------------------------------------------------------------
 
@@ -127,6 +131,10 @@ long FreeMemoryBytes();
 // "Program Error: *** message ***" and the program ends with exit code 5.
 using PlatformFailureHandler = void (*)(const std::string& message);
 void SetPlatformFailureHandler(PlatformFailureHandler handler);
+// Called with a line for the debug log, for what the platform layer works round (no sound
+// device, say); start-up installs one that writes to the log. Without one the line is dropped.
+using PlatformLogHandler = void (*)(const std::string& line);
+void SetPlatformLogHandler(PlatformLogHandler handler);
 
 // ---- Text console -----------------------------------------------------------------------
 

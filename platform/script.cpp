@@ -19,7 +19,7 @@ struct ButtonName {
 const ButtonName kButtonNames[] = {{"left", 1}, {"right", 2}, {"middle", 4}};
 
 // Items that take one word as their argument, and what they turn into.
-enum class Syntax { KeyName, Text, Modifier, ModifierOrButtons, Position, Buttons, Count, File };
+enum class Syntax { KeyName, Text, Modifier, ModifierOrButtons, Position, Buttons, Wheel, Count, File };
 struct ItemSyntax {
   const char* word;
   Syntax syntax;
@@ -32,6 +32,7 @@ const ItemSyntax kItems[] = {
     {"release", Syntax::ModifierOrButtons, ScriptItemKind::Release},
     {"mouse", Syntax::Position, ScriptItemKind::Mouse},
     {"press", Syntax::Buttons, ScriptItemKind::Press},
+    {"wheel", Syntax::Wheel, ScriptItemKind::Wheel},
     {"idle", Syntax::Count, ScriptItemKind::Idle},
     {"shot", Syntax::File, ScriptItemKind::Shot},
     {"expect-beep", Syntax::Count, ScriptItemKind::ExpectBeep},
@@ -93,6 +94,9 @@ std::string ReadArgument(const ItemSyntax& syntax, std::string_view rest,
   std::vector<std::string_view> words = Words(rest);
   std::string word = words.empty() ? std::string() : std::string(words[0]);
   size_t wanted = syntax.syntax == Syntax::Position ? 2 : 1;
+  if (syntax.syntax == Syntax::Wheel && (words.empty() || words.size() > 2))
+    return "wheel needs up or down, and a number of steps or none";
+  if (syntax.syntax == Syntax::Wheel) wanted = words.size();
   if (syntax.syntax != Syntax::Text && syntax.syntax != Syntax::File && words.size() != wanted)
     return std::string(syntax.word) + (wanted == 2 ? " needs two numbers" : " needs one argument");
   switch (syntax.syntax) {
@@ -136,6 +140,19 @@ std::string ReadArgument(const ItemSyntax& syntax, std::string_view rest,
       item.bits = ParseButtons(word);
       if (item.bits == 0) return "unknown button \"" + word + "\"";
       break;
+    case Syntax::Wheel: {
+      long steps = 1;
+      if (words.size() == 2 && (!ParseNumber(words[1], &steps) || steps < 1 || steps > 1000))
+        return "wheel needs a number of steps from 1 to 1000";
+      if (strcasecmp(word.c_str(), "up") == 0) {
+        item.count = steps;
+      } else if (strcasecmp(word.c_str(), "down") == 0) {
+        item.count = -steps;
+      } else {
+        return "wheel needs up or down, not \"" + word + "\"";
+      }
+      break;
+    }
     case Syntax::Count:
       if (!ParseNumber(word, &item.count) || item.count < 0)
         return std::string(syntax.word) + " needs a number of 0 or more";

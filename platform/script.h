@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-enum class ScriptItemKind { Key, Hold, Release, Mouse, Press, Unpress, Idle, Shot, ExpectBeep };
+enum class ScriptItemKind { Key, Hold, Release, Mouse, Press, Unpress, Wheel, Idle, Shot, ExpectBeep };
 
 struct ScriptItem {
   ScriptItemKind kind = ScriptItemKind::Idle;
@@ -17,7 +17,8 @@ struct ScriptItem {
   uint8_t bits = 0;     // Key: modifiers it implies; Hold/Release: the shift-state bit;
                         // Press/Unpress: the button bits
   int x = 0, y = 0;     // Mouse: the position asked for (clamped when applied)
-  long count = 0;       // Idle: polls left; ExpectBeep: beeps expected
+  long count = 0;       // Idle: polls left; ExpectBeep: beeps expected; Wheel: steps, positive
+                        // away from the user (up)
   std::string file;     // Shot: the PNG to write
 };
 

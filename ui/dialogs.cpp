@@ -217,7 +217,7 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
       picture(I16(pictureX1), I16(pictureY1), I16(pictureX2), I16(pictureY2), name);
     }
 
-    KeyCode key = BiosReadKey();
+    KeyCode key = ReadKeyOrWheel();
     int character = CharacterOf(key);
     if (firstKey.ClearsOldValue(key)) name.clear();
     if (character >= kFirstPrintable && static_cast<int>(name.size()) < longest) {

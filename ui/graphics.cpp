@@ -358,6 +358,17 @@ void PollMouse(int16_t* x, int16_t* y, int16_t* buttons) {
   *buttons = int16_t(pressed);
 }
 
+KeyCode ReadKeyOrWheel() {
+  if (!screen.mousePresent) return BiosReadKey();
+  for (;;) {
+    if (BiosKeyWaiting()) return BiosReadKey();
+    int x = 0, y = 0, buttons = 0;
+    MousePoll(&x, &y, &buttons);
+    if (int step = MouseWheelStep()) return step > 0 ? KEY_UP : KEY_DOWN;
+    IdleWait();
+  }
+}
+
 void WarpPointer(int16_t x, int16_t y) { MouseWarp(x, y); }
 
 void ClampPointer(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { MouseSetLimits(x1, y1, x2, y2); }

@@ -113,6 +113,9 @@ struct HiddenPointer {
   bool mousePresent;  // a mouse was present then
 };
 void PollMouse(int16_t* x, int16_t* y, int16_t* buttons);
+// Waits for a key. A turn of the mouse wheel meanwhile comes back as Up (away from the user)
+// or Down, one key a step, so that a list scrolls with the wheel.
+KeyCode ReadKeyOrWheel();
 void WarpPointer(int16_t x, int16_t y);
 void ClampPointer(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void UnclampPointer();

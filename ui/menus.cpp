@@ -20,6 +20,11 @@ constexpr int kRightButton = 2;
 constexpr int kHotKeyExtraWidth = 19;
 constexpr int kNumberedExtraWidth = 53;
 
+struct MenuState {
+  bool nextByPress = false;  // see OpenNextMenuByPress
+};
+MenuState menuState;
+
 // The label in front of numbered entry `index`: "1".."9", then "A", "B", ...
 char NumberLabel(int index) { return static_cast<char>(index < 9 ? '1' + index : index + 56); }
 
@@ -145,8 +150,12 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
   GfxSetColor(entryColour);
 }
 
+void OpenNextMenuByPress(bool byPress) { menuState.nextByPress = byPress; }
+
 int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
                 const char* const* texts, const int16_t* hotKeyPositions) {
+  const bool byPress = menuState.nextByPress;
+  menuState.nextByPress = false;
   Menu menu;
   menu.count = count < 0 ? 0 : count;
   menu.hotKeys = hotKeys;
@@ -171,6 +180,7 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
   int highlighted = -1;
   int previousButtons = 0;
   bool done = false;
+  bool clickOpened = false;  // the click on the title opened the menu and it stays open
   while (!done) {
     bool news = false;
     if (screen.mousePresent) {
@@ -178,17 +188,31 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
       int16_t oldY = screen.cursorY;
       int16_t buttons = 0;
       PollMouse(&screen.cursorX, &screen.cursorY, &buttons);
+      bool inColumns = screen.cursorX >= place.x && screen.cursorX <= place.x + place.width;
+      int row = (screen.cursorY - place.y0 - 8) / kLineHeight;
+      bool moved = screen.cursorX != oldX || screen.cursorY != oldY;
       if (buttons & kRightButton) {
         current = -1;
         done = true;
-      } else if (buttons == kLeftButton && screen.cursorX >= place.x &&
-                 screen.cursorX <= place.x + place.width) {
-        current = (screen.cursorY - place.y0 - 8) / kLineHeight;
+      } else if (buttons == kLeftButton && inColumns) {
+        current = row;
       } else if (buttons == 0 && previousButtons == kLeftButton) {
-        done = true;
+        if (byPress && !clickOpened && screen.cursorY < place.y) {
+          clickOpened = true;
+          current = -1;
+        } else {
+          done = true;
+        }
+      } else if (buttons == 0 && clickOpened && moved) {
+        current = inColumns ? row : -1;
       }
       news = buttons != previousButtons || screen.cursorX != oldX || screen.cursorY != oldY;
       previousButtons = buttons;
+      // The wheel moves the highlight as Up and Down do.
+      if (int step = done ? 0 : MouseWheelStep()) {
+        current = HandleMenuKey(menu, step > 0 ? KEY_UP : KEY_DOWN, current, done);
+        news = true;
+      }
     }
     // Once the mouse has ended the menu, a waiting key is left for the caller.
     if (!done && BiosKeyWaiting()) {

@@ -11,6 +11,12 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
 // 1..count for the chosen entry, 0 when cancelled. hotKeys nullptr makes a numbered menu.
 int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
                 const char* const* texts, const int16_t* hotKeyPositions);
+// For menus opened by a press of the left button on their title above them (the menu bar's):
+// while set, the next menu to open takes it and stays open when that button is released
+// still above the menu, so that a click opens it; the pointer then highlights the entry under
+// it and a second click chooses that entry (a click elsewhere chooses nothing). Dragging from
+// the title onto an entry and releasing there chooses it as before.
+void OpenNextMenuByPress(bool byPress);
 // A titled menu of numbered entries (at most 30; a nullptr text ends the list), so that a
 // menu can be a constant array at namespace scope.
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts);

@@ -1,6 +1,10 @@
 // The SDL2 backend: a window titled VORN showing the framebuffer scaled by a whole factor
 // (palette -> ARGB -> streaming texture, with VORN's XOR pointer composed on top), real
-// keys as BIOS codes, the mouse, and tones as a square wave.
+// keys as BIOS codes, the mouse with its wheel, and tones as a square wave. SDL2 is loaded
+// when the first screen opens (or the first tone sounds), not before the shell's prompt.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,9 @@ constexpr uint32_t kFrameMs = 16;
 constexpr int kWaitSliceMs = 10;
 constexpr int kAudioRate = 44100;
 constexpr int16_t kToneAmplitude = 6000;
+// Button changes kept for the polls; past this many the oldest go (each one holds the whole
+// state, so the later ones stay right).
+constexpr size_t kButtonChangeLimit = 64;
 
 // VORN's pointer, hot spot at the top left; drawn in XOR with its colour.
 const char* const kPointerShape[] = {
@@ -66,6 +73,12 @@ const KeypadKey kKeypadKeys[] = {
     {SDL_SCANCODE_KP_5, nullptr, '5'},
 };
 
+// One change of the mouse buttons, with the pointer where it happened.
+struct ButtonChange {
+  int x = 0, y = 0;
+  int buttons = 0;
+};
+
 struct SdlState {
   bool videoReady = false;
   SDL_Window* window = nullptr;
@@ -74,6 +87,11 @@ struct SdlState {
   int textureWidth = 0, textureHeight = 0;
   bool shown = false;
   std::deque<KeyCode> keys;
+  // Button changes not yet seen by a poll, so that a press and its release that arrive
+  // between two polls are both seen, one poll each; the pointer and the buttons as the
+  // events left them.
+  std::deque<ButtonChange> buttonChanges;
+  ButtonChange latest;
   // What the window shows now, so that an unchanged picture is not presented again.
   uint32_t presentedChange = 0;
   int presentedX = -1, presentedY = -1;
@@ -218,13 +236,39 @@ void Present() {
   ++sdl.presents;
 }
 
+// Window coordinates of screen pixel (x, y), as the window system gives them.
+void WindowPointOf(int x, int y, int* windowX, int* windowY) {
+  Sdl().RenderLogicalToWindow(sdl.renderer, float(x), float(y), windowX, windowY);
+}
+
+// The left button pressed and released at screen pixel (x, y), both in the queue at once.
+void PushClick(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = Sdl().GetWindowID(sdl.window);
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.clicks = 1;
+  WindowPointOf(x, y, &event.button.x, &event.button.y);
+  Sdl().PushEvent(&event);  // the renderer turns the point into screen pixels in place
+  event.type = SDL_MOUSEBUTTONUP;
+  event.button.state = SDL_RELEASED;
+  WindowPointOf(x, y, &event.button.x, &event.button.y);
+  Sdl().PushEvent(&event);
+}
+
 // Test hook VORN_SDL_TEST_KEYS: once the window shows everything the program drew and the
-// last key was read, the next listed key ("Close" closes the window, "Mouse:X,Y" moves the
-// pointer) goes into SDL's own event queue.
+// program took the last key, button change and wheel step, the next listed key goes into
+// SDL's own event queue. Besides key names:
+// "Close" closes the window, "Mouse:X,Y" moves the pointer, "Click:X,Y" presses and releases
+// the left button there at once, "Wheel:N" turns the wheel N steps (negative: towards the
+// user), "Size:W,H" resizes the window, and "Repeat:K" holds key K down long enough for one
+// repeat of it.
 void InjectTestKey() {
   bool pictureShown = sdl.presents > 0 && !sdl.mustPresent &&
                       FramebufferChangeCount() == sdl.presentedChange;
-  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !sdl.keys.empty() || !pictureShown ||
+  bool inputTaken = sdl.keys.empty() && sdl.buttonChanges.empty() && Pointer().wheel == 0;
+  if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !inputTaken || !pictureShown ||
       sdl.awaitingResize)
     return;
   const std::string& name = sdl.testKeys[sdl.nextTestKey++];
@@ -240,12 +284,22 @@ void InjectTestKey() {
   if (sscanf(name.c_str(), "Mouse:%d,%d", &mouseX, &mouseY) == 2) {
     // A pointer motion to screen pixel (X, Y), given in window coordinates as the window
     // system would; the renderer maps it back.
-    int windowX = 0, windowY = 0;
-    Sdl().RenderLogicalToWindow(sdl.renderer, float(mouseX), float(mouseY), &windowX, &windowY);
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = Sdl().GetWindowID(sdl.window);
-    event.motion.x = windowX;
-    event.motion.y = windowY;
+    WindowPointOf(mouseX, mouseY, &event.motion.x, &event.motion.y);
+    Sdl().PushEvent(&event);
+    return;
+  }
+  if (sscanf(name.c_str(), "Click:%d,%d", &mouseX, &mouseY) == 2) {
+    PushClick(mouseX, mouseY);
+    return;
+  }
+  int steps = 0;
+  if (sscanf(name.c_str(), "Wheel:%d", &steps) == 1) {
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = Sdl().GetWindowID(sdl.window);
+    event.wheel.y = steps;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     Sdl().PushEvent(&event);
     return;
   }
@@ -256,14 +310,17 @@ void InjectTestKey() {
     Sdl().PushEvent(&event);
     return;
   }
+  bool repeated = name.rfind("Repeat:", 0) == 0;
+  std::string keyName = repeated ? name.substr(7) : name;
   KeyCode code = 0;
   uint8_t bits = 0;
-  if (!ParseKeyName(name, &code, &bits)) {
+  if (!ParseKeyName(keyName, &code, &bits)) {
     fprintf(stderr, "VORN_SDL_TEST_KEYS: unknown key \"%s\"\n", name.c_str());
     return;
   }
-  size_t plus = name.rfind('+');
-  std::string base = plus == std::string::npos || plus + 1 == name.size() ? name : name.substr(plus + 1);
+  size_t plus = keyName.rfind('+');
+  std::string base =
+      plus == std::string::npos || plus + 1 == keyName.size() ? keyName : keyName.substr(plus + 1);
   SDL_Keysym keysym{};
   keysym.scancode = SDL_SCANCODE_UNKNOWN;
   for (const auto& key : kScancodeKeys) {
@@ -286,9 +343,30 @@ void InjectTestKey() {
   event.key.windowID = Sdl().GetWindowID(sdl.window);
   event.key.keysym = keysym;
   Sdl().PushEvent(&event);
+  if (repeated) {
+    event.key.repeat = 1;
+    Sdl().PushEvent(&event);
+    event.key.repeat = 0;
+  }
   event.type = SDL_KEYUP;
   event.key.state = SDL_RELEASED;
   Sdl().PushEvent(&event);
+}
+
+// Keys that close or confirm a box: held down, their repeats would reach whatever the box
+// returns to (an Esc that closed a dialog would ask the editor to quit), so one press is one key.
+bool RepeatIgnored(const SDL_Keysym& keysym) {
+  return keysym.scancode == SDL_SCANCODE_ESCAPE || keysym.scancode == SDL_SCANCODE_RETURN ||
+         keysym.scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// The pointer follows the latest motion while no button change waits for a poll.
+void FollowLatestPointer() {
+  if (!sdl.buttonChanges.empty()) return;
+  PointerState& pointer = Pointer();
+  pointer.x = sdl.latest.x;
+  pointer.y = sdl.latest.y;
+  ClampPointerToLimits();
 }
 
 void PumpEvents() {
@@ -299,12 +377,13 @@ void PumpEvents() {
   while (Sdl().PollEvent(&event)) {
     switch (event.type) {
       case SDL_KEYDOWN:
+        if (event.key.repeat != 0 && RepeatIgnored(event.key.keysym)) break;
         if (KeyCode code = MapKey(event.key.keysym)) sdl.keys.push_back(code);
         break;
       case SDL_MOUSEMOTION:
-        pointer.x = event.motion.x;
-        pointer.y = event.motion.y;
-        ClampPointerToLimits();
+        sdl.latest.x = event.motion.x;
+        sdl.latest.y = event.motion.y;
+        FollowLatestPointer();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -312,10 +391,20 @@ void PumpEvents() {
                   : event.button.button == SDL_BUTTON_RIGHT ? 2
                   : event.button.button == SDL_BUTTON_MIDDLE ? 4
                                                              : 0;
+        if (bit == 0) break;
         if (event.type == SDL_MOUSEBUTTONDOWN)
-          pointer.buttons |= bit;
+          sdl.latest.buttons |= bit;
         else
-          pointer.buttons &= ~bit;
+          sdl.latest.buttons &= ~bit;
+        sdl.latest.x = event.button.x;
+        sdl.latest.y = event.button.y;
+        sdl.buttonChanges.push_back(sdl.latest);
+        if (sdl.buttonChanges.size() > kButtonChangeLimit) sdl.buttonChanges.pop_front();
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        pointer.wheel = std::clamp(pointer.wheel + steps, -1000, 1000);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -335,8 +424,7 @@ void PumpEvents() {
   }
 }
 
-bool Start(std::string* reason) {
-  if (!LoadSdlLibrary(reason)) return false;
+bool Start(std::string*) {
   if (const char* keys = getenv("VORN_SDL_TEST_KEYS")) {
     std::istringstream words(keys);
     std::string word;
@@ -345,7 +433,10 @@ bool Start(std::string* reason) {
   return true;
 }
 
+bool Load(std::string* reason) { return LoadSdlLibrary(reason); }
+
 void Stop() {
+  if (!SdlLibraryLoaded()) return;
   DestroyScreen();
   if (sdl.audio != 0) Sdl().CloseAudioDevice(sdl.audio);
   sdl.audio = 0;
@@ -433,7 +524,10 @@ bool OpenScreen(int width, int height, std::string* error) {
   if (!reopening) Sdl().RaiseWindow(sdl.window);
   sdl.shown = true;
   sdl.mustPresent = true;
-  if (!reopening) sdl.keys.clear();
+  if (!reopening) {
+    sdl.keys.clear();
+    sdl.buttonChanges.clear();
+  }
   return true;
 }
 
@@ -481,10 +575,19 @@ void CloseScreen() {
   sdl.keys.clear();
 }
 
+// Clicks made while the program waited for a key were meant for no one: the next poll sees
+// only the buttons as they are now.
+void ForgetButtonChanges() {
+  sdl.buttonChanges.clear();
+  Pointer().buttons = sdl.latest.buttons;
+  FollowLatestPointer();
+}
+
 KeyCode ReadKey() {
   if (!sdl.shown) return ConsoleBiosKey();
-  for (;;) {
+  for (bool waited = false;; waited = true) {
     PumpEvents();
+    if (waited) ForgetButtonChanges();
     if (!sdl.keys.empty()) {
       KeyCode code = sdl.keys.front();
       sdl.keys.pop_front();
@@ -509,19 +612,38 @@ uint8_t ShiftState() {
 
 bool HasMouse() { return true; }
 
+// Each poll takes the next button change, with the pointer where it happened; with none
+// waiting the pointer is where the mouse is now.
 void PollPointer() {
   PumpEvents();
+  PointerState& pointer = Pointer();
+  if (!sdl.buttonChanges.empty()) {
+    const ButtonChange change = sdl.buttonChanges.front();
+    sdl.buttonChanges.pop_front();
+    pointer.x = change.x;
+    pointer.y = change.y;
+    pointer.buttons = change.buttons;
+    ClampPointerToLimits();
+  } else {
+    FollowLatestPointer();
+  }
   Present();
 }
 
 void Warp() {
+  sdl.latest.x = Pointer().x;
+  sdl.latest.y = Pointer().y;
   if (!sdl.shown) return;
   int x = 0, y = 0;
-  Sdl().RenderLogicalToWindow(sdl.renderer, float(Pointer().x), float(Pointer().y), &x, &y);
+  WindowPointOf(Pointer().x, Pointer().y, &x, &y);
   Sdl().WarpMouseInWindow(sdl.window, x, y);
 }
 
 void Delay(int milliseconds) {
+  if (!SdlLibraryLoaded()) {
+    usleep(useconds_t(milliseconds) * 1000);
+    return;
+  }
   uint32_t end = Sdl().GetTicks() + uint32_t(milliseconds);
   for (;;) {
     PumpEvents();
@@ -532,16 +654,57 @@ void Delay(int milliseconds) {
   }
 }
 
+// While it lives, the error output goes nowhere: the sound libraries list on it every
+// device they looked for and did not find.
+class QuietErrorOutput {
+ public:
+  QuietErrorOutput() {
+    fflush(stderr);
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return;
+    saved_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0 && dup2(nowhere, 2) < 0) {
+      close(saved_);
+      saved_ = -1;
+    }
+    close(nowhere);
+  }
+  ~QuietErrorOutput() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietErrorOutput(const QuietErrorOutput&) = delete;
+  QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Opens the sound device once; without one the tones are silent, and the debug log says so.
 void OpenAudio() {
   sdl.audioTried = true;
-  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec wanted{};
-  wanted.freq = kAudioRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 512;
-  sdl.audio = Sdl().OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (sdl.audio != 0) Sdl().PauseAudioDevice(sdl.audio, 0);
+  std::string problem;
+  {
+    QuietErrorOutput quiet;
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      problem = Sdl().GetError();
+    } else {
+      SDL_AudioSpec wanted{};
+      wanted.freq = kAudioRate;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = 512;
+      sdl.audio = Sdl().OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      if (sdl.audio == 0) problem = Sdl().GetError();
+    }
+  }
+  if (sdl.audio != 0) {
+    Sdl().PauseAudioDevice(sdl.audio, 0);
+    return;
+  }
+  PlatformLog("No sound device (%s): the tones are silent", problem.c_str());
 }
 
 void Tone(int frequency, int milliseconds) {
@@ -563,7 +726,7 @@ void Tone(int frequency, int milliseconds) {
 
 void Idle() {
   if (!sdl.shown) {
-    Sdl().Delay(kWaitSliceMs);
+    Delay(kWaitSliceMs);
     return;
   }
   Present();
@@ -575,7 +738,7 @@ void NoteErrorBeep() {}
 }  // namespace
 
 const Backend kSdlBackend = {
-    "sdl",         Start,       Stop,          OpenScreen,  CloseScreen, ReadKey,
+    "sdl",         Start,       Stop,          Load,          OpenScreen,  CloseScreen, ReadKey,
     KeyWaiting,    ShiftState,  HasMouse,      PollPointer, Warp,        Tone,
     Delay,         Idle,        NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
     DisplayScale,

@@ -53,4 +53,6 @@ bool LoadSdlLibrary(std::string* error) {
   return true;
 }
 
+bool SdlLibraryLoaded() { return library.handle != nullptr; }
+
 const SdlLibrary& Sdl() { return library.functions; }

@@ -65,5 +65,7 @@ struct SdlLibrary {
 // Loads libSDL2 (once) and resolves every function; false with the reason in `error` when
 // the library or one of its functions is missing, and then nothing stays loaded.
 bool LoadSdlLibrary(std::string* error);
+// True once LoadSdlLibrary succeeded.
+bool SdlLibraryLoaded();
 // The functions resolved by LoadSdlLibrary.
 const SdlLibrary& Sdl();

@@ -69,7 +69,9 @@ TEST_F(SectorMenuTest, EachEntryOnEveryMarkedSector) {
     EXPECT_EQ(FieldsOf(1), c.expected);
     EXPECT_EQ(levelData.levelChanged, !(c.expected == kBefore));
     EXPECT_FALSE(levelData.mapChanged);
-    if (c.expected == kBefore) EXPECT_TRUE(SameLevel(Snapshot(), before));
+    if (c.expected == kBefore) {
+      EXPECT_TRUE(SameLevel(Snapshot(), before));
+    }
   }
 }
 

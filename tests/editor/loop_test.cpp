@@ -114,7 +114,9 @@ TEST_F(LoopTest, MouseButtonsStandForKeys) {
     EXPECT_EQ(IsMarked(session.selection, 1), c.does == Does::Mark);
     EXPECT_EQ(session.dragging, c.does == Does::Drag);
     // Both buttons held when the menu opens: it may close at once, and Esc then leaves.
-    if (std::string(c.buttons) != "left+right") EXPECT_FALSE(session.leaving) << "the Esc went to the edit menu";
+    if (std::string(c.buttons) != "left+right") {
+      EXPECT_FALSE(session.leaving) << "the Esc went to the edit menu";
+    }
     EXPECT_EQ(Beeps(), 0);
   }
 }

@@ -49,6 +49,11 @@ TEST_F(HeadlessTest, MalformedLinesNamed) {
       {"expect-beep many", "input script line 1: expect-beep needs a number of 0 or more: expect-beep many"},
       {"text abc", "input script line 1: text needs its characters between double quotes: text abc"},
       {"shot", "input script line 1: shot needs a file name: shot"},
+      {"wheel", "input script line 1: wheel needs up or down, and a number of steps or none: wheel"},
+      {"wheel sideways", "input script line 1: wheel needs up or down, not \"sideways\": wheel sideways"},
+      {"wheel up 0", "input script line 1: wheel needs a number of steps from 1 to 1000: wheel up 0"},
+      {"wheel down 2 3",
+       "input script line 1: wheel needs up or down, and a number of steps or none: wheel down 2 3"},
   };
   for (const BadScript& bad : cases) {
     try {
@@ -94,6 +99,27 @@ TEST_F(HeadlessTest, MouseItemsOnePerPoll) {
   MousePoll(&x, &y, &buttons);
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 30);
+}
+
+// A wheel line is a mouse item: the next poll turns the wheel, and the program takes its
+// steps one at a time, up before down as they came.
+TEST_F(HeadlessTest, WheelStepsTakenOneAtATime) {
+  HeadlessLoadScript("wheel up 2\nWHEEL Down\nkey a\n");
+  int x = 0, y = 0, buttons = 0;
+  EXPECT_EQ(MouseWheelStep(), 0) << "nothing before a poll applied the line";
+  MousePoll(&x, &y, &buttons);
+  EXPECT_EQ(MouseWheelStep(), 1);
+  MousePoll(&x, &y, &buttons);
+  EXPECT_EQ(MouseWheelStep(), 0) << "the step down takes back the step up not yet taken";
+  EXPECT_TRUE(BiosKeyWaiting());
+  HeadlessLoadScript("wheel down 3\nkey a\n");
+  MousePoll(&x, &y, &buttons);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(MouseWheelStep(), -1);
+  EXPECT_EQ(MouseWheelStep(), 0);
+  // While the program waits for a key, the wheel passes as other mouse items do.
+  HeadlessLoadScript("wheel up\nkey b\n");
+  EXPECT_EQ(BiosReadKey(), 0x3062);
+  EXPECT_EQ(MouseWheelStep(), 1);
 }
 
 TEST_F(HeadlessTest, IdleAnswersPollsWithNothing) {

@@ -46,7 +46,7 @@ const char* const kUsage =
     "   -v    Set the default video mode number (also -video).\n"
     "   -bgi  Set the default video driver (*.BGI file).\n"
     "   -fc   Use a \"fake\" mouse cursor (also -fakecursor).\n"
-    "   -sq   To draw ruler wuth squares instead of circles (also -squarecircles).\n"
+    "   -sq   To draw ruler with squares instead of circles (also -squarecircles).\n"
     "   -sb   Swaps the mouse buttons (also -swapbuttons).\n"
     "   -pw   To add one patch wad file to be loaded; may be repeated (also -pwad).\n"
     "   -file To add a list of patch wad files to be loaded.\n"

@@ -194,7 +194,9 @@ TEST(OutputFiles, LinksAreFollowedAndKept) {
     EXPECT_EQ(ReadFileText(c.target), c.link);
     struct stat info;
     ASSERT_EQ(stat(c.target, &info), 0);
-    if (std::string(c.target) != "Data/later.wad") EXPECT_EQ(info.st_mode & 0777, 0640u);
+    if (std::string(c.target) != "Data/later.wad") {
+      EXPECT_EQ(info.st_mode & 0777, 0640u);
+    }
   }
   EXPECT_EQ(FolderContents("Data"),
             (std::vector<std::string>{"Deep", "abs.wad", "case.wad", "later.wad", "rel.wad", "up.wad"}));
