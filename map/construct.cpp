@@ -2,8 +2,10 @@
 // and a new Sector closed by marked LineDefs.
 #include "map/construct.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "map/objects.h"
@@ -59,6 +61,66 @@ std::vector<int16_t> ExistingLineDefs(const MarkList& list) {
     }
   }
   return lines;
+}
+
+// How far beside a LineDef's middle its sides are probed, in map units. On whole-unit
+// vertices a middle that is off another LineDef's line is at least 1/185364 from it, so both
+// probes see every other LineDef on the same side as the middle does.
+constexpr double kProbeDistance = 1.0 / (1 << 24);
+
+// Whether (x, y) lies inside the area that the LineDefs enclose, by the even-odd rule: a
+// ray from the point towards +x crosses their boundary an odd number of times. The half-open
+// test counts a ray through a vertex once, whatever the order the LineDefs were drawn in.
+bool EnclosedBy(const std::vector<int16_t>& lines, double x, double y) {
+  bool inside = false;
+  for (int16_t i : lines) {
+    const LineDef& line = levelData.lineDefArray[i];
+    if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    if ((a.y > y) == (b.y > y)) continue;
+    double crossingX = a.x + (y - a.y) * double(b.x - a.x) / double(b.y - a.y);
+    if (crossingX > x) inside = !inside;
+  }
+  return inside;
+}
+
+// Whether the LineDefs close: every vertex ends an even number of them, so that they are
+// loops and the area they enclose does not depend on the direction of the rays.
+bool Closed(const std::vector<int16_t>& lines) {
+  std::vector<bool> odd(levelData.vertexCount(), false);
+  for (int16_t i : lines) {
+    const LineDef& line = levelData.lineDefArray[i];
+    if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) return false;
+    odd[line.startVertex] = !odd[line.startVertex];
+    odd[line.endVertex] = !odd[line.endVertex];
+  }
+  for (bool ends : odd) {
+    if (ends) return false;
+  }
+  return true;
+}
+
+// A LineDef without SideDefs whose left side, and not its right, looks into the area the
+// listed LineDefs enclose is turned round, so that its first SideDef faces that area (a path
+// drawn counter-clockwise).
+void TurnTowardsEnclosedArea(const std::vector<int16_t>& lines, int16_t i) {
+  LineDef line = levelData.lineDefArray[i];
+  if (ValidSideDef(line.firstSideDef) || ValidSideDef(line.secondSideDef)) return;
+  if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) return;
+  const Vertex& a = levelData.vertexArray[line.startVertex];
+  const Vertex& b = levelData.vertexArray[line.endVertex];
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double length = std::hypot(dx, dy);
+  if (length == 0) return;
+  // The right of a LineDef, looking from its start to its end, with y growing upwards.
+  double rightX = dy / length * kProbeDistance, rightY = -dx / length * kProbeDistance;
+  double middleX = (a.x + b.x) / 2.0, middleY = (a.y + b.y) / 2.0;
+  bool rightInside = EnclosedBy(lines, middleX + rightX, middleY + rightY);
+  bool leftInside = EnclosedBy(lines, middleX - rightX, middleY - rightY);
+  if (!leftInside || rightInside) return;
+  std::swap(line.startVertex, line.endVertex);
+  SetLineDef(levelData, i, line);
 }
 
 // Gives LineDef `i` the new SideDef `side` facing `sector`: its first side when it has none,
@@ -135,6 +197,10 @@ int16_t MakeSectorOnLineDefs(MarkList& list) {
     return -1;
   }
   int16_t sector = AddObject(OBJ_SECTORS, kDefaultSource, 0, 0);
+  // Open paths enclose nothing: their LineDefs keep the direction they were drawn in.
+  if (Closed(lines)) {
+    for (int16_t i : lines) TurnTowardsEnclosedArea(lines, i);
+  }
   for (int16_t i : lines) AddSideFacing(i, AddObject(OBJ_SIDEDEFS, kDefaultSource, 0, 0), sector);
   list.assign(1, sector);
   return sector;

@@ -15,6 +15,9 @@ int16_t MakeLineDefsAlongVertices(MarkList& list, bool closePath);
 
 // Makes a new Sector with the defaults and gives each listed LineDef a new SideDef facing it
 // (its first side, or its second side when it has a first one, which makes it two-sided).
+// A listed LineDef without SideDefs whose left side alone looks into the area the listed
+// LineDefs enclose is turned round first, so that the Sector lies inside a closed path
+// whichever way it was drawn.
 // The list then names the new Sector, which is returned. -1 with nothing changed when a
 // listed LineDef already has two SideDefs (ErrorBeep and a notice naming it), when no listed
 // LineDef exists, or when the arrays are full (ErrorBeep).

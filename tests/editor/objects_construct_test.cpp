@@ -103,6 +103,68 @@ TEST_F(ConstructTest, ASectorOnAClosedPathOfNewLineDefs) {
   EXPECT_EQ(SectorsAround(64, 64), std::vector<int16_t>{0});
 }
 
+// Rooms drawn either way round, a concave one, a ring round a pillar drawn with its two loops
+// the same way and the opposite ways: the new Sector lies inside. Checked with the lookup's
+// ray (the first side of every wall looks into the new Sector, the second into nothing) and
+// with the tests' own winding count at a point known to be inside.
+TEST_F(ConstructTest, ASectorOnAClosedPathLiesInsideWhicheverWayItWasDrawn) {
+  struct Point {
+    int x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Point> vertices;
+    std::vector<std::vector<int16_t>> loops;  // vertex numbers in drawing order, each closed
+    Point inside;
+  };
+  const std::vector<Point> square = {{0, 0}, {0, 128}, {128, 128}, {128, 0}};
+  const std::vector<Point> ell = {{0, 0}, {0, 256}, {128, 256}, {128, 128}, {256, 128}, {256, 0}};
+  const std::vector<Point> ring = {{-256, -256}, {-256, 256}, {256, 256}, {256, -256},
+                                   {-64, -64},   {-64, 64},   {64, 64},   {64, -64}};
+  const Case cases[] = {
+      {"square, clockwise", square, {{0, 1, 2, 3}}, {64, 64}},
+      {"square, counter-clockwise", square, {{0, 3, 2, 1}}, {64, 64}},
+      {"square, counter-clockwise from another corner", square, {{2, 1, 0, 3}}, {64, 64}},
+      {"concave room, clockwise", ell, {{0, 1, 2, 3, 4, 5}}, {200, 64}},
+      {"concave room, counter-clockwise", ell, {{5, 4, 3, 2, 1, 0}}, {64, 200}},
+      {"ring, both loops counter-clockwise", ring, {{0, 3, 2, 1}, {4, 7, 6, 5}}, {-128, 0}},
+      {"ring, outer clockwise, inner counter-clockwise", ring, {{0, 1, 2, 3}, {4, 7, 6, 5}}, {0, 128}},
+      {"ring, outer counter-clockwise, inner clockwise", ring, {{0, 3, 2, 1}, {4, 5, 6, 7}}, {128, 0}},
+  };
+  for (const Case& c : cases) {
+    ClearLevel();
+    for (const Point& p : c.vertices) AddVertex(p.x, p.y);
+    FitLevelBounds();
+    MarkList walls;
+    for (const std::vector<int16_t>& loop : c.loops) {
+      MarkList path;
+      for (int16_t v : loop) SelectObject(path, v);
+      MakeLineDefsAlongVertices(path, true);
+      for (int16_t line : path) SelectObject(walls, line);
+    }
+    int16_t sector = MakeSectorOnLineDefs(walls);
+    ASSERT_EQ(sector, 0) << c.what;
+    for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+      const LineDef& line = levelData.lineDefArray[i];
+      ASSERT_TRUE(ValidSideDef(line.firstSideDef)) << c.what << ", LineDef " << i;
+      EXPECT_EQ(line.secondSideDef, -1) << c.what << ", LineDef " << i;
+      EXPECT_EQ(FacingSector(i, 1), 0) << c.what << ": LineDef " << i << " faces out";
+      EXPECT_EQ(FacingSector(i, 0), -1) << c.what << ": LineDef " << i;
+    }
+    EXPECT_EQ(SectorsAround(c.inside.x, c.inside.y), std::vector<int16_t>{0}) << c.what;
+  }
+}
+
+// A path that is not closed encloses nothing: its LineDefs keep the direction they were drawn in.
+TEST_F(ConstructTest, ASectorOnAnOpenPathKeepsTheDirections) {
+  MakeFourCorners();
+  MarkList path = MarkedInOrder({0, 3, 2, 1});
+  MakeLineDefsAlongVertices(path, false);
+  std::vector<std::pair<int, int>> drawn = Ends();
+  ASSERT_EQ(MakeSectorOnLineDefs(path), 0);
+  EXPECT_EQ(Ends(), drawn);
+}
+
 TEST_F(ConstructTest, ALineDefWithOneSideBecomesTwoSidedWithItsNeighbourHeights) {
   MakeTwoRooms();
   SetSector(levelData, 1, Sector{-8, 72, "NUKAGE1", "F_SKY1", 160, 7, 12});

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "level/level.h"
+#include "tests/builder/levels.h"
 #include "tests/editor/program_pictures.h"
 #include "tests/support/peers.h"
 #include "ui/graphics.h"
@@ -71,6 +73,40 @@ TEST(ObjectsProgram, ARoomBuiltFromScratchWithAThingAndADraggedCorner) {
   EXPECT_LT(OnRow(dragged, kTop, kLeft + 40, kRightSide - 40, vertexMode), 20) << "the top wall left its row";
   EXPECT_GT(dragged.Count(445, 115, 455, 125, yellow), 0) << "the dragged corner, current, at the pointer";
   EXPECT_GE(OnRow(dragged, kLow, kLeft + 2, kRightSide - 2, vertexMode), kRightSide - kLeft - 6) << "bottom wall stays";
+}
+
+// The corners marked counter-clockwise (top left, bottom left, bottom right, top right),
+// joined and given a Sector, saved: every wall's only SideDef faces the middle of the room.
+TEST(ObjectsProgram, ASectorOnWallsDrawnCounterClockwiseIsInsideTheRoom) {
+  REQUIRE_IWAD(wad, "freedoom2.wad");
+  TempFolder folder;
+  std::string script = "key v\n";
+  const int corners[4][2] = {{kLeft, kTop}, {kLeft, kLow}, {kRightSide, kLow}, {kRightSide, kTop}};
+  for (const auto& c : corners) script += At(c[0], c[1]) + "key Ins\n";
+  for (const auto& c : corners) script += At(c[0], c[1]) + "key m\n";
+  script += "key Shift+Ins\nidle 2\nkey Ins\nidle 2\nkey F2\nkey Enter\nkey y\nidle 2\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "C 1 1\nQ\n", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  ASSERT_TRUE(ReadWadLevel("MAP01.WAD", "MAP01"));
+  ASSERT_EQ(levelData.lineDefCount(), 4);
+  ASSERT_EQ(levelData.sectorCount(), 1);
+  double middleX = 0, middleY = 0;
+  for (const Vertex& v : levelData.vertexArray) {
+    middleX += v.x / double(levelData.vertexCount());
+    middleY += v.y / double(levelData.vertexCount());
+  }
+  for (const LineDef& line : levelData.lineDefArray) {
+    ASSERT_TRUE(ValidSideDef(line.firstSideDef));
+    EXPECT_EQ(levelData.sideDefArray[line.firstSideDef].sector, 0);
+    EXPECT_EQ(line.secondSideDef, -1);
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    // With y growing upwards the middle is on the right when this cross product is negative.
+    double cross = (b.x - a.x) * (middleY - a.y) - (b.y - a.y) * (middleX - a.x);
+    EXPECT_LT(cross, 0) << "the first side of " << a.x << "," << a.y << " -> " << b.x << "," << b.y
+                        << " faces out";
+  }
+  ClearLevel();
 }
 
 TEST(ObjectsProgram, ASectorOnALineDefWithTwoSidesIsRefusedWithItsNumber) {
