@@ -282,6 +282,56 @@ void DrawInfoBar(int16_t mode, int16_t gridStep) {
           static_cast<unsigned long>(std::clamp(freeMemory, 0L, kMemoryShownMost)));
 }
 
+namespace {
+
+constexpr int16_t kCharWidth = 8;  // pixels per character of the built-in font
+// Characters of the free memory text at its longest ("Free mem: " and eight digits).
+constexpr int16_t kMemoryTextLongest = 18;
+// The tab that holds the count of marked objects when the bar has no room for it: under the
+// menu bar's right end (the object panels take the bottom corners), this many rows high.
+constexpr int16_t kMarkTabTop = 17;
+constexpr int16_t kMarkTabRows = 14;
+
+std::string MarkCountText(size_t marked) { return std::to_string(marked) + " marked"; }
+
+// The stretch of the bar's row between the free memory and the scale, one character clear
+// of each.
+void MarkCountRoom(int16_t mode, int16_t* left, int16_t* right) {
+  int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
+  *left = int16_t(memoryX + kCharWidth * (kMemoryTextLongest + 1));
+  *right = int16_t(screen.screenRight - 176 - kCharWidth);
+}
+
+}  // namespace
+
+bool MarkCountOnTab(int16_t mode, size_t marked) {
+  if (marked == 0) return false;
+  int16_t left = 0, right = 0;
+  MarkCountRoom(mode, &left, &right);
+  return int(MarkCountText(marked).size()) * kCharWidth > right - left;
+}
+
+void DrawMarkCount(int16_t mode, size_t marked) {
+  const std::string text = MarkCountText(marked);
+  const int16_t width = int16_t(text.size() * kCharWidth);
+  const int16_t bottom = screen.screenBottom;
+  if (MarkCountOnTab(mode, marked)) {
+    const int16_t x = int16_t(screen.screenRight - width - 12);
+    RaisedPanel(x, kMarkTabTop, screen.screenRight, int16_t(kMarkTabTop + kMarkTabRows - 1));
+    PrintAt(int16_t(x + 6), int16_t(kMarkTabTop + 3), "%s", text.c_str());
+    return;
+  }
+  int16_t left = 0, right = 0;
+  MarkCountRoom(mode, &left, &right);
+  const int16_t textY = int16_t(bottom - kInfoBarTextRise);
+  if (right < left) return;
+  UseColor(DARKGRAY);
+  FillBox(left, textY, right, int16_t(textY + 7));
+  if (marked == 0) return;
+  UseColor(BLACK);
+  PrintAt(int16_t(left + (right - left + 1 - width) / 2), textY, "%s", text.c_str());
+}
+
 void DrawFullMap(int16_t mode, int16_t gridStep, bool gridVisible) {
   WipeMapArea(settings.infobar ? kInfoBarRows : 0);
   if (gridVisible && gridStep > 0) DrawGrid(gridStep);

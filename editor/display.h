@@ -50,6 +50,15 @@ void DrawMenuBar();
 // The information bar across the bottom (drawn whatever `infobar` says).
 void DrawInfoBar(int16_t mode, int16_t gridStep);
 
+// The count of marked objects that goes with the information bar ("12 marked"): in the bar's
+// row between the free memory and the scale where the screen is wide enough for it, else on
+// a tab under the menu bar's right end, over the corner of the map (the object panels take
+// the bottom corners). With nothing marked the row's place is wiped and no tab is drawn.
+void DrawMarkCount(int16_t mode, size_t marked);
+// Whether the count `marked` goes on the tab (so that drawing it, or taking it away, needs
+// the map under it redrawn); false for none marked.
+bool MarkCountOnTab(int16_t mode, size_t marked);
+
 // The quick picture: LineDefs in LIGHTGRAY and Things as DARKGRAY crosses only.
 void DrawMapQuick();
 

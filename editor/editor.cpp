@@ -165,12 +165,30 @@ void Redraw(EditorSession& session) {
     HiddenPointer hidden;
     if (session.redraw == kRedrawFull) {
       DrawFullMap(session.activeMode, session.gridStep, session.gridVisible);
+      if (settings.infobar) DrawMarkCount(session.activeMode, session.selection.size());
+      session.shownMarks = session.selection.size();
       HighlightMarked(session.activeMode, session.selection);
     } else {
       DrawMapQuick();
     }
   }
   marks.drawn = false;  // the picture under them is new
+}
+
+// A changed count of marked objects is shown at once: in the information bar's row by itself,
+// on its tab (or when the tab goes) with the whole picture.
+void MarkCountFeedback(EditorSession& session) {
+  size_t marked = session.selection.size();
+  if (!settings.infobar || marked == session.shownMarks || session.redraw == kRedrawFull) return;
+  if (MarkCountOnTab(session.activeMode, marked) || MarkCountOnTab(session.activeMode, session.shownMarks)) {
+    session.redraw = kRedrawFull;
+    return;
+  }
+  {
+    HiddenPointer hidden;
+    DrawMarkCount(session.activeMode, marked);
+  }
+  session.shownMarks = marked;
 }
 
 void CurrentObjectFeedback(EditorSession& session) {
@@ -298,6 +316,7 @@ void EditorLoopCycle(EditorSession& session) {
     LookUpCurrentObject(session);
   }
 
+  MarkCountFeedback(session);
   Redraw(session);
   if (session.notice != nullptr) {
     HiddenPointer hidden;

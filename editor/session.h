@@ -37,6 +37,7 @@ struct EditorSession {
   int16_t lastButtons = 0;          // mouse buttons of the previous poll
   int16_t objectCounts[5] = {};     // Things, LineDefs, SideDefs, vertices, Sectors when last
                                     // looked at; a change clears the stale numbers
+  size_t shownMarks = 0;            // the count of marked objects the information bar shows
   const char* notice = nullptr;     // a command's short notice, drawn after this cycle's redraw
   bool leaving = false;             // the quit test said yes: the loop ends after this cycle
 };
