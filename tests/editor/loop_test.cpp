@@ -188,6 +188,45 @@ TEST_F(LoopTest, MenuChoiceActsAsItsKey) {
   EXPECT_EQ(Beeps(), 0);
 }
 
+// Through the loop itself: two walls marked, Del deletes them, and the object that was current
+// (the second wall, still current over the empty middle) is no number any more, so a second
+// Del finds nothing to delete and beeps, whatever LineDef took that number.
+TEST_F(LoopTest, ASecondDelAfterDeletingTheMarksDeletesNothing) {
+  MakeSquareRoom();  // (0,0)-(128,128)
+  FitLevelBounds();
+  settings.zoom = 1;
+  settings.expert = 1;  // no question before deleting
+  // The view is centred on the room's middle (64, 64); the script is loaded first, so that
+  // the pointer starts there too.
+  const int midX = screen.screenMidX, midY = screen.screenMidY;
+  Script("key l\n" + MouseAt(midX, midY - 64) + "idle 2\nkey m\n" + MouseAt(midX - 64, midY) +
+         "idle 2\nkey m\n" + MouseAt(midX, midY) + "idle 2\nkey Del\nidle 3\nkey Del\nidle 3\nkey Esc\nkey y\n");
+  Start();
+  RunLoop();
+  EXPECT_EQ(levelData.lineDefCount(), 2) << "the two marked walls went, and nothing else";
+  EXPECT_EQ(Beeps(), 1) << "the second Del beeps";
+}
+
+// The loop drops numbers that a command left stale: a vertex inserted onto a corner merges
+// into it, so the new vertex that became current is gone; Del over empty space then beeps
+// and deletes nothing (a stale current vertex past the count would swallow the key).
+TEST_F(LoopTest, DelAfterAnInsertedVertexMergedIntoACornerBeeps) {
+  MakeSquareRoom();  // (0,0)-(128,128), the view centred on (64, 64)
+  FitLevelBounds();
+  settings.zoom = 1;
+  settings.expert = 1;
+  const int midX = screen.screenMidX, midY = screen.screenMidY;
+  // The pointer leaves the corner at the poll right after Ins, so that the corner is not
+  // looked up and made current again.
+  Script("key v\n" + MouseAt(midX - 64, midY + 64) + "idle 2\nkey Ins\n" + MouseAt(midX, midY) +
+         "idle 2\nkey Del\nidle 3\nkey Esc\nkey y\n");
+  Start();
+  RunLoop();
+  EXPECT_EQ(levelData.vertexCount(), 4) << "merged into the corner, and nothing deleted";
+  EXPECT_EQ(levelData.lineDefCount(), 4);
+  EXPECT_EQ(Beeps(), 1) << "Del finds no current vertex";
+}
+
 TEST_F(LoopTest, EscLeavesTheLoop) {
   MakeRoomWithThing();
   Start();
