@@ -15,5 +15,8 @@ const HelpKey kMoreHelpKeys[] = {
     {"R", "The ruler"},
     {"I", "Information bar on and off"},
     {"F4, A", "Find a Thing type, find next"},
+    {"Wheel", "Zoom in or out at the pointer"},
+    {"Wheel", "Move up and down in menus, lists"},
+    {"Click title", "Open its menu; click to choose"},
 };
 const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];
