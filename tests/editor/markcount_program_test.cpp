@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -19,7 +20,8 @@ int FindText(const Shot& shot, int y, const std::string& text, uint8_t index) {
 }
 
 TEST(MarkCountProgram, TheCountShowsBesideTheInformationBarTextsAndGoesWithTheMarks) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   struct Case {
     const char* what;
     int width, height;

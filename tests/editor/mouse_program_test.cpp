@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -29,7 +30,8 @@ bool SameReadout(const Shot& a, const Shot& b) {
 }
 
 TEST(MouseProgram, TheWheelZoomsAtThePointerKeepingThePointUnderIt) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const std::string script = At(420, 300) + "shot start.png\nwheel up\nidle 3\nshot in.png\nwheel down 3\nidle 6\n"
                              "shot out.png\nkey Esc\n";
@@ -49,7 +51,8 @@ TEST(MouseProgram, TheWheelZoomsAtThePointerKeepingThePointUnderIt) {
 }
 
 TEST(MouseProgram, AClickOnAMenuTitleOpensItAndTheWheelAndASecondClickChoose) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const std::string title = At(kModesX, kTitleY);
   // Clicked open, the wheel moves down to the third entry (Vertexes), Enter takes it; clicked
@@ -87,7 +90,8 @@ TEST(MouseProgram, AClickOnAMenuTitleOpensItAndTheWheelAndASecondClickChoose) {
 }
 
 TEST(MouseProgram, TheWheelScrollsTheListOfLevels) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const std::string script = "idle 2\nwheel down 3\nidle 6\nwheel up\nidle 3\nkey Enter\nidle 2\nshot level.png\nkey Esc\n";
   RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E\nQ\n", script);

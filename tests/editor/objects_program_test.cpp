@@ -78,7 +78,8 @@ TEST(ObjectsProgram, ARoomBuiltFromScratchWithAThingAndADraggedCorner) {
 // The corners marked counter-clockwise (top left, bottom left, bottom right, top right),
 // joined and given a Sector, saved: every wall's only SideDef faces the middle of the room.
 TEST(ObjectsProgram, ASectorOnWallsDrawnCounterClockwiseIsInsideTheRoom) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   std::string script = "key v\n";
   const int corners[4][2] = {{kLeft, kTop}, {kLeft, kLow}, {kRightSide, kLow}, {kRightSide, kTop}};

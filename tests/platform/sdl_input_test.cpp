@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 constexpr const char* kChildVariable = "VORN_SDL_INPUT_CHILD";
 constexpr int kPollLimit = 3000;
 
@@ -92,7 +91,7 @@ struct SdlInputChild : testing::Environment {
 testing::Environment* const kSdlInputChild = testing::AddGlobalTestEnvironment(new SdlInputChild);
 
 TEST(SdlInput, EveryClickWheelStepAndKeyPressCountsOnce) {
-  if (access(kXvfbRun, X_OK) != 0) VORN_MISSING_PACKAGE() << "xvfb-run is not installed (Debian package xvfb)";
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << MissingPackage("xvfb-run is not installed (Debian package xvfb)");
   TempFolder folder;
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
