@@ -20,6 +20,7 @@
 #include "gamedef/levelnames.h"
 #include "ui/levelchooser.h"
 #include "level/level.h"
+#include "level/store.h"
 #include "level/texturenames.h"
 #include "ui/dialogs.h"
 
@@ -254,9 +255,8 @@ void StartEditorSession(EditorSession& session, bool newLevel) {
   session = EditorSession{};
   marks = Marks{};
   lookupMemo = LookupMemo{};
-  levelData.levelChanged = false;
   // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
-  levelData.mapChanged = newLevel;
+  SetChangeFlags(levelData, false, newLevel);
   StartUndo();
   settings.zoom = std::clamp(settings.zoom, kMinZoomSetting, kMaxZoomSetting);
   screen.pixelsPerUnit = static_cast<float>(1.0 / settings.zoom);
@@ -373,8 +373,7 @@ void RunEditor(bool newLevel) {
     LoadLevel();
     if (newLevel) {
       FreeLevel();
-      levelData.boundMinX = levelData.boundMinY = -kNewLevelBound;
-      levelData.boundMaxX = levelData.boundMaxY = kNewLevelBound;
+      SetBounds(levelData, -kNewLevelBound, kNewLevelBound, -kNewLevelBound, kNewLevelBound);
     }
     ThingSearchOnNewLevel();
     WriteLog(": Editing %s...\n", currentLevelName.c_str());
@@ -382,7 +381,6 @@ void RunEditor(bool newLevel) {
     WriteLog(": Finished editing %s...\n", currentLevelName.c_str());
     LeaveGraphicsMode();
     FreeLevel();
-    levelData.levelEntry = kNoEntry;
     currentLevelName.clear();
   }
   FreeWallTextureNames();

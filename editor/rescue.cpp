@@ -141,11 +141,12 @@ bool WriteLevelCopy(const std::string& fileName, std::string& why) {
   SaveOptions options;
   options.reload = false;
   options.rebuild = false;
-  const bool changed = levelData.levelChanged;
+  const bool levelChanged = levelData.levelChanged;
+  const bool mapChanged = levelData.mapChanged;
   SaveResult result;
   CaughtFatal failure = RunCatchingFatal([&] { result = SaveLevel(fileName, options); });
   // The copy is not the user's save: the level still holds its unsaved changes.
-  if (changed) MarkLevelChanged(levelData);
+  SetChangeFlags(levelData, levelChanged, mapChanged);
   if (failure.failed) {
     why = failure.message;
     if (failure.systemError != 0) why += std::string(" (") + strerror(failure.systemError) + ")";

@@ -64,13 +64,7 @@ void GoTo(size_t at) {
   CopyRecords(levelData, undoStore.states[at]);
   const bool changed = undoStore.savedAt != static_cast<long>(at);
   const bool reshaped = !undoStore.haveBuilt || !SameShape(levelData, undoStore.builtShape);
-  ClearChangeFlags(levelData);
-  if (reshaped) {
-    MarkMapChanged(levelData);
-    if (!changed) MarkLevelSaved(levelData, true);
-  } else if (changed) {
-    MarkLevelChanged(levelData);
-  }
+  SetChangeFlags(levelData, changed, reshaped);
 }
 
 const char* Notice(const char* verb, const std::string& name) {

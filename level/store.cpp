@@ -116,14 +116,13 @@ void MarkMapChanged(LevelData& level) {
   level.mapChanged = true;
 }
 
-void MarkLevelSaved(LevelData& level, bool mapStillChanged) {
-  level.levelChanged = false;
-  level.mapChanged = mapStillChanged;
-}
+void MarkLevelSaved(LevelData& level, bool mapStillChanged) { SetChangeFlags(level, false, mapStillChanged); }
 
-void ClearChangeFlags(LevelData& level) {
-  level.levelChanged = false;
-  level.mapChanged = false;
+void ClearChangeFlags(LevelData& level) { SetChangeFlags(level, false, false); }
+
+void SetChangeFlags(LevelData& level, bool levelChanged, bool mapChanged) {
+  level.levelChanged = levelChanged;
+  level.mapChanged = mapChanged;
 }
 
 void SetLevelEntry(LevelData& level, DirIndex marker) { level.levelEntry = marker; }

@@ -1,6 +1,6 @@
-// The one writer of the level store: every change of LevelData's arrays, of its bounds and
-// of its change flags goes through these functions, whether it comes from loading, saving
-// or an editing operation.
+// The one writer of the level store: every change of LevelData's arrays, of its bounds, of
+// its change flags and of its level entry goes through these functions, whether it comes
+// from loading, saving or an editing operation; each takes the level it changes.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,9 @@ void MarkMapChanged(LevelData& level);
 void MarkLevelSaved(LevelData& level, bool mapStillChanged);
 // Both flags clear, as when the editor starts on a freshly read level.
 void ClearChangeFlags(LevelData& level);
+// Both flags as given, as when the editor starts on a level created afresh, whose map is
+// changed before anything else is.
+void SetChangeFlags(LevelData& level, bool levelChanged, bool mapChanged);
 
 // The level's marker in the master directory (kNoEntry for a level that has none yet), as
 // saving under another level name rebinds it.

@@ -235,9 +235,7 @@ struct SplitUndo {
     SetLineDef(levelData, l2, line2);
     SetLineDef(levelData, l1, line1);
     SetBounds(levelData, minX, maxX, minY, maxY);
-    ClearChangeFlags(levelData);
-    if (levelChanged) MarkLevelChanged(levelData);
-    if (mapChanged) MarkMapChanged(levelData);
+    SetChangeFlags(levelData, levelChanged, mapChanged);
   }
 };
 

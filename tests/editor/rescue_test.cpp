@@ -140,6 +140,21 @@ TEST_F(RescueTest, TheIdleLoopAutosavesUnsavedChangesEveryAutosaveMinutes) {
   EXPECT_TRUE(rescueState.autosaveFile.empty());
 }
 
+// The copy writes the vertices from memory (the level has no entries of its own to copy
+// them from), which would leave a save's map marked changed; an autosave leaves both flags
+// as the edit left them.
+TEST_F(RescueTest, AnAutosaveLeavesTheChangeFlagsAsTheyWere) {
+  MoveThing(32);
+  ASSERT_TRUE(levelData.levelChanged);
+  ASSERT_FALSE(levelData.mapChanged);
+  IdleCycles();
+  fakeNow += 5 * 60;
+  IdleCycles();
+  ASSERT_EQ(StateFiles().size(), 1u);
+  EXPECT_TRUE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged) << "only the Thing moved";
+}
+
 TEST_F(RescueTest, AutosaveZeroIsOffAndLeavingTheEditorRemovesTheAutosave) {
   settings.autosave = 0;
   MoveThing(32);

@@ -173,6 +173,21 @@ TEST_F(SectorOpsTest, RefusedCutsBetweenLineDefsLeaveThemWhole) {
   }
 }
 
+// After a save that copied derived entries no longer fitting the map, the level is unchanged
+// but its map still changed; a refused cut, which split the two LineDefs before it found the
+// wall in its way, puts exactly that back.
+TEST_F(SectorOpsTest, RefusedCutKeepsAMapChangedOnlySave) {
+  MakeNotchedRoom();
+  FitLevelBounds();
+  SetChangeFlags(levelData, false, true);
+  const std::string before = LevelBytes();
+  Script("key Enter");
+  EXPECT_FALSE(CutSectorBetweenLineDefs(0, 4));
+  EXPECT_EQ(LevelBytes(), before);
+  EXPECT_FALSE(levelData.levelChanged);
+  EXPECT_TRUE(levelData.mapChanged);
+}
+
 TEST_F(SectorOpsTest, NumbersPointingNowhereOnlyBeep) {
   MakeSquareRoom();
   const std::string before = LevelBytes();
