@@ -9,6 +9,7 @@
 #include "app/banner.h"
 #include "app/shell.h"
 #include "editor/rescue.h"
+#include "editor/testplay.h"
 #include "formats/load.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
@@ -67,6 +68,7 @@ int RunVorn(int argc, char** argv) {
   WriteLog(": Welcome to VORN!\n");
   if (settings.quieter) settings.quiet = 1;
   if (settings.reminder1) PrintWelcomeBox(stdout);
+  RemoveStaleTestFiles();
   std::string rescued = RescueFilesLine();
   if (!rescued.empty()) printf("%s\n", rescued.c_str());
 
@@ -83,6 +85,7 @@ int RunVorn(int argc, char** argv) {
   BuildSectorTypeIndex();
 
   CommandShell();
+  LeaveTestGame();
 
   CloseAllWads();
   WriteLog(": The end!\n\n\n");

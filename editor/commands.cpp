@@ -14,6 +14,7 @@
 #include "editor/helpscreen.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
+#include "editor/testplay.h"
 #include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -414,6 +415,14 @@ bool OtherKey(EditorSession&, const KeyInput&) {
   return true;
 }
 
+// F6 tests the level from its own start, Shift+F6 from the pointer.
+bool TestKey(EditorSession& session, const KeyInput& input) {
+  if (session.dragging) EndDrag(session);
+  session.boxOpen = false;
+  TestLevelCommand(session, input.Scan() == KEY_SHIFT_F6 || WithShift(input.shift));
+  return true;
+}
+
 bool PreferencesKey(EditorSession& session, const KeyInput&) {
   ResetModes(session);
   PreferencesMenu(-1, -1);
@@ -434,6 +443,7 @@ const Command kCommandTable[] = {
     {{Scan(KEY_F2), Characters("Q")}, SaveKey},
     {{Scan(KEY_F3)}, SaveAsKey},
     {{Scan(KEY_F5)}, PreferencesKey},
+    {{Scan(KEY_F6), Scan(KEY_SHIFT_F6)}, TestKey},
     {{Scan(KEY_F8)}, OperationsKey, "operation"},
     {{Scan(KEY_F9)}, StandardObjectsKey, "standard object"},
     {{Scan(KEY_F10)}, ChecksKey, "repairs"},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "editor/testplay.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -24,6 +25,7 @@ namespace {
 // Rows the information bar takes at the bottom of the screen, and its text row.
 constexpr int16_t kInfoBarRows = 13;
 constexpr int16_t kInfoBarTextRise = 9;
+constexpr int kCharWidth = 8;  // pixels per character of the built-in font
 // Half the size of the plain Thing cross and of the Vertex highlight square, in map units.
 constexpr int kPlainThingHalf = 14;
 constexpr int kVertexHighlightHalf = 14;
@@ -275,9 +277,18 @@ void DrawInfoBar(int16_t mode, int16_t gridStep) {
     PrintAt(scaleX, textY, "Scale: 1/%d  Grid: %d", int(std::trunc(1 / ppu + 0.5f)), gridStep);
   else
     PrintAt(scaleX, textY, "Scale: %d/1  Grid: %d", int(std::trunc(ppu)), gridStep);
+  int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
+  // While a test runs, its game takes the place of the free memory.
+  if (const std::string& game = RunningTestGame(); !game.empty()) {
+    const size_t room = size_t(std::max(0, (scaleX - memoryX) / kCharWidth - 1));
+    std::string text = "Game: " + game;
+    if (text.size() > room) text = text.substr(0, room);
+    UseColor(WHITE);
+    PrintAt(memoryX, textY, "%s", text.c_str());
+    return;
+  }
   long freeMemory = (displayState.freeMemory ? displayState.freeMemory : FreeMemoryBytes)();
   if (freeMemory <= kMemoryLow) UseColor(freeMemory > kMemoryVeryLow ? RED : LIGHTRED);
-  int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
   PrintAt(memoryX, textY, "Free mem: %lu",
           static_cast<unsigned long>(std::clamp(freeMemory, 0L, kMemoryShownMost)));
 }

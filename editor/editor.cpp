@@ -14,6 +14,7 @@
 #include "editor/navigate.h"
 #include "map/objects.h"
 #include "editor/rescue.h"
+#include "editor/testplay.h"
 #include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -279,6 +280,7 @@ void EditorLoopCycle(EditorSession& session) {
   bool news = false;
   bool barPress = false;
   PollEndSignal();
+  WatchTestGame(session);
   if (FollowWindowSize()) {
     marks.drawn = false;  // the new screen starts empty
     session.redraw = kRedrawFull;

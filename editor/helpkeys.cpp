@@ -7,6 +7,8 @@ const HelpKey kMoreHelpKeys[] = {
     {"F2", "Save the level"},
     {"F3", "Save the level under a new name"},
     {"F5", "Preferences"},
+    {"F6", "Test the level in a game"},
+    {"Shift+F6", "Test it from the pointer"},
     {"F8", "Operations on the selection"},
     {"F9", "Insert a standard shape"},
     {"F10", "Check the level"},

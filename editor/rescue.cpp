@@ -27,6 +27,7 @@
 #include "level/level.h"
 #include "formats/save.h"
 #include "level/store.h"
+#include "platform/files.h"
 
 RescueState rescueState;
 
@@ -63,29 +64,9 @@ int64_t Now() {
   return now.tv_sec;
 }
 
-// mkdir -p for the folders under an existing root; true when `path` is a folder at the end.
-bool MakeFolders(const std::string& path) {
-  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-    mkdir(path.substr(0, at).c_str(), 0700);
-  }
-  mkdir(path.c_str(), 0700);
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
-}
-
-// The level's name as a file name part: letters, digits, '-' and '_' kept, others as '_'.
-std::string NamePart(const std::string& levelName) {
-  std::string part;
-  for (char c : levelName) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    part += plain ? c : '_';
-  }
-  return part.empty() ? "LEVEL" : part;
 }
 
 void RemoveAutosave() {
@@ -115,6 +96,15 @@ void RestoreEndSignals() {
 
 }  // namespace
 
+std::string LevelFileNamePart(const std::string& levelName) {
+  std::string part;
+  for (char c : levelName) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    part += plain ? c : '_';
+  }
+  return part.empty() ? "LEVEL" : part;
+}
+
 std::string RescueFolder() {
   const char* state = getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::string(state) + "/vorn";
@@ -131,7 +121,7 @@ std::string NewRescueFileName(const std::string& levelName, const char* kind) {
   localtime_r(&now, &local);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = folder + "/" + NamePart(levelName) + "-" + kind + "-" + stamp;
+  std::string base = folder + "/" + LevelFileNamePart(levelName) + "-" + kind + "-" + stamp;
   std::string name = base + ".wad";
   for (int number = 2; Exists(name); ++number) name = base + "-" + std::to_string(number) + ".wad";
   return name;

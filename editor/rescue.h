@@ -20,6 +20,10 @@ extern RescueState rescueState;
 // path, else $HOME/.local/state/vorn; "" when neither can be told.
 std::string RescueFolder();
 
+// The level's name as a part of a file name: letters, digits, '-' and '_' kept, any other
+// character as '_'; "LEVEL" for an empty name.
+std::string LevelFileNamePart(const std::string& levelName);
+
 // A new file name in RescueFolder (the folder made when missing): the level's name, `kind`
 // ("rescue" or "autosave") and the local time, "MAP01-rescue-20261225-101500.wad", with "-2",
 // "-3".. before ".wad" when that name exists. "" when the folder cannot be made.

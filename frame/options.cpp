@@ -68,6 +68,9 @@ const OptionEntry OptionTable[] = {
      &settings.bsp},
     {nullptr, "autosave", SettingNumber, "Autosave minutes", nullptr, &settings.autosave},
     {nullptr, "undomemory", SettingNumber, "Undo memory (MB)", nullptr, &settings.undomemory},
+    {nullptr, "testport", SettingText, "Test game", nullptr, &settings.testport},
+    {nullptr, "testskill", SettingNumber, "Test skill", nullptr, &settings.testskill},
+    {nullptr, "testargs", SettingText, "Test arguments", nullptr, &settings.testargs},
     {nullptr, nullptr, SettingTableEnd, nullptr, nullptr, nullptr},
 };
 

@@ -46,6 +46,9 @@ struct Settings {
   int16_t bsp = 1;
   int16_t autosave = 5;  // minutes between autosaves of unsaved changes; 0: none
   int16_t undomemory = 64;  // MB kept for the editor's undo steps
+  std::string testport;     // the game's command line for F6; "": the first port found
+  int16_t testskill = 3;    // the skill a test starts at, 1..5
+  std::string testargs;     // further arguments of every test, as a command line
   // Not an option: whether the configuration file or the command line named `gamedef`.
   bool gamedefGiven = false;
   // Not an option: whether the configuration file, the command line or a [wad] line named

@@ -223,3 +223,12 @@ void DiscardAllOutputFiles() {
   std::vector<OutputFile*> pending = PendingOutputs();
   for (OutputFile* out : pending) DiscardOutputFile(*out);
 }
+
+bool MakeFolders(const std::string& path) {
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    mkdir(path.substr(0, at).c_str(), 0700);
+  }
+  mkdir(path.c_str(), 0700);
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -16,6 +16,10 @@ FILE* OpenResolved(const std::string& name, const char* mode);
 // empty when the system does not say.
 std::string ProgramFolder();
 
+// mkdir -p: makes the missing folders of `path` with mode 0700 (the user's alone); true
+// when `path` is a folder at the end.
+bool MakeFolders(const std::string& path);
+
 // The path an output file of that name replaces: an existing file matched like that, else
 // the folder matched and the last component as given, with symbolic links followed to the
 // file they name. Empty when the links go round in a loop.

@@ -1,5 +1,8 @@
 // The headless backend: the screen stays in memory, keys and the mouse come from the input
 // script (VORN_INPUT), tones are recorded (VORN_TONES) and time passes at once.
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -17,6 +20,8 @@ namespace {
 constexpr int kEmptyPollLimit = 1000;
 // Polls in a row that leave a mouse item unread before the script counts as stuck.
 constexpr int kStalledPollLimit = 1000;
+// The longest pause a sleep item makes (milliseconds).
+constexpr long kLongestSleepMs = 60000;
 
 struct HeadlessState {
   std::deque<ScriptItem> queue;
@@ -96,6 +101,14 @@ void RunImmediateItems() {
                           item.count, headless.beepsSinceCheck);
         headless.beepsSinceCheck = 0;
         continue;
+      case ScriptItemKind::Sleep: {
+        // Real time, for a child process of the program (a game) to get on meanwhile.
+        headless.queue.pop_front();
+        long milliseconds = std::min(item.count, kLongestSleepMs);
+        struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+        continue;
+      }
       case ScriptItemKind::Idle:
         if (item.count > 0) return;
         break;

@@ -36,6 +36,7 @@ const ItemSyntax kItems[] = {
     {"idle", Syntax::Count, ScriptItemKind::Idle},
     {"shot", Syntax::File, ScriptItemKind::Shot},
     {"expect-beep", Syntax::Count, ScriptItemKind::ExpectBeep},
+    {"sleep", Syntax::Count, ScriptItemKind::Sleep},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

@@ -1,5 +1,6 @@
 // Inside the platform layer: the input script of the headless backend, read into a queue
-// of items (keys, modifiers, mouse moves and buttons, idle polls, shots, beep checks).
+// of items (keys, modifiers, mouse moves and buttons, idle polls, shots, beep checks, and
+// pauses of real time for what a child process of the program does meanwhile).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "platform/platform.h"
 
-enum class ScriptItemKind { Key, Hold, Release, Mouse, Press, Unpress, Wheel, Idle, Shot, ExpectBeep };
+enum class ScriptItemKind { Key, Hold, Release, Mouse, Press, Unpress, Wheel, Idle, Shot, ExpectBeep, Sleep };
 
 struct ScriptItem {
   ScriptItemKind kind = ScriptItemKind::Idle;
@@ -18,7 +19,7 @@ struct ScriptItem {
                         // Press/Unpress: the button bits
   int x = 0, y = 0;     // Mouse: the position asked for (clamped when applied)
   long count = 0;       // Idle: polls left; ExpectBeep: beeps expected; Wheel: steps, positive
-                        // away from the user (up)
+                        // away from the user (up); Sleep: milliseconds
   std::string file;     // Shot: the PNG to write
 };
 
