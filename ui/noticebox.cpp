@@ -13,6 +13,7 @@ constexpr int kLineHeight = 10;   // pixels from one line to the next
 constexpr int kMargin = 10;       // pixels from the box's edge to its text
 constexpr int kScreenMargin = 8;  // pixels kept free around the box
 constexpr int kKeyLineGap = 10;   // pixels between the last line and the key line
+constexpr int kQuoteGap = 4;      // pixels between the headings and the quoted lines
 const char* const kKeyLine = "Press any key to Continue...";
 
 // One line of the box and whether it is a heading.
@@ -57,7 +58,8 @@ void ShowLongNotice(const std::vector<std::string>& lines, size_t headingLines) 
   size_t width = std::string(kKeyLine).size();
   for (const BoxLine& line : shown) width = std::max(width, line.text.size());
   const int boxWidth = static_cast<int>(width) * kCharWidth + 2 * kMargin + 2;
-  const int keyLineY = kMargin - 2 + static_cast<int>(shown.size()) * kLineHeight + kKeyLineGap;
+  const bool quotes = !shown.empty() && !shown.back().heading && shown.front().heading;
+  const int keyLineY = kMargin - 2 + static_cast<int>(shown.size()) * kLineHeight + kKeyLineGap + (quotes ? kQuoteGap : 0);
   const int boxHeight = keyLineY + 15;
   const int x = (screen.screenRight - boxWidth) / 2, y = (screen.screenBottom - boxHeight) / 2;
 
@@ -67,8 +69,8 @@ void ShowLongNotice(const std::vector<std::string>& lines, size_t headingLines) 
               static_cast<int16_t>(y + boxHeight));
   for (size_t i = 0; i < shown.size(); ++i) {
     UseColor(shown[i].heading ? WHITE : BLACK);
-    PrintAt(static_cast<int16_t>(x + kMargin), static_cast<int16_t>(y + kMargin - 2 + static_cast<int>(i) * kLineHeight),
-            "%s", shown[i].text.c_str());
+    const int lineY = y + kMargin - 2 + static_cast<int>(i) * kLineHeight + (shown[i].heading ? 0 : kQuoteGap);
+    PrintAt(static_cast<int16_t>(x + kMargin), static_cast<int16_t>(lineY), "%s", shown[i].text.c_str());
   }
   UseColor(YELLOW);
   PrintAt(static_cast<int16_t>(x + kMargin), static_cast<int16_t>(y + keyLineY), "%s", kKeyLine);

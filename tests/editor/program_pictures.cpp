@@ -85,6 +85,33 @@ bool ShotShowsText(const Shot& shot, int x, int y, const std::string& text, uint
   return shown;
 }
 
+bool ShotShowsTextSomewhere(const Shot& shot, const std::string& text, uint8_t index) {
+  const int width = 8 * int(text.size());
+  if (text.empty() || width > 640 || width > shot.width || shot.height < 8) return false;
+  PlatformStart();
+  if (GfxSetMode(640, 480, 256) != 0) return false;
+  GfxClearScreen(0);
+  GfxSetColor(1);
+  GfxText(0, 0, text.c_str());
+  std::vector<bool> glyph(size_t(width) * 8);
+  for (int row = 0; row < 8; ++row) {
+    for (int column = 0; column < width; ++column) glyph[size_t(row * width + column)] = GfxGetPixel(column, row) == 1;
+  }
+  GfxTextMode();
+  for (int y = 0; y + 8 <= shot.height; ++y) {
+    for (int x = 0; x + width <= shot.width; ++x) {
+      bool shown = true;
+      for (int row = 0; row < 8 && shown; ++row) {
+        for (int column = 0; column < width && shown; ++column) {
+          shown = glyph[size_t(row * width + column)] == (shot.At(x + column, y + row) == index);
+        }
+      }
+      if (shown) return true;
+    }
+  }
+  return false;
+}
+
 uint8_t PaletteIndexOf(const std::string& gamedef, int16_t colour) {
   ResetGameDef();
   ReadGameDef(gamedef);

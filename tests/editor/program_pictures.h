@@ -29,6 +29,11 @@ Shot ReadShot(const std::string& path);
 // pixel of its glyphs has it and no other pixel of its character cells does.
 bool ShotShowsText(const Shot& shot, int x, int y, const std::string& text, uint8_t index);
 
+// ShotShowsText at some place of the shot: true when `text` shows anywhere in index `index`.
+// Like ShotShowsText it sets a graphics mode of its own, so it comes after what the screen
+// of the caller still had to show.
+bool ShotShowsTextSomewhere(const Shot& shot, const std::string& text, uint8_t index);
+
 // The palette index of a program colour in the game definition `gamedef` ("doom2").
 uint8_t PaletteIndexOf(const std::string& gamedef, int16_t colour);
 
