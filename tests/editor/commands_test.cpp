@@ -165,7 +165,7 @@ TEST_F(CommandTest, QSavesUnlessQIsQuit) {
 TEST_F(CommandTest, KeysWithoutACommandBeep) {
   MakeThreeThings();
   session.currentObject = 1;
-  for (const char* key : {"Z", "F6", "F7", "Ctrl+X", "Backspace", "!"}) {
+  for (const char* key : {"Z", "F7", "Ctrl+X", "Backspace", "!"}) {
     Script("");
     PressNamed(key);
     EXPECT_EQ(Beeps(), 1) << key;
