@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "level/store.h"
 #include "map/lookup.h"
+#include "ui/savescreen.h"
 
 namespace {
 
@@ -144,28 +145,32 @@ int16_t PlayerOneStart() {
   return -1;
 }
 
-bool WriteTestCopy(const std::string& fileName, const StartMove& move, std::string& why) {
+TestCopyResult WriteTestCopy(const std::string& fileName, const StartMove& move, std::string& why) {
   StoreRestorer restorer;
   if (move.moved && !MoveStart(restorer, move)) {
     why = "the level holds as many Things as it can, so no Player 1 start can be added";
-    return false;
+    return TestCopyResult::Failed;
   }
   SaveOptions options = SaveOptionsFromSettings();
-  options.screen = false;
   options.reload = false;
-  options.ask = false;
   // The copy is played at once, so its nodes are built whatever the bsp setting says.
   options.rebuild = true;
+  // Of the editor's save screens only the notice of a refused save: a copy is written
+  // without a message, a question or the rebuild screen.
+  SaveScreen saveScreen;
+  const SaveCallbacks onScreen = ScreenSaveOptions(saveScreen).callbacks;
+  options.callbacks.context = onScreen.context;
+  options.callbacks.refused = onScreen.refused;
   SaveResult result;
   CaughtFatal failure = RunCatchingFatal([&] { result = SaveLevel(fileName, options); });
   if (failure.failed) {
     why = failure.message;
     if (failure.systemError != 0) why += std::string(" (") + strerror(failure.systemError) + ")";
-    return false;
+    return TestCopyResult::Failed;
   }
   if (!result.saved) {
     why = result.refusal;
-    return false;
+    return TestCopyResult::Refused;
   }
-  return true;
+  return TestCopyResult::Written;
 }

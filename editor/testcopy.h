@@ -27,11 +27,17 @@ struct StartMove {
 // voodoo dolls); -1 when the level has none.
 int16_t PlayerOneStart();
 
-// Writes the level as a patch WAD to `fileName` through the saver, without a screen or a
-// question: the nodes, REJECT and BLOCKMAP rebuilt when the shape changed since the last
+// How writing a test copy ended.
+enum class TestCopyResult {
+  Written,
+  Refused,  // a limit of the game's format: the saver's notice was shown
+  Failed,   // the file could not be written; the reason is in `why`
+};
+
+// Writes the level as a patch WAD to `fileName` through the saver, without its screens or
+// its question: the nodes, REJECT and BLOCKMAP rebuilt when the shape changed since the last
 // build, copied otherwise. With `move`, Player 1's start stands at (x, y) in the copy, with
 // its angle (a level without one gets one there, facing north). The level in the store, its
 // bounds, its change flags, the master directory and the open WAD files are afterwards as
-// they were. False with the reason in `why` when the saver refused (a limit of the game's
-// format) or the file could not be written; no file is left then.
-bool WriteTestCopy(const std::string& fileName, const StartMove& move, std::string& why);
+// they were; no file is left unless it was written.
+TestCopyResult WriteTestCopy(const std::string& fileName, const StartMove& move, std::string& why);

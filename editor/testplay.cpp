@@ -297,7 +297,9 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
     Notice({"The level cannot be tested: " + why + "."});
     return;
   }
-  if (!WriteTestCopy(copy, move, why)) {
+  const TestCopyResult written = WriteTestCopy(copy, move, why);
+  if (written == TestCopyResult::Refused) return;
+  if (written == TestCopyResult::Failed) {
     Notice({"The level cannot be tested: " + why + "."});
     return;
   }

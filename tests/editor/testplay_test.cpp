@@ -469,8 +469,9 @@ TEST_F(TestPlayTest, ALevelOverTheFormatsLimitsStartsNoGame) {
   EXPECT_FALSE(WaitForFakePort(out, 1)) << "no game ran";
   before.ExpectSame(EditorState::Now());
   EXPECT_TRUE(FilesIn(OwnFolder()).empty());
-  EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("limit.png"), "The level cannot be tested: the BLOCKMAP needs a list at",
-                                     uint8_t(DeviceColor(WHITE))));
+  EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("limit.png"), "The level was not saved: the BLOCKMAP needs a list at",
+                                     uint8_t(DeviceColor(WHITE))))
+      << "the saver's own notice";
 }
 
 TEST_F(TestPlayTest, FilesOfEndedVornsGoAndThoseOfRunningOnesStay) {
