@@ -796,3 +796,12 @@ std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limi
   }
   return problems.lines;
 }
+
+std::vector<std::string> ValidateTangledLevel(const SavedLevel& level) {
+  std::vector<std::string> problems = ValidateSavedLevel(level);
+  std::erase_if(problems, [](const std::string& problem) {
+    return problem.find("sampled points lie in another sector") != std::string::npos ||
+           problem.find(" lies in sector ") != std::string::npos;
+  });
+  return problems;
+}

@@ -44,6 +44,10 @@ SavedLevel ReadSavedLevel(const std::vector<uint8_t>& file);
 // LineDefs by more than kGeometryTolerance, sampled points in another sector); at most
 // `limit` problems, each one line; empty when it is sound.
 std::vector<std::string> ValidateSavedLevel(const SavedLevel& level, size_t limit = 20);
+// ValidateSavedLevel for a map that may have crossing LineDefs (a vertex dragged across
+// other lines): where lines cross, the sector of a point is not defined, so the sampled
+// points' sectors are left out; every other check of the build stays.
+std::vector<std::string> ValidateTangledLevel(const SavedLevel& level);
 
 // Map units a build may stray from the exact geometry: cut points are truncated and segs
 // cut within 7 units of an end are left whole.

@@ -4,7 +4,6 @@
 // kill -9 during saves leaving every file complete.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,18 +25,6 @@ namespace {
 
 // The edit of every run: N makes Thing 0 current, "," turns it by 45 degrees.
 const char* const kTurnThing = "idle 2\nkey n\nkey ,\nidle 2\n";
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* directory = opendir(folder.c_str())) {
-    while (struct dirent* entry = readdir(directory)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(directory);
-  }
-  return names;
-}
 
 std::string StateEnvironment() {
   char folder[4096] = {};
@@ -72,7 +59,7 @@ int FirstThingAngle(const std::string& path) {
 
 // The one rescue file of the state folder ("" and a failure when there is not exactly one).
 std::string OnlyRescueFile(const char* kind = "-rescue-") {
-  std::vector<std::string> files = FilesIn(StateFolder());
+  std::vector<std::string> files = FileNamesIn(StateFolder());
   EXPECT_EQ(files.size(), 1u);
   if (files.size() != 1) return {};
   EXPECT_EQ(files[0].rfind("MAP01", 0), 0u) << files[0];
@@ -143,7 +130,7 @@ TEST(RescueProgram, NoRescueWithoutUnsavedChangesOrOutsideTheEditor) {
     EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
     EXPECT_NE(run.output.find("Program Error: ***"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Your unsaved level"), std::string::npos) << run.output;
-    EXPECT_TRUE(FilesIn(StateFolder()).empty());
+    EXPECT_TRUE(FileNamesIn(StateFolder()).empty());
   }
 }
 
@@ -254,7 +241,7 @@ TEST(RescueProgram, KillDuringSavesLeavesEveryFileComplete) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ASSERT_EQ(kill(vorn, SIGKILL), 0);
     guard.Wait();
-    for (const std::string& name : FilesIn(".")) {
+    for (const std::string& name : FileNamesIn(".")) {
       if (name.find(".vorn-") != std::string::npos) ++hits;  // a save's temporary file: it was cut short
       bool levelFile = name.rfind("TWO.", 0) == 0 && name.find(".vorn-") == std::string::npos;
       if (!levelFile) continue;

@@ -80,16 +80,8 @@ std::vector<std::string> SaveProblems(const std::string& path) {
   return ValidateSavedLevel(ReadSavedLevel(ReadFileBytes(path)));
 }
 
-// The problems of a build whose map may have crossing LineDefs (a vertex dragged far across
-// the map): where lines cross, the sector of a point is not defined, so the sampled points'
-// sectors are left out; every other check of the build stays.
 std::vector<std::string> SaveProblemsOfTangledMap(const std::string& path) {
-  std::vector<std::string> problems = SaveProblems(path);
-  std::erase_if(problems, [](const std::string& problem) {
-    return problem.find("sampled points lie in another sector") != std::string::npos ||
-           problem.find(" lies in sector ") != std::string::npos;
-  });
-  return problems;
+  return ValidateTangledLevel(ReadSavedLevel(ReadFileBytes(path)));
 }
 
 TEST(SaveProgram, ADraggedVertexAndANewRoomAreSavedWithTheRebuildAndOpenAgain) {

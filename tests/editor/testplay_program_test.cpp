@@ -97,18 +97,6 @@ struct LoadedLevel {
   LoadedLevel& operator=(const LoadedLevel&) = delete;
 };
 
-// The problems of a build whose map may have crossing LineDefs, as a dragged vertex can
-// make: where lines cross, the sector of a point is not defined, so the sampled points'
-// sectors are left out; every other check of the build stays.
-std::vector<std::string> ProblemsOfTangledMap(const SavedLevel& level) {
-  std::vector<std::string> problems = ValidateSavedLevel(level);
-  std::erase_if(problems, [](const std::string& problem) {
-    return problem.find("sampled points lie in another sector") != std::string::npos ||
-           problem.find(" lies in sector ") != std::string::npos;
-  });
-  return problems;
-}
-
 TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
   REQUIRE_IWAD(iwad, "freedoom2.wad");
   TempFolder folder;
@@ -148,7 +136,7 @@ TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
 
   // The copy: a sound build with the dragged vertex at the pointer's map point.
   const SavedLevel copy = ReadSavedLevel(ReadFileBytes(out + "/file-2.wad"));
-  std::vector<std::string> problems = ProblemsOfTangledMap(copy);
+  std::vector<std::string> problems = ValidateTangledLevel(copy);
   EXPECT_TRUE(problems.empty()) << problems.front();
   int moved = 0;
   for (size_t i = 0; i < verticesBefore.size() && i < copy.vertices.size(); ++i) {

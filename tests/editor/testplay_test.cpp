@@ -5,7 +5,6 @@
 // and the removal of the files of games that have ended.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,18 +34,6 @@
 #include "wad/wad.h"
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* directory = opendir(folder.c_str())) {
-    while (struct dirent* entry = readdir(directory)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(directory);
-  }
-  return names;
-}
 
 template <typename Record>
 bool SameArray(const std::vector<Record>& a, const std::vector<Record>& b) {
@@ -196,7 +183,7 @@ TEST_F(TestPlayTest, F6GivesThePortTheFilesTheLevelAndTheSettings) {
   EXPECT_EQ(saved.nodes.size(), read.nodes.size());
   EXPECT_EQ(saved.blockmap, read.blockmap);
   EXPECT_EQ(saved.reject, read.reject);
-  EXPECT_TRUE(FilesIn(OwnFolder()).empty()) << "the copy and the error output went with the game";
+  EXPECT_TRUE(FileNamesIn(OwnFolder()).empty()) << "the copy and the error output went with the game";
 }
 
 // An edit of the shape before F6, under every combination of the two flags: the copy is
@@ -349,7 +336,7 @@ TEST_F(TestPlayTest, AGameThatFailsAtOnceShowsItsStatusAndLastErrorLines) {
   WaitForGameEnd("shot failed.png\nkey Esc\n");
   const Shot shot = ReadShot("failed.png");
   const uint8_t white = uint8_t(DeviceColor(WHITE)), black = uint8_t(DeviceColor(BLACK));
-  EXPECT_TRUE(FilesIn(OwnFolder()).empty());
+  EXPECT_TRUE(FileNamesIn(OwnFolder()).empty());
   EXPECT_TRUE(ShotShowsTextSomewhere(shot, "fake port failed at once: exit status 7.", white));
   EXPECT_TRUE(ShotShowsTextSomewhere(shot, "The last lines of its error output:", white));
   EXPECT_TRUE(ShotShowsTextSomewhere(shot, "W_GetNumForName: STBAR not found!", black)) << "its colours taken out";
@@ -386,7 +373,7 @@ TEST_F(TestPlayTest, WithoutTestportTheFirstPortFoundRunsAndNoneFoundIsTold) {
   setenv("PATH", pathFolder.c_str(), 1);
   Test(false, "shot none.png\nkey Esc\n");
   EXPECT_EQ(testPlay.pid, -1);
-  EXPECT_FALSE(access((runtime + "/vorn").c_str(), F_OK) == 0 && !FilesIn(OwnFolder()).empty()) << "no copy";
+  EXPECT_FALSE(access((runtime + "/vorn").c_str(), F_OK) == 0 && !FileNamesIn(OwnFolder()).empty()) << "no copy";
   const Shot none = ReadShot("none.png");
 
   // gzdoom on PATH, crispy-doom in the games folder: the list's order decides.
@@ -424,7 +411,7 @@ TEST_F(TestPlayTest, APortThatCannotStartIsNamedWithTheSystemsReason) {
     const std::string file = "cannot-" + std::to_string(++shot) + ".png";
     Test(false, "shot " + file + "\nkey Esc\n");
     EXPECT_EQ(testPlay.pid, -1);
-    EXPECT_TRUE(FilesIn(OwnFolder()).empty()) << "the copy was removed";
+    EXPECT_TRUE(FileNamesIn(OwnFolder()).empty()) << "the copy was removed";
   }
   shot = 0;
   for (const auto& c : kCases) {
@@ -451,7 +438,7 @@ TEST_F(TestPlayTest, ASecondTestWhileTheFirstRunsAsksToEndIt) {
   EXPECT_NE(second, first);
   ProcessEnd end;
   EXPECT_TRUE(ProcessEnded(first, end)) << "the first was ended and reaped";
-  EXPECT_EQ(FilesIn(OwnFolder()).size(), 2u) << "the second game's copy and error output";
+  EXPECT_EQ(FileNamesIn(OwnFolder()).size(), 2u) << "the second game's copy and error output";
   const Shot asked = ReadShot("asked.png");
   EXPECT_TRUE(ShotShowsTextSomewhere(asked, "fake port is still running the last test.", uint8_t(DeviceColor(WHITE))));
   EXPECT_TRUE(ShotShowsTextSomewhere(asked, "End it and start the new test?", uint8_t(DeviceColor(WHITE))));
@@ -468,7 +455,7 @@ TEST_F(TestPlayTest, ALevelOverTheFormatsLimitsStartsNoGame) {
   EXPECT_EQ(testPlay.pid, -1);
   EXPECT_FALSE(WaitForFakePort(out, 1)) << "no game ran";
   before.ExpectSame(EditorState::Now());
-  EXPECT_TRUE(FilesIn(OwnFolder()).empty());
+  EXPECT_TRUE(FileNamesIn(OwnFolder()).empty());
   EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("limit.png"), "The level was not saved: the BLOCKMAP needs a list at",
                                      uint8_t(DeviceColor(WHITE))))
       << "the saver's own notice";

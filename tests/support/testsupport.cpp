@@ -1,6 +1,7 @@
 // Shared helpers of the tests.
 #include "tests/support/testsupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,4 +146,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   unlink(outputPath.c_str());
   unlink(errorPath.c_str());
   return result;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(folder.c_str())) {
+    while (struct dirent* entry = readdir(directory)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(directory);
+  }
+  return names;
 }

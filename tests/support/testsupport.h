@@ -44,6 +44,10 @@ struct TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 };
 
+// The names in a folder, "." and ".." left out, in the order the folder lists them; empty
+// when the folder cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
 Bytes ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
