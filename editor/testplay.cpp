@@ -224,7 +224,7 @@ TestFiles FilesOfTest(const std::string& copy) {
   settings.testskill = std::clamp<int16_t>(settings.testskill, kLowestSkill, kHighestSkill);
   files.skill = settings.testskill;
   files.testargs = settings.testargs;
-  files.compatibility = EngineCompatibilitySwitch();
+  files.compatibility = CompatibilityArguments();
   return files;
 }
 
@@ -279,7 +279,7 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
       return;
     }
   }
-  TestPort port = ChooseTestPort(settings.testport, !EngineCompatibilitySwitch().empty(), testPlay.gameFolders);
+  TestPort port = ChooseTestPort(settings.testport, DefaultPortNames(TestPorts()), testPlay.gameFolders);
   if (port.command.empty()) {
     Notice(port.problem);
     return;

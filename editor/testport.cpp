@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kPortsOfTheOriginalLimits[] = {"chocolate-doom", "crispy-doom"};
-const char* const kPortsOfEveryDefinition[] = {"dsda-doom", "woof", "prboom-plus", "gzdoom"};
+// For DOOM's and DOOM II's own levels: the ports of the original engine's limits first.
+const char* const kDoomPorts[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof", "prboom-plus", "gzdoom"};
 
 std::string FileNameOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -66,14 +66,12 @@ const char* const kSetTestport = "Set testport (in VORN.INI, or -testport) to th
 
 }  // namespace
 
-std::vector<std::string> DefaultPortNames(bool needsCompatibilitySwitch) {
-  std::vector<std::string> names;
-  if (!needsCompatibilitySwitch) names.assign(std::begin(kPortsOfTheOriginalLimits), std::end(kPortsOfTheOriginalLimits));
-  names.insert(names.end(), std::begin(kPortsOfEveryDefinition), std::end(kPortsOfEveryDefinition));
-  return names;
+std::vector<std::string> DefaultPortNames(const std::vector<std::string>& definitionPorts) {
+  if (!definitionPorts.empty()) return definitionPorts;
+  return std::vector<std::string>(std::begin(kDoomPorts), std::end(kDoomPorts));
 }
 
-TestPort ChooseTestPort(const std::string& testport, bool needsCompatibilitySwitch,
+TestPort ChooseTestPort(const std::string& testport, const std::vector<std::string>& portNames,
                         const std::vector<std::string>& otherFolders) {
   TestPort port;
   const std::vector<std::string> folders = SearchedFolders(otherFolders);
@@ -84,7 +82,7 @@ TestPort ChooseTestPort(const std::string& testport, bool needsCompatibilitySwit
     return port;
   }
   if (words.empty()) {
-    for (const std::string& name : DefaultPortNames(needsCompatibilitySwitch)) {
+    for (const std::string& name : portNames) {
       std::string path = FindExecutable(name, folders);
       if (path.empty()) continue;
       port.command = {path};
@@ -92,7 +90,7 @@ TestPort ChooseTestPort(const std::string& testport, bool needsCompatibilitySwit
       return port;
     }
     port.problem = {"No game to test the level in was found.",
-                    "Looked for " + Listing(DefaultPortNames(needsCompatibilitySwitch)) + " " +
+                    "Looked for " + Listing(portNames) + " " +
                         SearchedText(otherFolders) + ".",
                     kSetTestport};
     return port;
@@ -126,15 +124,12 @@ std::vector<std::string> WarpArguments(const std::string& levelName) {
 }
 
 bool TestCommandLine(const TestPort& port, const TestFiles& files, std::vector<std::string>& line, std::string& why) {
-  std::vector<std::string> extra, compatibility;
+  std::vector<std::string> extra;
   if (!SplitCommandLine(files.testargs, extra, why)) {
     why = "the setting testargs cannot be read: " + why;
     return false;
   }
-  if (!SplitCommandLine(files.compatibility, compatibility, why)) {
-    why = "the game definition's compatibility switch cannot be read: " + why;
-    return false;
-  }
+  const std::vector<std::string>& compatibility = files.compatibility;
   line = port.command;
   line.push_back("-iwad");
   line.push_back(files.mainWad);

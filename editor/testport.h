@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-// The ports tried, in order, when testport is empty: for a definition that names no
-// compatibility switch (DOOM, DOOM II) and for one that does (Boom, MBF21), which the ports
-// of the original engine's limits cannot play.
-std::vector<std::string> DefaultPortNames(bool needsCompatibilitySwitch);
+// The ports tried, in order, when testport is empty: those the game definition names for
+// testing, or when it names none (DOOM, DOOM II) chocolate-doom, crispy-doom, dsda-doom,
+// woof, prboom-plus and gzdoom.
+std::vector<std::string> DefaultPortNames(const std::vector<std::string>& definitionPorts);
 
 // The port of a test: the program's path and its own arguments, and how VORN names it.
 struct TestPort {
@@ -20,8 +20,8 @@ struct TestPort {
 
 // The port from `testport` (a command line; its first word a path, or a name looked for in
 // PATH's folders and then in `otherFolders`), or when that is blank the first of
-// DefaultPortNames found there.
-TestPort ChooseTestPort(const std::string& testport, bool needsCompatibilitySwitch,
+// `portNames` found there.
+TestPort ChooseTestPort(const std::string& testport, const std::vector<std::string>& portNames,
                         const std::vector<std::string>& otherFolders);
 
 // -warp's words for a level name: ExMy gives "x y", MAPxy gives "xy"; none for other names.
@@ -35,11 +35,11 @@ struct TestFiles {
   std::string levelName;               // -warp
   int skill = 3;                       // -skill
   std::string testargs;                // the setting testargs, a command line
-  std::string compatibility;           // the definition's compatibility switch, a command line
+  std::vector<std::string> compatibility;  // the definition's compatibility switch and value
 };
 
 // The whole command line of a test: the port's words, -iwad, -file, -warp, -skill, the
 // words of testargs, then the compatibility switch unless testargs or the port's words name
-// that switch already. False with the reason in `why` when testargs or the switch cannot be
-// read as a command line.
+// that switch already. False with the reason in `why` when testargs cannot be read as a
+// command line.
 bool TestCommandLine(const TestPort& port, const TestFiles& files, std::vector<std::string>& line, std::string& why);

@@ -20,6 +20,7 @@
 #include "editor/testport.h"
 #include "editor/undo.h"
 #include "frame/settings.h"
+#include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -391,6 +392,35 @@ TEST_F(TestPlayTest, WithoutTestportTheFirstPortFoundRunsAndNoneFoundIsTold) {
   EXPECT_TRUE(ShotShowsTextSomewhere(none, "Set testport (in VORN.INI, or -testport) to the game's command line.", white));
 }
 
+// A Boom definition names its own ports, which leave out those of the original limits, and
+// its compatibility switch, which comes last unless testargs names it.
+TEST_F(TestPlayTest, ABoomDefinitionChoosesItsPortsAndAddsItsSwitch) {
+  ResetGameDef();
+  ReadGameDef("boom2");
+  MakeRoomWithThing();
+  Start();
+  settings.testport.clear();
+  setenv("PATH", (folder.path + "/games").c_str(), 1);
+  WriteFakePort(folder.path + "/games/chocolate-doom", out);
+  WriteFakePort(folder.path + "/games/woof", out);
+  Test(false);
+  EXPECT_EQ(RunningTestGame(), "woof");
+  WaitForGameEnd();
+  ASSERT_TRUE(WaitForFakePort(out));
+  std::vector<std::string> arguments = FakePortArguments(out);
+  ASSERT_GE(arguments.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(arguments.end() - 4, arguments.end()),
+            (std::vector<std::string>{"-skill", "3", "-complevel", "9"}));
+
+  settings.testargs = "-complevel 11";
+  Test(false);
+  WaitForGameEnd();
+  ASSERT_TRUE(WaitForFakePort(out));
+  arguments = FakePortArguments(out);
+  EXPECT_EQ(std::vector<std::string>(arguments.end() - 4, arguments.end()),
+            (std::vector<std::string>{"-skill", "3", "-complevel", "11"}));
+}
+
 TEST_F(TestPlayTest, APortThatCannotStartIsNamedWithTheSystemsReason) {
   MakeRoomWithThing();
   Start();
@@ -502,7 +532,7 @@ TEST(TestPort, TheCompatibilitySwitchComesLastUnlessTheUserNamedIt) {
   files.testCopy = "/run/c.wad";
   files.levelName = "E2M4";
   files.skill = 2;
-  files.compatibility = "-complevel 9";
+  files.compatibility = {"-complevel", "9"};
   std::vector<std::string> line;
   std::string why;
   ASSERT_TRUE(TestCommandLine(port, files, line, why));
@@ -515,10 +545,11 @@ TEST(TestPort, TheCompatibilitySwitchComesLastUnlessTheUserNamedIt) {
   EXPECT_FALSE(TestCommandLine(port, files, line, why));
   EXPECT_EQ(why, "the setting testargs cannot be read: a ' is not closed");
 
-  // The ports tried for a definition with such a switch leave out those of the original limits.
-  EXPECT_EQ(DefaultPortNames(true), (std::vector<std::string>{"dsda-doom", "woof", "prboom-plus", "gzdoom"}));
-  EXPECT_EQ(DefaultPortNames(false).front(), "chocolate-doom");
-  EXPECT_EQ(ChooseTestPort("/usr/bin/flatpak run --branch=stable org.zdoom.GZDoom", false, {}).name, "org.zdoom.GZDoom");
+  // The ports tried: the definition's own, else DOOM's list; the name of a Flatpak port.
+  EXPECT_EQ(DefaultPortNames({"dsda-doom", "woof"}), (std::vector<std::string>{"dsda-doom", "woof"}));
+  EXPECT_EQ(DefaultPortNames({}), (std::vector<std::string>{"chocolate-doom", "crispy-doom", "dsda-doom", "woof",
+                                                             "prboom-plus", "gzdoom"}));
+  EXPECT_EQ(ChooseTestPort("/usr/bin/flatpak run --branch=stable org.zdoom.GZDoom", {}, {}).name, "org.zdoom.GZDoom");
 }
 
 }  // namespace
