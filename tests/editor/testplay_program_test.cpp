@@ -21,6 +21,7 @@
 #include "tests/builder/validator.h"
 #include "tests/editor/fakeport.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
 
@@ -98,7 +99,8 @@ struct LoadedLevel {
 };
 
 TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
-  REQUIRE_IWAD(iwad, "freedoom2.wad");
+  const std::string iwad = FreedoomIwad("freedoom2.wad");
+  if (iwad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   const std::string out = folder.path + "/out", runtime = folder.path + "/runtime";
   mkdir(out.c_str(), 0755);
@@ -158,7 +160,8 @@ TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
 }
 
 TEST(TestPlayProgram, ShiftF6OnE1M1MovesPlayerOneAndAFailingPortIsShown) {
-  REQUIRE_IWAD(iwad, "freedoom1.wad");
+  const std::string iwad = FreedoomIwad("freedoom1.wad");
+  if (iwad.empty()) GTEST_SKIP() << MissingPackage("freedoom1.wad is missing");
   TempFolder folder;
   const std::string out = folder.path + "/out";
   mkdir(out.c_str(), 0755);

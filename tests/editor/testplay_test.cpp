@@ -31,6 +31,7 @@
 #include "tests/editor/fakeport.h"
 #include "tests/editor/loop_fixture.h"
 #include "tests/editor/program_pictures.h"
+#include "tests/support/peers.h"
 #include "ui/graphics.h"
 #include "wad/wad.h"
 
@@ -156,7 +157,8 @@ struct TestPlayTest : EditorLoopTest {
 };
 
 TEST_F(TestPlayTest, F6GivesThePortTheFilesTheLevelAndTheSettings) {
-  REQUIRE_IWAD(iwad, "freedoom2.wad");
+  const std::string iwad = FreedoomIwad("freedoom2.wad");
+  if (iwad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(LoadFreedoomMap01(iwad));
   settings.testskill = 9;  // out of range: the highest skill
   settings.testargs = "-nomonsters \"two words\"";
@@ -190,7 +192,8 @@ TEST_F(TestPlayTest, F6GivesThePortTheFilesTheLevelAndTheSettings) {
 // An edit of the shape before F6, under every combination of the two flags: the copy is
 // rebuilt and sound, and the editor keeps its level, its flags and its files.
 TEST_F(TestPlayTest, AChangedShapeIsRebuiltAndTheFlagsStay) {
-  REQUIRE_IWAD(iwad, "freedoom2.wad");
+  const std::string iwad = FreedoomIwad("freedoom2.wad");
+  if (iwad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(LoadFreedoomMap01(iwad));
   Vertex moved = levelData.vertexArray.at(0);
   moved.x = int16_t(moved.x + 8);
