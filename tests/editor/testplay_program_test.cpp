@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/testcopy.h"
+#include "formats/load.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"

@@ -19,6 +19,7 @@
 #include "editor/testplay.h"
 #include "editor/testport.h"
 #include "editor/undo.h"
+#include "formats/load.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
