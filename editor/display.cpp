@@ -25,7 +25,7 @@ namespace {
 // Rows the information bar takes at the bottom of the screen, and its text row.
 constexpr int16_t kInfoBarRows = 13;
 constexpr int16_t kInfoBarTextRise = 9;
-constexpr int kCharWidth = 8;  // pixels per character of the built-in font
+constexpr int16_t kCharWidth = 8;  // pixels per character of the built-in font
 // Half the size of the plain Thing cross and of the Vertex highlight square, in map units.
 constexpr int kPlainThingHalf = 14;
 constexpr int kVertexHighlightHalf = 14;
@@ -266,6 +266,21 @@ void DrawMenuBar() {
   PrintAt(int16_t(screen.screenRight - 45), 6, "_   ");
 }
 
+namespace {
+
+// The information bar's text for the game of a running test, in the place of the free
+// memory and cut to the room before the scale; "" when no game runs.
+std::string GameText(int16_t mode) {
+  const std::string& game = RunningTestGame();
+  if (game.empty()) return {};
+  const int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
+  const size_t room = size_t(std::max(0, (screen.screenRight - 176 - memoryX) / kCharWidth - 1));
+  std::string text = "Game: " + game;
+  return text.size() > room ? text.substr(0, room) : text;
+}
+
+}  // namespace
+
 void DrawInfoBar(int16_t mode, int16_t gridStep) {
   int16_t bottom = screen.screenBottom;
   int16_t textY = int16_t(bottom - kInfoBarTextRise);
@@ -279,12 +294,9 @@ void DrawInfoBar(int16_t mode, int16_t gridStep) {
     PrintAt(scaleX, textY, "Scale: %d/1  Grid: %d", int(std::trunc(ppu)), gridStep);
   int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
   // While a test runs, its game takes the place of the free memory.
-  if (const std::string& game = RunningTestGame(); !game.empty()) {
-    const size_t room = size_t(std::max(0, (scaleX - memoryX) / kCharWidth - 1));
-    std::string text = "Game: " + game;
-    if (text.size() > room) text = text.substr(0, room);
+  if (const std::string game = GameText(mode); !game.empty()) {
     UseColor(WHITE);
-    PrintAt(memoryX, textY, "%s", text.c_str());
+    PrintAt(memoryX, textY, "%s", game.c_str());
     return;
   }
   long freeMemory = (displayState.freeMemory ? displayState.freeMemory : FreeMemoryBytes)();
@@ -295,7 +307,6 @@ void DrawInfoBar(int16_t mode, int16_t gridStep) {
 
 namespace {
 
-constexpr int16_t kCharWidth = 8;  // pixels per character of the built-in font
 // Characters of the free memory text at its longest ("Free mem: " and eight digits).
 constexpr int16_t kMemoryTextLongest = 18;
 // The tab that holds the count of marked objects when the bar has no room for it: under the
@@ -309,7 +320,8 @@ std::string MarkCountText(size_t marked) { return std::to_string(marked) + " mar
 // of each.
 void MarkCountRoom(int16_t mode, int16_t* left, int16_t* right) {
   int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
-  *left = int16_t(memoryX + kCharWidth * (kMemoryTextLongest + 1));
+  const int16_t used = std::max<int16_t>(kMemoryTextLongest, int16_t(GameText(mode).size()));
+  *left = int16_t(memoryX + kCharWidth * (used + 1));
   *right = int16_t(screen.screenRight - 176 - kCharWidth);
 }
 
