@@ -1,0 +1,153 @@
+// The drawing tests' geometry: sides looked at from a point just beside them, LineDefs
+// tested pair by pair, all in floating point and independent of the drawing's own code.
+#include "tests/ops/draw_fixtures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "checks/checks.h"
+#include "formats/save.h"
+#include "frame/settings.h"
+#include "level/level.h"
+#include "tests/builder/validator.h"
+#include "tests/editor/lookup_fixtures.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// How far beside a LineDef's middle its sides are looked at (map units).
+constexpr double kBeside = 0.05;
+
+std::string EndsText(const LineDef& line) {
+  const Vertex& a = levelData.vertexArray[line.startVertex];
+  const Vertex& b = levelData.vertexArray[line.endVertex];
+  char text[64];
+  snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", a.x, a.y, b.x, b.y);
+  return text;
+}
+
+bool HasEnds(const LineDef& line) {
+  return line.startVertex >= 0 && line.startVertex < levelData.vertexCount() && line.endVertex >= 0 &&
+         line.endVertex < levelData.vertexCount();
+}
+
+int SectorOfSideDef(int16_t side) {
+  if (side < 0 || side >= levelData.sideDefCount()) return -1;
+  const int16_t sector = levelData.sideDefArray[side].sector;
+  return sector >= 0 && sector < levelData.sectorCount() ? sector : -1;
+}
+
+double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Whether c lies on segment a-b, ends included.
+bool OnSegment(double ax, double ay, double bx, double by, double cx, double cy) {
+  return Orient(ax, ay, bx, by, cx, cy) == 0 && std::min(ax, bx) <= cx && cx <= std::max(ax, bx) &&
+         std::min(ay, by) <= cy && cy <= std::max(ay, by);
+}
+
+}  // namespace
+
+void DrawTest::SetUp() {
+  ChecksTest::SetUp();
+  settings.expert = 1;
+}
+
+std::set<std::string> SidesAstray() {
+  std::set<std::string> astray;
+  for (const LineDef& line : levelData.lineDefArray) {
+    if (!HasEnds(line)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length == 0) continue;
+    const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
+    // The first side is on the right of the way the LineDef runs.
+    const double rx = dy / length * kBeside, ry = -dx / length * kBeside;
+    const struct {
+      const char* which;
+      int16_t side;
+      double x, y;
+    } sides[] = {{"right", line.firstSideDef, mx + rx, my + ry}, {"left", line.secondSideDef, mx - rx, my - ry}};
+    for (const auto& side : sides) {
+      const std::vector<int16_t> around = SectorsAround(side.x, side.y);
+      const int named = SectorOfSideDef(side.side);
+      const bool right = named < 0 ? around.empty() : around == std::vector<int16_t>{int16_t(named)};
+      if (right) continue;
+      std::string found;
+      for (int16_t s : around) found += " " + std::to_string(s);
+      astray.insert(EndsText(line) + " " + side.which + ": names " + std::to_string(named) + ", lies in" +
+                    (found.empty() ? " nothing" : found));
+    }
+  }
+  return astray;
+}
+
+std::set<std::string> LinesMeeting() {
+  std::set<std::string> meeting;
+  const int16_t count = levelData.lineDefCount();
+  for (int16_t i = 0; i < count; ++i) {
+    const LineDef& l = levelData.lineDefArray[i];
+    if (!HasEnds(l)) continue;
+    const Vertex& a = levelData.vertexArray[l.startVertex];
+    const Vertex& b = levelData.vertexArray[l.endVertex];
+    for (int16_t j = int16_t(i + 1); j < count; ++j) {
+      const LineDef& m = levelData.lineDefArray[j];
+      if (!HasEnds(m)) continue;
+      const Vertex& c = levelData.vertexArray[m.startVertex];
+      const Vertex& d = levelData.vertexArray[m.endVertex];
+      if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+          std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) {
+        continue;
+      }
+      const double o1 = Orient(a.x, a.y, b.x, b.y, c.x, c.y), o2 = Orient(a.x, a.y, b.x, b.y, d.x, d.y);
+      const double o3 = Orient(c.x, c.y, d.x, d.y, a.x, a.y), o4 = Orient(c.x, c.y, d.x, d.y, b.x, b.y);
+      bool meet = o1 * o2 < 0 && o3 * o4 < 0;
+      // An end on the other LineDef counts unless it is an end of both at one place.
+      auto endOn = [](const Vertex& p, const Vertex& s, const Vertex& e) {
+        const bool atEnd = (p.x == s.x && p.y == s.y) || (p.x == e.x && p.y == e.y);
+        return !atEnd && OnSegment(s.x, s.y, e.x, e.y, p.x, p.y);
+      };
+      meet = meet || endOn(c, a, b) || endOn(d, a, b) || endOn(a, c, d) || endOn(b, c, d);
+      // The same two places joined twice.
+      const bool same = (a.x == c.x && a.y == c.y && b.x == d.x && b.y == d.y) ||
+                        (a.x == d.x && a.y == d.y && b.x == c.x && b.y == c.y);
+      if (meet || same) meeting.insert(EndsText(l) + " and " + EndsText(m));
+    }
+  }
+  return meeting;
+}
+
+std::set<std::string> ClosureReports(ChecksTest& test) {
+  std::string answers;
+  for (int k = 0; k < 400; ++k) answers += "key n\n";
+  const std::vector<std::string> lines = test.Run(VerifySectorsClosed, answers);
+  std::set<std::string> reports;
+  for (size_t k = 0; k + 1 < lines.size(); k += 2) reports.insert(lines[k] + " / " + lines[k + 1]);
+  return reports;
+}
+
+std::vector<std::string> SavedProblems() {
+  SaveOptions options;
+  options.screen = false;
+  options.reload = false;
+  options.ask = false;
+  const SaveResult result = SaveLevel("DRAWN.WAD", options);
+  if (!result.saved) return {"not saved: " + result.refusal};
+  if (!result.rebuilt) return {"saved without the rebuild"};
+  return ValidateSavedLevel(ReadSavedLevel(ReadFileBytes("DRAWN.WAD")));
+}
+
+std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after) {
+  std::set<std::string> added;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+  return added;
+}
+
+std::vector<DrawPoint> Points(const std::vector<std::pair<int, int>>& xy) {
+  std::vector<DrawPoint> points;
+  for (auto [x, y] : xy) points.push_back({int16_t(x), int16_t(y)});
+  return points;
+}

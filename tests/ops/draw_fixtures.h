@@ -1,0 +1,35 @@
+// Shared ground of the drawing tests: the checks' tests' editor ground, and geometry of the
+// tests' own to judge a level after a drawing (what lies beside every side, which LineDefs
+// cross), the closure check's reports and a save with the rebuild through the validator.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ops/draw.h"
+#include "tests/checks/checks_fixture.h"
+
+struct DrawTest : ChecksTest {
+  void SetUp() override;
+};
+
+// Every side of every LineDef whose SideDef names another Sector than the one a point just
+// beside its middle lies in (by SectorsAround), or that has no SideDef where a Sector lies,
+// described by the LineDef's ends so that lists from before and after a drawing compare.
+std::set<std::string> SidesAstray();
+// Every pair of LineDefs that cross, overlap or touch anywhere but at a vertex of both, by
+// their ends.
+std::set<std::string> LinesMeeting();
+// The closure check's reports, answered one by one.
+std::set<std::string> ClosureReports(ChecksTest& test);
+// The level saved with the rebuild into a patch WAD in the current folder and read back:
+// the structural validator's problems (one "not saved: ..." line when the save failed).
+std::vector<std::string> SavedProblems();
+
+// The elements of `after` that are not in `before`.
+std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after);
+
+// The points as DrawPoints, from {x, y} pairs.
+std::vector<DrawPoint> Points(const std::vector<std::pair<int, int>>& xy);
