@@ -129,6 +129,53 @@ std::set<std::string> ClosureReports(ChecksTest& test) {
   return reports;
 }
 
+std::set<std::string> FirstPassReports(const std::set<std::string>& reports) {
+  std::set<std::string> first;
+  for (const std::string& report : reports) {
+    if (report.find("There is no SideDef") != std::string::npos) first.insert(report);
+  }
+  return first;
+}
+
+std::vector<DrawPoint> RoomBesideTheMap(int depth) {
+  std::vector<DrawPoint> best;
+  int bestLength = 0;
+  for (const LineDef& line : levelData.lineDefArray) {
+    if (!HasEnds(line) || (line.firstSideDef >= 0) == (line.secondSideDef >= 0)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    if (a.x != b.x && a.y != b.y) continue;
+    const int length = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+    if (length <= bestLength || length < 128) continue;
+    // The side without SideDef: the left one when only the first side has one.
+    const int ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const int nx = line.firstSideDef >= 0 ? -uy : uy, ny = line.firstSideDef >= 0 ? ux : -ux;
+    const DrawPoint p1{int16_t(a.x + ux * length / 4), int16_t(a.y + uy * length / 4)};
+    const DrawPoint p4{int16_t(a.x + ux * 3 * length / 4), int16_t(a.y + uy * 3 * length / 4)};
+    const DrawPoint p2{int16_t(p1.x + nx * depth), int16_t(p1.y + ny * depth)};
+    const DrawPoint p3{int16_t(p4.x + nx * depth), int16_t(p4.y + ny * depth)};
+    // The box from the wall out, a unit off it, must be empty of LineDefs.
+    const int x1 = std::min({p1.x, p2.x, p3.x, p4.x}) + (nx < 0 ? 0 : nx), x2 = std::max({p1.x, p2.x, p3.x, p4.x}) + (nx > 0 ? 0 : nx);
+    const int y1 = std::min({p1.y, p2.y, p3.y, p4.y}) + (ny < 0 ? 0 : ny), y2 = std::max({p1.y, p2.y, p3.y, p4.y}) + (ny > 0 ? 0 : ny);
+    bool empty = SectorsAround(p2.x, p2.y).empty() && SectorsAround(p3.x, p3.y).empty();
+    for (const LineDef& other : levelData.lineDefArray) {
+      if (!empty || !HasEnds(other)) continue;
+      const Vertex& c = levelData.vertexArray[other.startVertex];
+      const Vertex& d = levelData.vertexArray[other.endVertex];
+      // Sampled along its length: enough for a box of whole units.
+      const int steps = std::abs(d.x - c.x) + std::abs(d.y - c.y) + 1;
+      for (int k = 0; k <= steps && empty; ++k) {
+        const double x = c.x + double(d.x - c.x) * k / steps, y = c.y + double(d.y - c.y) * k / steps;
+        empty = !(x1 <= x && x <= x2 && y1 <= y && y <= y2);
+      }
+    }
+    if (!empty) continue;
+    best = {p1, p2, p3, p4};
+    bestLength = length;
+  }
+  return best;
+}
+
 std::vector<std::string> SavedProblems() {
   SaveOptions options;
   options.screen = false;

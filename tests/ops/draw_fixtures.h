@@ -24,12 +24,23 @@ std::set<std::string> SidesAstray();
 std::set<std::string> LinesMeeting();
 // The closure check's reports, answered one by one.
 std::set<std::string> ClosureReports(ChecksTest& test);
+// The reports of the check's first pass alone (a vertex of a Sector's border without one of
+// its SideDefs arriving or leaving), which is exact. The second pass asks the editor's lookup
+// which Sector a side faces, with a ray that meets LineDefs at whole units: beside a sliver
+// less than a unit wide (Freedoom's MAP01 has some, random drawings make some) it can take
+// the wrong one of two LineDefs, so tests judge sides by SidesAstray where slivers may be.
+std::set<std::string> FirstPassReports(const std::set<std::string>& reports);
 // The level saved with the rebuild into a patch WAD in the current folder and read back:
 // the structural validator's problems (one "not saved: ..." line when the save failed).
 std::vector<std::string> SavedProblems();
 
 // The elements of `after` that are not in `before`.
 std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after);
+
+// An open path for a room of `depth` units built out from the middle half of the longest
+// LineDef of the level running along an axis with empty space on its side without SideDef,
+// where the room's box meets no LineDef; empty when there is none.
+std::vector<DrawPoint> RoomBesideTheMap(int depth);
 
 // The points as DrawPoints, from {x, y} pairs.
 std::vector<DrawPoint> Points(const std::vector<std::pair<int, int>>& xy);
