@@ -162,12 +162,6 @@ int16_t SideDefOf(const DrawGraph& g, int32_t h) {
   return ValidSideDef(side) ? side : int16_t(-1);
 }
 
-int16_t SectorOfSide(int16_t side) {
-  if (side < 0) return -1;
-  const int16_t sector = levelData.sideDefArray[side].sector;
-  return ValidSector(sector) ? sector : int16_t(-1);
-}
-
 struct Face {
   int32_t id;                   // its outer cycle, or kUnbounded
   std::vector<int32_t> cycles;  // the outer cycle (if any) and the outlines standing in it

@@ -51,7 +51,7 @@ bool OnSegment(double ax, double ay, double bx, double by, double cx, double cy)
 }  // namespace
 
 void DrawTest::SetUp() {
-  ChecksTest::SetUp();
+  ObjectsTest::SetUp();
   settings.expert = 1;
 }
 
@@ -120,12 +120,13 @@ std::set<std::string> LinesMeeting() {
   return meeting;
 }
 
-std::set<std::string> ClosureReports(ChecksTest& test) {
-  std::string answers;
-  for (int k = 0; k < 400; ++k) answers += "key n\n";
-  const std::vector<std::string> lines = test.Run(VerifySectorsClosed, answers);
+std::set<std::string> ClosureReports() {
   std::set<std::string> reports;
-  for (size_t k = 0; k + 1 < lines.size(); k += 2) reports.insert(lines[k] + " / " + lines[k + 1]);
+  for (const Finding& finding : FindUnclosedSectors()) {
+    std::string text;
+    for (const std::string& line : finding.text) text += (text.empty() ? "" : " / ") + line;
+    reports.insert(text);
+  }
   return reports;
 }
 
@@ -178,9 +179,7 @@ std::vector<DrawPoint> RoomBesideTheMap(int depth) {
 
 std::vector<std::string> SavedProblems() {
   SaveOptions options;
-  options.screen = false;
   options.reload = false;
-  options.ask = false;
   const SaveResult result = SaveLevel("DRAWN.WAD", options);
   if (!result.saved) return {"not saved: " + result.refusal};
   if (!result.rebuilt) return {"saved without the rebuild"};

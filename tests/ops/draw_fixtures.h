@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "ops/draw.h"
-#include "tests/checks/checks_fixture.h"
+#include "tests/editor/objects_fixtures.h"
 
-struct DrawTest : ChecksTest {
+struct DrawTest : ObjectsTest {
+  TempFolder folder;  // the saves land here
   void SetUp() override;
 };
 
@@ -22,8 +23,8 @@ std::set<std::string> SidesAstray();
 // Every pair of LineDefs that cross, overlap or touch anywhere but at a vertex of both, by
 // their ends.
 std::set<std::string> LinesMeeting();
-// The closure check's reports, answered one by one.
-std::set<std::string> ClosureReports(ChecksTest& test);
+// The closure check's findings, each as its lines joined.
+std::set<std::string> ClosureReports();
 // The reports of the check's first pass alone (a vertex of a Sector's border without one of
 // its SideDefs arriving or leaving), which is exact. The second pass asks the editor's lookup
 // which Sector a side faces, with a ray that meets LineDefs at whole units: beside a sliver

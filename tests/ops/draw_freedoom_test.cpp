@@ -40,7 +40,7 @@ TEST_F(DrawTest, DrawingsAcrossMap01LeaveItSoundAndSaveSoundly) {
       {"an ellipse across the north", EllipsePoints({200, 600}, {1700, 1500}, 24), true},
       {"a room beside the map, ending on its wall", RoomBesideTheMap(256), false},
   };
-  std::set<std::string> astray = SidesAstray(), meeting = LinesMeeting(), closure = ClosureReports(*this);
+  std::set<std::string> astray = SidesAstray(), meeting = LinesMeeting(), closure = ClosureReports();
   const int16_t things = levelData.thingCount();
   auto thingBytes = [] {
     return std::string(reinterpret_cast<const char*>(levelData.thingArray.data()), levelData.thingArray.size() * sizeof(Thing));
@@ -54,7 +54,7 @@ TEST_F(DrawTest, DrawingsAcrossMap01LeaveItSoundAndSaveSoundly) {
     EXPECT_GT(levelData.lineDefCount(), lineDefs) << d.what;
     EXPECT_GT(levelData.sectorCount(), sectors) << d.what;
     EXPECT_TRUE(ReferencesSound()) << d.what;
-    const std::set<std::string> astrayNow = SidesAstray(), meetingNow = LinesMeeting(), closureNow = ClosureReports(*this);
+    const std::set<std::string> astrayNow = SidesAstray(), meetingNow = LinesMeeting(), closureNow = ClosureReports();
     EXPECT_EQ(Added(astray, astrayNow), std::set<std::string>{}) << d.what;
     EXPECT_EQ(Added(meeting, meetingNow), std::set<std::string>{}) << d.what;
     EXPECT_EQ(Added(FirstPassReports(closure), FirstPassReports(closureNow)), std::set<std::string>{}) << d.what;

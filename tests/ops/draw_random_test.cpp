@@ -82,7 +82,7 @@ TEST_F(DrawTest, RandomDrawingsLeaveSoundLevelsOrNothingChanged) {
     int lowX = levelData.boundMinX - 64, lowY = levelData.boundMinY - 64;
     int highX = levelData.boundMaxX + 64, highY = levelData.boundMaxY + 64;
     if (levelData.vertexArray.empty()) lowX = lowY = -256, highX = highY = 256;
-    std::set<std::string> astray = SidesAstray(), meeting = LinesMeeting(), closure = ClosureReports(*this);
+    std::set<std::string> astray = SidesAstray(), meeting = LinesMeeting(), closure = ClosureReports();
     for (int drawing = 0; drawing < 3; ++drawing) {
       std::vector<DrawPoint> points;
       const bool closed = random() % 2 == 0;
@@ -103,7 +103,7 @@ TEST_F(DrawTest, RandomDrawingsLeaveSoundLevelsOrNothingChanged) {
       }
       ++drawn;
       ASSERT_TRUE(ReferencesSound()) << what;
-      const std::set<std::string> astrayNow = SidesAstray(), meetingNow = LinesMeeting(), closureNow = ClosureReports(*this);
+      const std::set<std::string> astrayNow = SidesAstray(), meetingNow = LinesMeeting(), closureNow = ClosureReports();
       ASSERT_EQ(Added(astray, astrayNow), std::set<std::string>{}) << what;
       ASSERT_EQ(Added(meeting, meetingNow), std::set<std::string>{}) << what;
       ASSERT_EQ(Added(FirstPassReports(closure), FirstPassReports(closureNow)), std::set<std::string>{}) << what;

@@ -135,7 +135,7 @@ TEST_F(DrawTest, DrawingsMakeSplitAndCutAsTheGeometrySays) {
     ExpectProbes(c);
     EXPECT_EQ(SidesAstray(), std::set<std::string>{}) << c.situation;
     EXPECT_EQ(LinesMeeting(), std::set<std::string>{}) << c.situation;
-    EXPECT_EQ(ClosureReports(*this), std::set<std::string>{}) << c.situation;
+    EXPECT_EQ(ClosureReports(), std::set<std::string>{}) << c.situation;
     const std::vector<std::string> problems = SavedProblems();
     EXPECT_TRUE(problems.empty()) << c.situation << ": " << problems.front();
   }
