@@ -10,6 +10,7 @@
 #include "dialogs/typepickers.h"
 #include "editor/checkmenu.h"
 #include "editor/display.h"
+#include "editor/drawing.h"
 #include "editor/editkeys.h"
 #include "editor/helpscreen.h"
 #include "editor/navigate.h"
@@ -410,6 +411,12 @@ bool UndoRedoKey(EditorSession& session, bool redo) {
 bool UndoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(session, false); }
 bool RedoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(session, true); }
 
+// While drawing, every key goes to the drawing first; the view's keys come back from it.
+bool DrawingInputKey(EditorSession& session, const KeyInput& input) {
+  return session.drawing.active && DrawingKey(session, input.key, input.character, input.shift);
+}
+bool DrawKeyW(EditorSession& session, const KeyInput& input) { return DrawKey(session, WithShift(input.shift)); }
+
 bool OtherKey(EditorSession&, const KeyInput&) {
   ErrorBeep();
   return true;
@@ -431,11 +438,12 @@ bool PreferencesKey(EditorSession& session, const KeyInput&) {
 }
 
 // In the order the keys are tested. Where one key could satisfy two rows the order
-// decides: F4 and "A" find Things before anything else; "Q" quits only with qisquit and
+// decides: a drawing under way sees every key first; F4 and "A" find Things before anything else; "Q" quits only with qisquit and
 // otherwise saves; Tab's code also holds Shift+Tab's scan code, and the mode command tells
 // them apart by the character byte; the digits zoom before the keypad's arrows move the
 // pointer.
 const Command kCommandTable[] = {
+    {{AnyKey()}, DrawingInputKey, "drawing"},
     {{Code(KEY_F4), Characters("A")}, FindThingCommand},
     {{Characters("Q")}, QuitKey},
     {{Control(CHAR_ESC)}, EscapeKey},
@@ -468,6 +476,7 @@ const Command kCommandTable[] = {
     {{Control(CHAR_ENTER)}, EditKey, "edit", true},
     {{Scan(KEY_DEL)}, DeleteKey, "deletion", true},
     {{Scan(KEY_INS)}, InsertKey, "insertion"},
+    {{Characters("W")}, DrawKeyW},
     {{Unshifted(KEY_CTRL_Z)}, UndoKey},
     {{Code(KEY_CTRL_Y), Shifted(KEY_CTRL_Z)}, RedoKey},
     {{AnyKey()}, OtherKey},

@@ -203,6 +203,23 @@ void HighlightSector(int16_t n, int16_t colour) {
   }
 }
 
+// The information bar's panel; returns the row of its text.
+int16_t InfoBarPanel() {
+  const int16_t bottom = screen.screenBottom;
+  RaisedPanel(0, int16_t(bottom - 12), screen.screenRight, bottom);
+  return int16_t(bottom - kInfoBarTextRise);
+}
+
+// The scale and the grid step at the right of the information bar.
+void PrintScale(int16_t textY, int16_t gridStep) {
+  int16_t scaleX = int16_t(screen.screenRight - 176);
+  float ppu = screen.pixelsPerUnit;
+  if (ppu < 1)
+    PrintAt(scaleX, textY, "Scale: 1/%d  Grid: %d", int(std::trunc(1 / ppu + 0.5f)), gridStep);
+  else
+    PrintAt(scaleX, textY, "Scale: %d/1  Grid: %d", int(std::trunc(ppu)), gridStep);
+}
+
 }  // namespace
 
 int16_t LineDefFlagColour(int16_t flags) {
@@ -282,16 +299,9 @@ std::string GameText(int16_t mode) {
 }  // namespace
 
 void DrawInfoBar(int16_t mode, int16_t gridStep) {
-  int16_t bottom = screen.screenBottom;
-  int16_t textY = int16_t(bottom - kInfoBarTextRise);
-  RaisedPanel(0, int16_t(bottom - 12), screen.screenRight, bottom);
+  const int16_t textY = InfoBarPanel();
   PrintAt(5, textY, "%s", EditorTitle(mode).c_str());
-  int16_t scaleX = int16_t(screen.screenRight - 176);
-  float ppu = screen.pixelsPerUnit;
-  if (ppu < 1)
-    PrintAt(scaleX, textY, "Scale: 1/%d  Grid: %d", int(std::trunc(1 / ppu + 0.5f)), gridStep);
-  else
-    PrintAt(scaleX, textY, "Scale: %d/1  Grid: %d", int(std::trunc(ppu)), gridStep);
+  PrintScale(textY, gridStep);
   int16_t memoryX = int16_t(screen.screenMidX - (mode == kModeLineDefs ? 10 : 50));
   // While a test runs, its game takes the place of the free memory.
   if (const std::string game = GameText(mode); !game.empty()) {
@@ -354,6 +364,14 @@ void DrawMarkCount(int16_t mode, size_t marked) {
   UseColor(BLACK);
   PrintAt(int16_t(left + (right - left + 1 - width) / 2), textY, "%s", text.c_str());
 }
+
+void DrawInfoBarState(const std::string& state, int16_t gridStep) {
+  const int16_t textY = InfoBarPanel();
+  PrintAt(5, textY, "%s", state.c_str());
+  PrintScale(textY, gridStep);
+}
+
+int16_t MapAreaBottom() { return settings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom; }
 
 void DrawFullMap(int16_t mode, int16_t gridStep, bool gridVisible) {
   WipeMapArea(settings.infobar ? kInfoBarRows : 0);

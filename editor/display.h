@@ -49,6 +49,10 @@ void DrawMenuBar();
 
 // The information bar across the bottom (drawn whatever `infobar` says).
 void DrawInfoBar(int16_t mode, int16_t gridStep);
+// The information bar with `state` (a drawing's, say) in place of the title and the free memory.
+void DrawInfoBarState(const std::string& state, int16_t gridStep);
+// The lowest screen row of the map area: above the information bar when `infobar` is on.
+int16_t MapAreaBottom();
 
 // The count of marked objects that goes with the information bar ("12 marked"): in the bar's
 // row between the free memory and the scale where the screen is wide enough for it, else on

@@ -174,6 +174,7 @@ void Redraw(EditorSession& session) {
       DrawMapQuick();
     }
   }
+  DrawDrawingPath(session);
   marks.drawn = false;  // the picture under them is new
 }
 
@@ -291,7 +292,15 @@ void EditorLoopCycle(EditorSession& session) {
     EraseMarks();
     PollMouse(&screen.cursorX, &screen.cursorY, &buttons);
     DrawMarks(session);
-    if (buttons == kLeftButton && screen.cursorY <= kMenuBarBottom) {
+    if (session.drawing.active) {
+      // A drawing takes the buttons; the menu bar waits until it is done.
+      if (buttons == kLeftButton && screen.cursorY <= kMenuBarBottom && session.lastButtons == 0) {
+        ErrorBeep();
+      } else if (buttons != session.lastButtons) {
+        key = DrawingButtonKey(session, session.lastButtons, buttons);
+        shift = BiosShiftState();
+      }
+    } else if (buttons == kLeftButton && screen.cursorY <= kMenuBarBottom) {
       key = MenuBarZoneKey(screen.cursorX);
       shift = kAltBit;
       barPress = true;
@@ -310,7 +319,9 @@ void EditorLoopCycle(EditorSession& session) {
     }
   }
 
-  if (session.dragging) {
+  if (session.drawing.active) {
+    // The drawing's band shows where the pointer is; no object is current meanwhile.
+  } else if (session.dragging) {
     DragStep(session);
   } else if (session.boxOpen) {
     DrawRubberBox(session);
@@ -325,9 +336,10 @@ void EditorLoopCycle(EditorSession& session) {
     DrawNotice(session.notice);
     session.notice = nullptr;
   }
-  CurrentObjectFeedback(session);
+  if (!session.drawing.active) CurrentObjectFeedback(session);
   if (session.redraw != kRedrawNone) DrawMarks(session);
   CoordinateReadout(session);
+  UpdateDrawingBand(session);
   session.lastRedraw = session.redraw;
   session.redraw = kRedrawNone;
 
@@ -337,6 +349,7 @@ void EditorLoopCycle(EditorSession& session) {
       shift = BiosShiftState();
     }
     news = true;
+    EraseDrawingBand(session);
     HandleKey(session, key, shift, barPress);
     if (session.leaving) return;
   }

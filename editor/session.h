@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "editor/drawing.h"
 #include "map/grid.h"
 #include "map/selection.h"
 #include "gamedef/types.h"
@@ -39,6 +40,7 @@ struct EditorSession {
                                     // looked at; a change clears the stale numbers
   size_t shownMarks = 0;            // the count of marked objects the information bar shows
   const char* notice = nullptr;     // a command's short notice, drawn after this cycle's redraw
+  DrawingState drawing;             // the drawing under way (W, Shift+W), if any
   bool leaving = false;             // the quit test said yes: the loop ends after this cycle
 };
 

@@ -1,0 +1,105 @@
+// Where a drawn point lands: the drawing's first point, a vertex or a LineDef near the
+// pointer win over the grid; Ctrl held puts it exactly under the pointer.
+#include <cmath>
+
+#include "editor/drawing.h"
+#include "editor/session.h"
+#include "level/level.h"
+#include "map/grid.h"
+#include "platform/keys.h"
+#include "ui/graphics.h"
+
+namespace {
+
+// How near the pointer a vertex (or the first point) and a LineDef catch it, in pixels.
+constexpr double kVertexReachPixels = 8;
+constexpr double kLineReachPixels = 6;
+
+struct MapPlace {
+  double x, y;
+};
+
+// The exact map place under screen point (sx, sy).
+MapPlace PlaceUnder(int16_t sx, int16_t sy) {
+  return {screen.mapCenterX + (sx - screen.screenMidX) / double(screen.pixelsPerUnit),
+          screen.mapCenterY + (screen.screenMidY - sy) / double(screen.pixelsPerUnit)};
+}
+
+double PixelsBetween(const MapPlace& p, double x, double y) {
+  return std::hypot(p.x - x, p.y - y) * screen.pixelsPerUnit;
+}
+
+int16_t Whole(double v) { return int16_t(std::lround(std::fmax(-32768.0, std::fmin(32767.0, v)))); }
+
+// The point of LineDef a-b nearest `p` (as the fraction t along it), or the nearest point
+// where it crosses a grid line, when one lies within reach of the pointer.
+DrawPoint PointOnLine(const Vertex& a, const Vertex& b, const MapPlace& p, double t, int16_t gridStep) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  DrawPoint best{Whole(a.x + t * dx), Whole(a.y + t * dy)};
+  if (gridStep <= 0) return best;
+  double bestPixels = kLineReachPixels;
+  bool found = false;
+  auto consider = [&](double along) {
+    if (along < 0 || along > 1) return;
+    const double x = a.x + along * dx, y = a.y + along * dy;
+    const double pixels = PixelsBetween(p, x, y);
+    if (pixels > bestPixels) return;
+    bestPixels = pixels;
+    best = {Whole(x), Whole(y)};
+    found = true;
+  };
+  const double g = gridStep;
+  const double nearX = a.x + t * dx, nearY = a.y + t * dy;
+  for (double line : {std::floor(nearX / g) * g, std::ceil(nearX / g) * g}) {
+    if (dx != 0) consider((line - a.x) / dx);
+  }
+  for (double line : {std::floor(nearY / g) * g, std::ceil(nearY / g) * g}) {
+    if (dy != 0) consider((line - a.y) / dy);
+  }
+  if (!found) best = {Whole(nearX), Whole(nearY)};
+  return best;
+}
+
+}  // namespace
+
+SnappedPoint SnapDrawingPoint(const EditorSession& session, int16_t sx, int16_t sy, uint8_t shift) {
+  const SnappedPoint under{{ScreenToMapX(sx), ScreenToMapY(sy)}, SnapKind::kFree, -1};
+  if (shift & kCtrlBit) return under;
+  const MapPlace p = PlaceUnder(sx, sy);
+  const DrawingState& d = session.drawing;
+  if (d.shape == DrawShape::kLines && d.points.size() >= 3 &&
+      PixelsBetween(p, d.points.front().x, d.points.front().y) <= kVertexReachPixels) {
+    return {d.points.front(), SnapKind::kFirstPoint, -1};
+  }
+  int16_t vertex = -1;
+  double nearest = kVertexReachPixels;
+  for (int16_t v = 0; v < levelData.vertexCount(); ++v) {
+    const double pixels = PixelsBetween(p, levelData.vertexArray[v].x, levelData.vertexArray[v].y);
+    if (pixels <= nearest) nearest = pixels, vertex = v;
+  }
+  if (vertex >= 0) return {{levelData.vertexArray[vertex].x, levelData.vertexArray[vertex].y}, SnapKind::kVertex, vertex};
+  int16_t lineDef = -1;
+  double along = 0;
+  nearest = kLineReachPixels;
+  for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+    const LineDef& line = levelData.lineDefArray[i];
+    if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    if (length2 == 0) continue;
+    const double t = std::fmax(0.0, std::fmin(1.0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2));
+    const double pixels = PixelsBetween(p, a.x + t * dx, a.y + t * dy);
+    if (pixels <= nearest) nearest = pixels, lineDef = i, along = t;
+  }
+  if (lineDef >= 0) {
+    const LineDef& line = levelData.lineDefArray[lineDef];
+    return {PointOnLine(levelData.vertexArray[line.startVertex], levelData.vertexArray[line.endVertex], p, along,
+                        session.gridStep),
+            SnapKind::kLineDef, lineDef};
+  }
+  if (session.gridStep > 0) {
+    return {{SnapToGrid(Whole(p.x), session.gridStep), SnapToGrid(Whole(p.y), session.gridStep)}, SnapKind::kGrid, -1};
+  }
+  return under;
+}
