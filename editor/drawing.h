@@ -99,8 +99,8 @@ KeyCode DrawingButtonKey(EditorSession& session, int16_t lastButtons, int16_t bu
 
 // Where a point put down with the pointer at screen point (sx, sy) lands: the drawing's
 // first point or a vertex within a few pixels, else a point of a LineDef within a few pixels
-// (on the grid along it where the grid is on), else the nearest grid point, else the map
-// point under the pointer; with Ctrl in `shift`, always the map point under the pointer.
+// (where the grid is on, the nearest place along it where it crosses a grid line), else the
+// nearest grid point, else the map point under the pointer; with Ctrl in `shift`, always the map point under the pointer.
 SnappedPoint SnapDrawingPoint(const EditorSession& session, int16_t sx, int16_t sy, uint8_t shift);
 
 // The information bar's line about the drawing, with the pointer's point at `target`.

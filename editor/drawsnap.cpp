@@ -31,32 +31,26 @@ double PixelsBetween(const MapPlace& p, double x, double y) {
 
 int16_t Whole(double v) { return int16_t(std::lround(std::fmax(-32768.0, std::fmin(32767.0, v)))); }
 
-// The point of LineDef a-b nearest `p` (as the fraction t along it), or the nearest point
-// where it crosses a grid line, when one lies within reach of the pointer.
-DrawPoint PointOnLine(const Vertex& a, const Vertex& b, const MapPlace& p, double t, int16_t gridStep) {
+// The point of LineDef a-b nearest the pointer (the fraction t along it), moved where the grid
+// is on to the nearest place along it where it crosses a grid line.
+DrawPoint PointOnLine(const Vertex& a, const Vertex& b, double t, int16_t gridStep) {
   const double dx = b.x - a.x, dy = b.y - a.y;
-  DrawPoint best{Whole(a.x + t * dx), Whole(a.y + t * dy)};
+  const double nearX = a.x + t * dx, nearY = a.y + t * dy;
+  DrawPoint best{Whole(nearX), Whole(nearY)};
   if (gridStep <= 0) return best;
-  double bestPixels = kLineReachPixels;
-  bool found = false;
+  double bestShift = 2;  // along the LineDef, as a fraction of it
   auto consider = [&](double along) {
-    if (along < 0 || along > 1) return;
-    const double x = a.x + along * dx, y = a.y + along * dy;
-    const double pixels = PixelsBetween(p, x, y);
-    if (pixels > bestPixels) return;
-    bestPixels = pixels;
-    best = {Whole(x), Whole(y)};
-    found = true;
+    if (along < 0 || along > 1 || std::fabs(along - t) >= bestShift) return;
+    bestShift = std::fabs(along - t);
+    best = {Whole(a.x + along * dx), Whole(a.y + along * dy)};
   };
   const double g = gridStep;
-  const double nearX = a.x + t * dx, nearY = a.y + t * dy;
   for (double line : {std::floor(nearX / g) * g, std::ceil(nearX / g) * g}) {
     if (dx != 0) consider((line - a.x) / dx);
   }
   for (double line : {std::floor(nearY / g) * g, std::ceil(nearY / g) * g}) {
     if (dy != 0) consider((line - a.y) / dy);
   }
-  if (!found) best = {Whole(nearX), Whole(nearY)};
   return best;
 }
 
@@ -94,7 +88,7 @@ SnappedPoint SnapDrawingPoint(const EditorSession& session, int16_t sx, int16_t 
   }
   if (lineDef >= 0) {
     const LineDef& line = levelData.lineDefArray[lineDef];
-    return {PointOnLine(levelData.vertexArray[line.startVertex], levelData.vertexArray[line.endVertex], p, along,
+    return {PointOnLine(levelData.vertexArray[line.startVertex], levelData.vertexArray[line.endVertex], along,
                         session.gridStep),
             SnapKind::kLineDef, lineDef};
   }
