@@ -8,6 +8,7 @@
 #include "dialogs/panel.h"
 #include "editor/commands.h"
 #include "editor/display.h"
+#include "editor/drawing.h"
 #include "formats/load.h"
 #include "map/lookup.h"
 #include "editor/menubar.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editor/drawing.h"
+#include "editor/drawstate.h"
 #include "map/grid.h"
 #include "map/selection.h"
 #include "gamedef/types.h"

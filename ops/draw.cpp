@@ -74,7 +74,9 @@ DrawOutcome DrawIntoLevel(const std::vector<DrawPoint>& points, bool closed) {
     return outcome;
   }
   DrawGraph graph;
-  BuildDrawGraph(graph, path);
+  DrawBox box;
+  for (const DrawPoint& p : path) box.Widen(p.x, p.y);
+  BuildDrawGraph(graph, box);
   std::vector<int32_t> route;
   route.reserve(path.size());
   for (const DrawPoint& p : path) route.push_back(PointAt(graph, p.x, p.y));
@@ -83,6 +85,11 @@ DrawOutcome DrawIntoLevel(const std::vector<DrawPoint>& points, bool closed) {
   SectorPlan plan;
   outcome.refusal = PlanSectors(graph, plan);
   if (!outcome.refusal.empty()) return outcome;
-  outcome.refusal = ApplyDrawing(graph, plan, outcome);
+  DrawCounts counts;
+  outcome.refusal = ApplyDrawing(graph, plan, counts);
+  outcome.drawn = counts.changed;
+  outcome.lineDefs = counts.lineDefs;
+  outcome.splits = counts.splits;
+  outcome.sectors = counts.sectors;
   return outcome;
 }

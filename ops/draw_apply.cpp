@@ -150,7 +150,7 @@ std::vector<int32_t> PiecesInOrder(const DrawGraph& g, std::vector<int32_t> piec
   return pieces;
 }
 
-void PlanRecords(const DrawGraph& g, const SectorPlan& plan, Changes& changes, DrawOutcome& outcome) {
+void PlanRecords(const DrawGraph& g, const SectorPlan& plan, Changes& changes, DrawCounts& outcome) {
   changes.vertexOf.assign(g.points.size(), -1);
   auto vertexOf = [&](int32_t p) {
     if (!g.IsNew(p)) return p;
@@ -226,9 +226,9 @@ void PlanRecords(const DrawGraph& g, const SectorPlan& plan, Changes& changes, D
 
 }  // namespace
 
-std::string ApplyDrawing(const DrawGraph& g, const SectorPlan& plan, DrawOutcome& outcome) {
+std::string ApplyDrawing(const DrawGraph& g, const SectorPlan& plan, DrawCounts& outcome) {
   Changes changes;
-  DrawOutcome counted;
+  DrawCounts counted;
   PlanRecords(g, plan, changes, counted);
   auto fits = [](int32_t count, size_t more) { return count + int64_t(more) <= kMaxLevelRecords; };
   if (!fits(levelData.vertexCount(), changes.vertices.size()) || !fits(levelData.lineDefCount(), changes.lineDefs.size()) ||
@@ -251,7 +251,7 @@ std::string ApplyDrawing(const DrawGraph& g, const SectorPlan& plan, DrawOutcome
   for (const LineDef& line : changes.lineDefs) AppendLineDef(levelData, line);
   MarkMapChanged(levelData);
   outcome = counted;
-  outcome.drawn = true;
+  outcome.changed = true;
   outcome.sectors = int32_t(plan.newSectorModels.size());
   return "";
 }

@@ -249,7 +249,7 @@ std::string SettleDuplicates(DrawGraph& g) {
 
 }  // namespace
 
-void BuildDrawGraph(DrawGraph& g, const std::vector<DrawPoint>& around) {
+void BuildDrawGraph(DrawGraph& g, const DrawBox& around) {
   g = DrawGraph{};
   g.levelPoints = levelData.vertexCount();
   g.points.reserve(size_t(g.levelPoints) + 64);
@@ -257,11 +257,7 @@ void BuildDrawGraph(DrawGraph& g, const std::vector<DrawPoint>& around) {
     g.points.push_back({levelData.vertexArray[v].x, levelData.vertexArray[v].y, v});
   }
   std::vector<bool> used(size_t(g.levelPoints), false);
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-  auto widen = [&](int32_t x, int32_t y) {
-    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-  };
-  for (const DrawPoint& p : around) widen(p.x, p.y);
+  DrawBox box = around;
   std::vector<int32_t> usable;
   for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
     const LineDef& line = levelData.lineDefArray[i];
@@ -271,10 +267,11 @@ void BuildDrawGraph(DrawGraph& g, const std::vector<DrawPoint>& around) {
     if (s.x == e.x && s.y == e.y) continue;  // no length, no sides: left out of the geometry
     usable.push_back(i);
     used[line.startVertex] = used[line.endVertex] = true;
-    widen(s.x, s.y);
-    widen(e.x, e.y);
+    box.Widen(s.x, s.y);
+    box.Widen(e.x, e.y);
   }
-  if (minX > maxX) minX = maxX = minY = maxY = 0;
+  if (box.minX > box.maxX) box = DrawBox{0, 0, 0, 0};
+  const int32_t minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
   g.originX = minX;
   g.originY = minY;
   while (((maxX - minX) >> g.shift) + 1 > kMaxCellsAcross || ((maxY - minY) >> g.shift) + 1 > kMaxCellsAcross) {

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ops/draw.h"
 
 // ---- Exact geometry on whole map units ------------------------------------------------
 
@@ -69,9 +68,17 @@ struct DrawGraph {
   bool Drawn(int32_t e) const { return edges[e].lineDef < 0; }
 };
 
+// A box of the map, bounds included.
+struct DrawBox {
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  void Widen(int32_t x, int32_t y) {
+    minX = x < minX ? x : minX, maxX = x > maxX ? x : maxX, minY = y < minY ? y : minY, maxY = y > maxY ? y : maxY;
+  }
+};
+
 // Fills the graph with the level's vertices and every LineDef with two valid ends of its own
-// apart; the cells cover them and the extra points `around` (the drawing's).
-void BuildDrawGraph(DrawGraph& graph, const std::vector<DrawPoint>& around);
+// apart; the cells cover them and the box `around` (the drawing's).
+void BuildDrawGraph(DrawGraph& graph, const DrawBox& around);
 // The point at (x, y): the level's vertex there, or a new point.
 int32_t PointAt(DrawGraph& graph, int32_t x, int32_t y);
 // Adds the drawn lines along `path` (point numbers, joined back when `closed`) and nodes the
@@ -99,6 +106,15 @@ struct SectorPlan {
 // otherwise the notice saying why it cannot be.
 std::string PlanSectors(const DrawGraph& graph, SectorPlan& plan);
 
+// What the records written hold.
+struct DrawCounts {
+  bool changed = false;  // something was written
+  int32_t lineDefs = 0;  // LineDefs made for drawn lines
+  int32_t splits = 0;    // LineDefs of the level cut in pieces
+  int32_t sectors = 0;   // Sectors made
+};
+
 // Carries the plan into the level through the store's writers, after checking that every
-// record fits (the notice when not: nothing is changed then).
-std::string ApplyDrawing(const DrawGraph& graph, const SectorPlan& plan, DrawOutcome& outcome);
+// record fits (the notice when not: nothing is changed then); "" when written, or when there
+// was nothing to write.
+std::string ApplyDrawing(const DrawGraph& graph, const SectorPlan& plan, DrawCounts& counts);
