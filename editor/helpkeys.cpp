@@ -20,5 +20,12 @@ const HelpKey kMoreHelpKeys[] = {
     {"Wheel", "Zoom in or out at the pointer"},
     {"Wheel", "Move up and down in menus, lists"},
     {"Click title", "Open its menu; click to choose"},
+    {"W", "Draw lines: click the points"},
+    {"Shift+W", "Drag a rectangle/polygon/ellipse"},
+    {" Enter", "Close the drawing (or end it)"},
+    {" E, right", "End the drawing open"},
+    {" Backspace", "Take back the last point"},
+    {" Tab, +, -", "Next shape; more or fewer sides"},
+    {" Ctrl", "Held: points land freely"},
 };
 const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];
