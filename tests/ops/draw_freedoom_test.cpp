@@ -5,7 +5,6 @@
 // level saved with the rebuild passes the structural validator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
 #include "tests/ops/draw_fixtures.h"
+#include "tests/support/peers.h"
 
 namespace {
 
@@ -26,11 +26,8 @@ struct Map01Drawing {
 };
 
 TEST_F(DrawTest, DrawingsAcrossMap01LeaveItSoundAndSaveSoundly) {
-  const std::string wad = FreedoomWad("freedoom2.wad");
-  if (wad.empty()) {
-    ASSERT_EQ(std::getenv("CI"), nullptr) << "freedoom2.wad is missing";
-    GTEST_SKIP() << "freedoom2.wad is missing";
-  }
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   currentLevelName = "MAP01";
   const std::vector<Map01Drawing> drawings = {
