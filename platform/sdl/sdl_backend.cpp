@@ -110,6 +110,7 @@ struct SdlState {
   std::vector<std::string> testKeys;
   size_t nextTestKey = 0;
   bool awaitingResize = false;  // a test resize the program has not taken yet
+  uint32_t testKeyTicks = 0;    // a test key waits until SDL's ticks pass this (0: none)
 };
 
 SdlState sdl;
@@ -262,8 +263,9 @@ void PushClick(int x, int y) {
 // SDL's own event queue. Besides key names:
 // "Close" closes the window, "Mouse:X,Y" moves the pointer, "Click:X,Y" presses and releases
 // the left button there at once, "Wheel:N" turns the wheel N steps (negative: towards the
-// user), "Size:W,H" resizes the window, and "Repeat:K" holds key K down long enough for one
-// repeat of it.
+// user), "Size:W,H" resizes the window, "Repeat:K" holds key K down long enough for one
+// repeat of it, and "Wait:MS" lets MS milliseconds pass before the next (for a program VORN
+// started meanwhile).
 void InjectTestKey() {
   bool pictureShown = sdl.presents > 0 && !sdl.mustPresent &&
                       FramebufferChangeCount() == sdl.presentedChange;
@@ -271,9 +273,18 @@ void InjectTestKey() {
   if (sdl.nextTestKey >= sdl.testKeys.size() || !sdl.shown || !inputTaken || !pictureShown ||
       sdl.awaitingResize)
     return;
+  if (sdl.testKeyTicks != 0) {
+    if (int32_t(Sdl().GetTicks() - sdl.testKeyTicks) < 0) return;
+    sdl.testKeyTicks = 0;
+  }
   const std::string& name = sdl.testKeys[sdl.nextTestKey++];
   SDL_Event event{};
   int mouseX = 0, mouseY = 0;
+  int waitMs = 0;
+  if (sscanf(name.c_str(), "Wait:%d", &waitMs) == 1) {
+    sdl.testKeyTicks = Sdl().GetTicks() + uint32_t(std::max(waitMs, 1));
+    return;
+  }
   if (sscanf(name.c_str(), "Size:%d,%d", &mouseX, &mouseY) == 2) {
     // The window resized to X x Y device pixels, as a user dragging its edge would; the next
     // key waits until the program took the new size.

@@ -107,7 +107,7 @@ TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
   mkdir(out.c_str(), 0755);
   mkdir(runtime.c_str(), 0700);
   mkdir("my games", 0755);
-  WriteFakePort(folder.path + "/my games/fake port", out);
+  WriteFakePort(folder.path + "/my games/fake port", out, FakePortPlan{0, "", 1});
   WadBuilder patch;
   patch.Add("VORNTEST", Bytes(16, 7));
   patch.WriteTo("patch.wad");
@@ -116,10 +116,10 @@ TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
   const std::vector<Vertex> verticesBefore = levelData.vertexArray;
   ClearLevel();
 
-  // Vertices mode, the vertex under (320, 240) dragged to (322, 240); F6; Esc asks about the
-  // unsaved changes, and y leaves.
+  // Vertices mode, the vertex under (320, 240) dragged to (322, 240); F6 while the port runs
+  // for a second; Esc asks about the unsaved changes, and y leaves.
   const std::string script = "idle 2\nkey v\n" + At(320, 240) + "press right\n" + At(322, 240) +
-                             "release right\nidle 2\nkey F6\nidle 1\nsleep 1500\nidle 20\n"
+                             "release right\nidle 2\nkey F6\nidle 3\nshot running.png\nsleep 2500\nidle 20\n"
                              "key Esc\nidle 1\nshot quit.png\nkey y\n";
   const std::string config = "testport = \"" + folder.path + "/my games/fake port\"\ntestskill = 2\n"
                              "testargs = -nomonsters \"two words\"\n";
@@ -158,6 +158,9 @@ TEST(TestPlayProgram, F6AfterADragGivesThePortTheLevelAndLeavesTheUsersFiles) {
   EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("quit.png"), "You have unsaved changes.  Do you really want to quit?",
                                      PaletteIndexOf("doom2", WHITE)));
   EXPECT_TRUE(FilesBelow(runtime).empty()) << FilesBelow(runtime).front();
+  // While it ran, the information bar named it in the place of the free memory.
+  const Shot running = ReadShot("running.png");
+  EXPECT_TRUE(ShotShowsText(running, 269, 470, "Game: fake port", PaletteIndexOf("doom2", WHITE)));
 }
 
 TEST(TestPlayProgram, ShiftF6OnE1M1MovesPlayerOneAndAFailingPortIsShown) {
