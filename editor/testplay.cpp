@@ -278,6 +278,11 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
               problem});
       return;
     }
+  } else if (PlayerOneStart() < 0) {
+    // Every game stops at once on a level without one; this says how to go on.
+    Notice({"The level has no Player 1 start (Thing type 1).",
+            "Put one where the player is to start, or test from the pointer with Shift+F6."});
+    return;
   }
   TestPort port = ChooseTestPort(settings.testport, DefaultPortNames(TestPorts()), testPlay.gameFolders);
   if (port.command.empty()) {

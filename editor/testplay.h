@@ -30,8 +30,9 @@ extern TestPlayState testPlay;
 
 // F6 (fromPointer false) and Shift+F6: writes the test copy and starts the game on it,
 // after asking whether to end a game of an earlier test that still runs. Refusals and
-// failures (the pointer where the player cannot stand, no port, a level over the format's
-// limits, a port that cannot be started) are told in a notice and start nothing. The level
+// failures (the pointer where the player cannot stand, F6 on a level without a Player 1
+// start, no port, a level over the format's limits, a port that cannot be started) are told
+// in a notice and start nothing. The level
 // in the editor, its file and its change flags are never touched. Asks for a full redraw.
 void TestLevelCommand(EditorSession& session, bool fromPointer);
 

@@ -257,10 +257,15 @@ TEST_F(TestPlayTest, ShiftF6MovesPlayerOneInTheCopyOnly) {
   EXPECT_EQ(things[1].angle, 270) << "its angle stays";
   EXPECT_TRUE(ValidateSavedLevel(ReadSavedLevel(ReadFileBytes(out + "/file-1.wad"))).empty());
 
-  // Without a Player 1 start, the copy gets one at the pointer.
+  // Without a Player 1 start, F6 says so and starts nothing; Shift+F6 gives the copy one at
+  // the pointer.
   RemoveThings(levelData, {true, true});
   RecordUndoStep("deletion");
   const EditorState without = EditorState::Now();
+  unlink((out + "/done.txt").c_str());
+  Test(false, "shot nostart.png\nkey Esc\n");
+  EXPECT_EQ(testPlay.pid, -1);
+  EXPECT_FALSE(WaitForFakePort(out, 1)) << "no game ran";
   Test(true);
   WaitForGameEnd();
   ASSERT_TRUE(WaitForFakePort(out));
@@ -270,6 +275,8 @@ TEST_F(TestPlayTest, ShiftF6MovesPlayerOneInTheCopyOnly) {
   EXPECT_EQ(things[0].type, 1);
   EXPECT_EQ(things[0].x, x);
   EXPECT_EQ(things[0].y, y);
+  EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("nostart.png"), "The level has no Player 1 start (Thing type 1).",
+                                     uint8_t(DeviceColor(WHITE))));
 }
 
 // Three rooms in a row, (0,0)-(256,256), (256,0)-(512,256) and (512,0)-(768,256), sharing
@@ -482,6 +489,9 @@ TEST_F(TestPlayTest, ALevelOverTheFormatsLimitsStartsNoGame) {
   ClearLevel();
   AddSector();
   AddWall(AddVertex(-32000, -32000), AddVertex(32000, 32000));
+  Thing start;
+  start.type = 1;
+  AppendThing(levelData, start);
   FitLevelBounds();
   Start(true);
   const EditorState before = EditorState::Now();
