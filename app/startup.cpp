@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/banner.h"
+#include "app/settings.h"
 #include "app/shell.h"
 #include "editor/rescue.h"
 #include "editor/testplay.h"
@@ -21,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "wad/gamecheck.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 #include "wad/wadsearch.h"
 
@@ -39,7 +41,7 @@ void RegisterDataCleanups() {
 void PreScanForConfigFile(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (strcmp(argv[i], "-config") == 0) {
-      settings.config = argv[i + 1];
+      appSettings.config = argv[i + 1];
       return;
     }
   }
@@ -58,24 +60,28 @@ int RunVorn(int argc, char** argv) {
   RegisterDataCleanups();
 
   PrintBanner(stdout);
+  BindAllSettings();
   PreScanForConfigFile(argc, argv);
-  ApplyConfigFile(settings.config);
+  ApplyConfigFile(appSettings.config);
   ApplyArguments(argc - 1, argv + 1);
-  if (!ReadGameDef(settings.gamedef) && settings.gamedefGiven) {
+  const bool gamedefGiven = OptionGiven("gamedef");
+  if (!ReadGameDef(wadSettings.gamedef) && gamedefGiven) {
     printf("Warning: game definition file \"%s\" cannot be opened.  Ignored.\n",
-           PrintableName(settings.gamedef).c_str());
+           PrintableName(wadSettings.gamedef).c_str());
   }
+  // A [wad] line of the game definition names the main WAD over -w and the configuration file.
+  if (!gameDef.mainWad.empty()) wadSettings.main = gameDef.mainWad;
   WriteLog(": Welcome to VORN!\n");
-  if (settings.quieter) settings.quiet = 1;
-  if (settings.reminder1) PrintWelcomeBox(stdout);
+  if (frameSettings.quieter) frameSettings.quiet = 1;
+  if (appSettings.reminder1) PrintWelcomeBox(stdout);
   RemoveStaleTestFiles();
   std::string rescued = RescueFilesLine();
   if (!rescued.empty()) printf("%s\n", rescued.c_str());
 
-  LocateMainWad();
-  LoadMainWad(settings.main);
-  ChooseGameForMainWad(settings.gamedefGiven);
-  for (std::string& name : settings.patchWads) {
+  LocateMainWad(OptionGiven("main") || !gameDef.mainWad.empty());
+  LoadMainWad(wadSettings.main);
+  ChooseGameForMainWad(gamedefGiven);
+  for (std::string& name : wadSettings.patchWads) {
     UpperCaseInPlace(name);
     LoadPatchWad(name);
   }

@@ -13,7 +13,6 @@
 #include "editor/checkmenu.h"
 #include "formats/load.h"
 #include "map/lookup.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
@@ -21,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
 
@@ -66,7 +66,7 @@ int main() {
   LoadMainWad(std::string(FREEDOOM_DIR) + "/freedoom2.wad");
   LoadWallTextureNames();
   LoadFlatNames();
-  settings.video = 3;  // 800 x 600
+  uiSettings.video = 3;  // 800 x 600
   EnterGraphicsMode();
   currentLevelName = "MAP12";
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "editor/display.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
 #include "bench/support/map12.h"
@@ -175,7 +175,7 @@ void DrawWithSdl(SDL_Renderer* renderer, const PeerPicture& p, std::vector<SDL_P
 int main(int argc, char** argv) {
   std::string shots = argc == 3 && std::string(argv[1]) == "--shots" ? argv[2] : "";
   LoadFreedoom2Map12();
-  settings.video = 4;
+  uiSettings.video = 4;
   EnterGraphicsMode();
   ShowWholeMap();
 

@@ -11,10 +11,10 @@
 #include <random>
 #include <vector>
 
-#include "frame/settings.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "bench/support/timing.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ double TimeRound(Draw draw) {
 int main() {
   setenv("VORN_BACKEND", "headless", 1);
   PlatformStart();
-  settings.video = 4;
+  uiSettings.video = 4;
   EnterGraphicsMode();
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 8, SDL_PIXELFORMAT_INDEX8);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "formats/doom.h"
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "nodes/blockmap.h"
 #include "level/level.h"
@@ -51,7 +52,7 @@ double Seconds(Clock::time_point start) {
 // One level as the saver rebuilds it: nodes and their three entries, REJECT, BLOCKMAP.
 size_t RebuildLevel(const LevelData& level, int threads) {
   NodeBuild build;
-  BuildStatus status = BuildNodes(level, build, NodeOptions{settings.splitfactor, threads});
+  BuildStatus status = BuildNodes(level, build, NodeOptions{saveSettings.splitfactor, threads});
   if (!status.ok) {
     std::fprintf(stderr, "build failed: %s\n", status.message.c_str());
     std::exit(1);
@@ -121,11 +122,11 @@ void Verify(const std::vector<Wad>& wads) {
   for (const Wad& wad : wads) {
     for (const GameLevel& level : wad.levels) {
       levelData = level.data;
-      ReferenceResult expected = ReferenceBuild(levelData, settings.splitfactor);
+      ReferenceResult expected = ReferenceBuild(levelData, saveSettings.splitfactor);
       for (int threads : {1, 0}) {
         levelData = level.data;
         NodeBuild build;
-        BuildStatus status = BuildNodes(levelData, build, NodeOptions{settings.splitfactor, threads});
+        BuildStatus status = BuildNodes(levelData, build, NodeOptions{saveSettings.splitfactor, threads});
         auto entry = [&](int part) { return WriteDoomEntry(levelData, build, part); };
         bool same = status.ok && entry(kSegsPart) == expected.segs && entry(kSSectorsPart) == expected.ssectors &&
                     entry(kNodesPart) == expected.nodes && entry(kVertexesPart) == expected.vertexes;
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--verify")) verify = true;
     else if (!std::strcmp(argv[i], "--vorn-only")) vornOnly = true;
   }
-  ResetSettings();
+  ResetFrameSettings();
+  ResetSaveSettings();
   char pattern[] = "/tmp/vorn-nodes-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string folder = pattern;

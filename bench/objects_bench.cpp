@@ -12,7 +12,6 @@
 
 #include "editor/display.h"
 #include "map/objects.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -21,6 +20,7 @@
 #include "ops/vertexmerge.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
 #include "bench/support/map12.h"
@@ -65,8 +65,8 @@ void Redraw(const MarkList& marked) {
 
 int main() {
   LoadFreedoom2Map12();
-  settings.video = 4;
-  settings.expert = 1;  // no questions: the clean-up repairs what it finds
+  uiSettings.video = 4;
+  uiSettings.expert = 1;  // no questions: the clean-up repairs what it finds
   EnterGraphicsMode();
   ShowWholeMap();
   const LevelData original = levelData;

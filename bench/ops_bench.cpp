@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "formats/load.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -18,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
 #include "bench/support/map12.h"
@@ -54,8 +54,8 @@ std::vector<int16_t> BoundaryVertices(int16_t s) {
 
 int main() {
   LoadFreedoom2Map12();
-  settings.video = 4;
-  settings.expert = 1;
+  uiSettings.video = 4;
+  uiSettings.expert = 1;
   EnterGraphicsMode();
   const LevelData original = levelData;
   int sides = 0;

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "level/texturenames.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "ui/textures.h"
 #include "wad/wad.h"
 #include "bench/support/timing.h"
@@ -105,7 +105,7 @@ int main() {
   }
   LoadWallTextureNames();
   const std::vector<std::string>& names = nameLists.wallTextureNames;
-  settings.video = 2;
+  uiSettings.video = 2;
   EnterGraphicsMode();
 
   std::vector<double> stepMedians, paintMedians;

@@ -10,10 +10,10 @@
 #include "checks/checks.h"
 #include "checks/checks_work.h"
 #include "frame/printable.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/texturenames.h"
+#include "map/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -84,26 +84,26 @@ void LineDefTextures(int16_t n, std::vector<Finding>& findings) {
   };
   if (s2 == nullptr) {
     if (Missing(first, TexturePart::kNormal)) {
-      offer(first, TexturePart::kNormal, settings.walltexture,
+      offer(first, TexturePart::kNormal, mapSettings.walltexture,
             "Error in one-sided Linedef #%d: SideDef #%d has no normal texture", 0);
     }
     return;
   }
   const bool bothSky = IsSky(s1->ceilingTexture) && IsSky(s2->ceilingTexture);
   if (s2->ceilingHeight < s1->ceilingHeight && Missing(first, TexturePart::kUpper) && !bothSky) {
-    offer(first, TexturePart::kUpper, settings.uppertexture,
+    offer(first, TexturePart::kUpper, mapSettings.uppertexture,
           "Error in first SideDef of Linedef #%d: SideDef #%d has no upper texture", 0);
   }
   if (s2->floorHeight > s1->floorHeight && Missing(first, TexturePart::kLower)) {
-    offer(first, TexturePart::kLower, settings.lowertexture,
+    offer(first, TexturePart::kLower, mapSettings.lowertexture,
           "Error in first SideDef of Linedef #%d: SideDef #%d has no lower texture", 1);
   }
   if (s1->ceilingHeight < s2->ceilingHeight && Missing(second, TexturePart::kUpper) && !bothSky) {
-    offer(second, TexturePart::kUpper, settings.uppertexture,
+    offer(second, TexturePart::kUpper, mapSettings.uppertexture,
           "Error in second SideDef of Linedef #%d: SideDef #%d has no upper texture", 2);
   }
   if (s1->floorHeight > s2->floorHeight && Missing(second, TexturePart::kLower)) {
-    offer(second, TexturePart::kLower, settings.lowertexture,
+    offer(second, TexturePart::kLower, mapSettings.lowertexture,
           "Error in second SideDef of Linedef #%d: SideDef #%d has no lower texture", 3);
   }
 }

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/lookup.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int16_t kInfoBarRows = 13;
 std::string NameText(const char name[8]) { return std::string(name, strnlen(name, 8)); }
 
 int16_t PanelTop(int16_t height) {
-  int16_t bottom = settings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom;
+  int16_t bottom = uiSettings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom;
   return int16_t(bottom - height);
 }
 

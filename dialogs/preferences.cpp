@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/settings.h"
 #include "level/texturenames.h"
+#include "map/settings.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
 #include "ui/menus.h"
@@ -30,47 +30,47 @@ struct PreferenceEntry {
   Chooser chooser;
   int16_t dy;
   const char* prompt;
-  std::string Settings::*text;
-  int16_t Settings::*number;
+  std::string MapSettings::*text;
+  int16_t MapSettings::*number;
 };
 
 const PreferenceEntry kEntries[] = {
-    {"Change default Wall Texture    (Current: %s)", Chooser::WallTexture, 34, "Choose Normal Texture", &Settings::walltexture, nullptr},
-    {"Change default Upper Texture (Current: %s)", Chooser::WallTexture, 34, "Choose Upper Texture ", &Settings::uppertexture, nullptr},
-    {"Change default Lower Texture (Current: %s)", Chooser::WallTexture, 34, "Choose Lower Texture ", &Settings::lowertexture, nullptr},
-    {"Change default Floor Texture   (Current: %s)", Chooser::Flat, 44, "Choose a Floor Texture", &Settings::floortexture, nullptr},
-    {"Change default Ceiling Texture (Current: %s)", Chooser::Flat, 54, "Choose a Ceiling Texture", &Settings::ceiltexture, nullptr},
-    {"Change default Floor Height    (Current: %d)", Chooser::Height, 64, nullptr, nullptr, &Settings::floorheight},
-    {"Change default Ceiling Height  (Current: %d)", Chooser::Height, 74, nullptr, nullptr, &Settings::ceilheight},
-    {"Change default Door Track      (Current: %s)", Chooser::WallTexture, 84, "Choose a Door Track  ", &Settings::doortrack, nullptr},
-    {"Change default Door Texture    (Current: %s)", Chooser::WallTexture, 94, "Choose a Door Texture", &Settings::doortexture, nullptr},
+    {"Change default Wall Texture    (Current: %s)", Chooser::WallTexture, 34, "Choose Normal Texture", &MapSettings::walltexture, nullptr},
+    {"Change default Upper Texture (Current: %s)", Chooser::WallTexture, 34, "Choose Upper Texture ", &MapSettings::uppertexture, nullptr},
+    {"Change default Lower Texture (Current: %s)", Chooser::WallTexture, 34, "Choose Lower Texture ", &MapSettings::lowertexture, nullptr},
+    {"Change default Floor Texture   (Current: %s)", Chooser::Flat, 44, "Choose a Floor Texture", &MapSettings::floortexture, nullptr},
+    {"Change default Ceiling Texture (Current: %s)", Chooser::Flat, 54, "Choose a Ceiling Texture", &MapSettings::ceiltexture, nullptr},
+    {"Change default Floor Height    (Current: %d)", Chooser::Height, 64, nullptr, nullptr, &MapSettings::floorheight},
+    {"Change default Ceiling Height  (Current: %d)", Chooser::Height, 74, nullptr, nullptr, &MapSettings::ceilheight},
+    {"Change default Door Track      (Current: %s)", Chooser::WallTexture, 84, "Choose a Door Track  ", &MapSettings::doortrack, nullptr},
+    {"Change default Door Texture    (Current: %s)", Chooser::WallTexture, 94, "Choose a Door Texture", &MapSettings::doortexture, nullptr},
 };
 constexpr int kEntryCount = sizeof kEntries / sizeof kEntries[0];
 
 std::string EntryText(const PreferenceEntry& entry) {
   char text[kEntryBytes];
   if (entry.number != nullptr) {
-    snprintf(text, sizeof text, entry.format, settings.*entry.number);
+    snprintf(text, sizeof text, entry.format, mapSettings.*entry.number);
   } else {
-    snprintf(text, sizeof text, entry.format, (settings.*entry.text).c_str());
+    snprintf(text, sizeof text, entry.format, (mapSettings.*entry.text).c_str());
   }
   return text;
 }
 
 void Change(const PreferenceEntry& entry, int16_t x, int16_t y) {
   if (entry.chooser == Chooser::Height) {
-    int16_t value = AskNumber(x, y, kLowestHeight, kHighestHeight, settings.*entry.number);
+    int16_t value = AskNumber(x, y, kLowestHeight, kHighestHeight, mapSettings.*entry.number);
     // Esc gives -32767, below every height the field lets through.
-    if (value >= kLowestHeight) settings.*entry.number = value;
+    if (value >= kLowestHeight) mapSettings.*entry.number = value;
     return;
   }
-  std::string name = settings.*entry.text;
+  std::string name = mapSettings.*entry.text;
   if (entry.chooser == Chooser::Flat) {
     PickFlat(x, y, entry.prompt, nameLists.flatNames, name);
   } else {
     PickWallTexture(x, y, entry.prompt, nameLists.wallTextureNames, name);
   }
-  if (!name.empty()) settings.*entry.text = name;
+  if (!name.empty()) mapSettings.*entry.text = name;
 }
 
 }  // namespace

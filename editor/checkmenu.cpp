@@ -10,9 +10,9 @@
 #include "editor/checkboxes.h"
 #include "editor/navigate.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ bool Answer(const Finding& finding, bool& ends) {
       if (!ends) return true;
       break;
     case FindingKind::kQuestion:
-      return settings.expert || AskConfirm(-1, -1, Line(finding, 0), Line(finding, 1));
+      return uiSettings.expert || AskConfirm(-1, -1, Line(finding, 0), Line(finding, 1));
   }
   JumpToObject(finding.objectType, finding.object);
   return false;

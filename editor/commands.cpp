@@ -15,10 +15,10 @@
 #include "editor/helpscreen.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
+#include "editor/settings.h"
 #include "editor/testplay.h"
 #include "editor/undo.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "map/lookup.h"
 #include "ops/opsmenu.h"
@@ -133,7 +133,7 @@ bool FindThingCommand(EditorSession& session, const KeyInput& input) {
 }
 
 bool QuitKey(EditorSession& session, const KeyInput&) {
-  if (!settings.qisquit) return false;
+  if (!editorSettings.qisquit) return false;
   QuitTest(session);
   return true;
 }
@@ -233,7 +233,7 @@ bool ModeKey(EditorSession& session, const KeyInput& input) {
   if (LastObjectNumber(newMode) < 0) {
     session.currentObject = -1;
   } else {
-    session.currentObject = settings.select0 ? 0 : -1;
+    session.currentObject = editorSettings.select0 ? 0 : -1;
   }
   session.shownObject = -1;
   ResetModes(session);
@@ -302,7 +302,7 @@ bool MarkKey(EditorSession& session, const KeyInput& input) {
     session.boxOpen = false;
     session.redraw = kRedrawFull;
     MarkList old;
-    if (settings.addselbox) old.swap(session.selection);
+    if (editorSettings.addselbox) old.swap(session.selection);
     session.selection =
         MarkObjectsInBox(session.activeMode, session.boxX, session.boxY, PointerMapX(), PointerMapY());
     // The old marks go in oldest first, so that they keep their order.

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "editor/settings.h"
 #include "editor/testplay.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 
 DisplayState displayState;
@@ -146,7 +147,7 @@ void DrawThings(int16_t mode) {
   for (const Thing& thing : levelData.thingArray) {
     int16_t r = ThingRadiusOf(thing.type);
     UseColor(ThingColourOf(thing.type));
-    if (settings.thingangle)
+    if (editorSettings.thingangle)
       ThingArrow(thing, r);
     else
       MapCross(thing.x, thing.y, r);
@@ -168,7 +169,7 @@ void HighlightThing(int16_t n) {
   const Thing& thing = levelData.thingArray[size_t(n)];
   long f = (3L * ThingRadiusOf(thing.type)) / 2;
   MapSquare(thing.x, thing.y, f);
-  if (!settings.thingangle) PlotMapHeading(thing.x, thing.y, uint16_t((long(thing.angle) * 182) & 0xffff));
+  if (!editorSettings.thingangle) PlotMapHeading(thing.x, thing.y, uint16_t((long(thing.angle) * 182) & 0xffff));
 }
 
 void HighlightLineDef(int16_t n, int16_t colour) {
@@ -371,21 +372,21 @@ void DrawInfoBarState(const std::string& state, int16_t gridStep) {
   PrintScale(textY, gridStep);
 }
 
-int16_t MapAreaBottom() { return settings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom; }
+int16_t MapAreaBottom() { return uiSettings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom; }
 
 void DrawFullMap(int16_t mode, int16_t gridStep, bool gridVisible) {
-  WipeMapArea(settings.infobar ? kInfoBarRows : 0);
+  WipeMapArea(uiSettings.infobar ? kInfoBarRows : 0);
   if (gridVisible && gridStep > 0) DrawGrid(gridStep);
   DrawLineDefs(mode);
   if (mode == kModeVertices) DrawVertices();
   DrawThings(mode);
   DrawMenuBar();
-  if (settings.infobar) DrawInfoBar(mode, gridStep);
+  if (uiSettings.infobar) DrawInfoBar(mode, gridStep);
 }
 
 void DrawMapQuick() {
-  WipeMapArea(settings.infobar ? kInfoBarRows : 0);
-  int16_t bottom = settings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom;
+  WipeMapArea(uiSettings.infobar ? kInfoBarRows : 0);
+  int16_t bottom = uiSettings.infobar ? int16_t(screen.screenBottom - kInfoBarRows) : screen.screenBottom;
   GfxSetViewport(0, 0, screen.screenRight, bottom, true);
   UseColor(LIGHTGRAY);
   for (const LineDef& line : levelData.lineDefArray) {

@@ -8,9 +8,9 @@
 #include "editor/display.h"
 #include "editor/drawing.h"
 #include "editor/session.h"
-#include "frame/settings.h"
 #include "platform/keys.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ void XorBand(const DrawnBand& band) {
 
 void ShowInfo(EditorSession& session, const std::string& info) {
   session.drawing.shownInfo = info;
-  if (!settings.infobar) return;
+  if (!uiSettings.infobar) return;
   HiddenPointer hidden;
   DrawInfoBarState(info, session.gridStep);
 }

@@ -10,12 +10,12 @@
 #include "map/lookup.h"
 #include "map/objects.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "ops/vertexmerge.h"
 #include "ui/dialogs.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void InsertCommand(EditorSession& session, bool withShift) {
 }
 
 void DeleteCommand(EditorSession& session) {
-  if (session.activeMode != OBJ_THINGS && !settings.expert) {
+  if (session.activeMode != OBJ_THINGS && !uiSettings.expert) {
     bool one = session.selection.empty();
     bool yes = one ? AskConfirm(-1, -1, "Do you really want to delete this object?",
                                 "This will also delete the objects bound to it.")

@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 #include "editor/display.h"
 #include "editor/drawing.h"
+#include "editor/settings.h"
 #include "formats/load.h"
 #include "map/lookup.h"
 #include "editor/menubar.h"
@@ -18,13 +19,13 @@
 #include "editor/testplay.h"
 #include "editor/undo.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "ui/levelchooser.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "level/texturenames.h"
 #include "ui/dialogs.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct LookupMemo {
 };
 LookupMemo lookupMemo;
 
-bool MarksWanted(const EditorSession& session) { return settings.fakecursor || session.rulerShown; }
+bool MarksWanted(const EditorSession& session) { return screen.fakeCursor || session.rulerShown; }
 
 void PlotMarksAt(int16_t x, int16_t y, bool ruler) {
   int16_t cursorX = screen.cursorX, cursorY = screen.cursorY;
@@ -112,7 +113,7 @@ KeyCode ButtonCommand(const EditorSession& session, int16_t buttons) {
   for (const ButtonCommandRow& row : kButtonCommands) {
     if (row.buttons != buttons) continue;
     if (row.normal == kDragKey && session.dragging) return 0;
-    return settings.swapbuttons ? row.swapped : row.normal;
+    return editorSettings.swapbuttons ? row.swapped : row.normal;
   }
   if (session.dragging) return kDragKey;
   if (session.boxOpen) return kMarkKey;
@@ -168,7 +169,7 @@ void Redraw(EditorSession& session) {
     HiddenPointer hidden;
     if (session.redraw == kRedrawFull) {
       DrawFullMap(session.activeMode, session.gridStep, session.gridVisible);
-      if (settings.infobar) DrawMarkCount(session.activeMode, session.selection.size());
+      if (uiSettings.infobar) DrawMarkCount(session.activeMode, session.selection.size());
       session.shownMarks = session.selection.size();
       HighlightMarked(session.activeMode, session.selection);
     } else {
@@ -183,7 +184,7 @@ void Redraw(EditorSession& session) {
 // on its tab (or when the tab goes) with the whole picture.
 void MarkCountFeedback(EditorSession& session) {
   size_t marked = session.selection.size();
-  if (!settings.infobar || marked == session.shownMarks || session.redraw == kRedrawFull) return;
+  if (!uiSettings.infobar || marked == session.shownMarks || session.redraw == kRedrawFull) return;
   if (MarkCountOnTab(session.activeMode, marked) || MarkCountOnTab(session.activeMode, session.shownMarks)) {
     session.redraw = kRedrawFull;
     return;
@@ -261,8 +262,8 @@ void StartEditorSession(EditorSession& session, bool newLevel) {
   // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
   SetChangeFlags(levelData, false, newLevel);
   StartUndo();
-  settings.zoom = std::clamp(settings.zoom, kMinZoomSetting, kMaxZoomSetting);
-  screen.pixelsPerUnit = static_cast<float>(1.0 / settings.zoom);
+  editorSettings.zoom = std::clamp(editorSettings.zoom, kMinZoomSetting, kMaxZoomSetting);
+  screen.pixelsPerUnit = static_cast<float>(1.0 / editorSettings.zoom);
   CenterMapAt(static_cast<int16_t>((int32_t(levelData.boundMinX) + levelData.boundMaxX) / 2),
               static_cast<int16_t>((int32_t(levelData.boundMinY) + levelData.boundMaxY) / 2));
   if (screen.mousePresent) {
@@ -271,7 +272,7 @@ void StartEditorSession(EditorSession& session, bool newLevel) {
     PointerOn();
     session.lastButtons = 0;
   } else {
-    settings.fakecursor = 1;
+    screen.fakeCursor = true;
   }
   DropStaleNumbers(session);
 }

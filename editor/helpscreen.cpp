@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/helpkeys.h"
-#include "frame/settings.h"
+#include "editor/settings.h"
 #include "gamedef/types.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
@@ -86,7 +86,7 @@ void ShowHelpScreen(int16_t mode, int16_t gridStep) {
   }
 
   PrintAt(kSame, 355, "Mouse buttons:");
-  if (settings.swapbuttons) {
+  if (editorSettings.swapbuttons) {
     PrintAt(kSame, 365, "Left  - Edit the current/selected object(s)");
     PrintAt(kSame, kSame, "Middle- Mark/unmark the current object.");
   } else {

@@ -9,8 +9,8 @@
 #include "editor/checkmenu.h"
 #include "editor/commands.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "ui/menus.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ KeyCode MenuBarCommand(EditorSession& session, KeyCode key, bool byPress) {
       return RunPullDown(178, kModesMenu, std::size(kModesMenu), ModeEntry(session.activeMode));
     case KEY_ALT_H:
       return RunPullDown(screen.screenRight, kHelpMenu, std::size(kHelpMenu),
-                         settings.infobar ? kInfoBarEntry : -1);
+                         uiSettings.infobar ? kInfoBarEntry : -1);
     case KEY_ALT_I:
       OperationsCommand(session, 234, 17);
       return 0;

@@ -20,9 +20,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "editor/settings.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "formats/save.h"
@@ -174,10 +174,10 @@ void AutosaveWhenIdle() {
     RemoveAutosave();
     return;
   }
-  if (settings.autosave <= 0) return;
+  if (editorSettings.autosave <= 0) return;
   int64_t now = Now();
   if (rescueState.changesSeenAt < 0) rescueState.changesSeenAt = now;
-  if (now - rescueState.changesSeenAt < int64_t(settings.autosave) * 60) return;
+  if (now - rescueState.changesSeenAt < int64_t(editorSettings.autosave) * 60) return;
   rescueState.changesSeenAt = now;
   std::string name = NewRescueFileName(currentLevelName, "autosave");
   std::string why = "no folder for it";

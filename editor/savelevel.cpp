@@ -13,7 +13,6 @@
 
 #include "editor/display.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "ui/levelchooser.h"
 #include "level/level.h"
@@ -22,6 +21,7 @@
 #include "level/store.h"
 #include "ui/dialogs.h"
 #include "wad/levelparts.h"
+#include "wad/settings.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ WadFile* MainWad() { return wads.wadFiles.empty() ? nullptr : wads.wadFiles.fron
 
 // The main WAD by its setting's name in any case, or by any spelling of its path.
 bool NamesMainWad(const std::string& name) {
-  if (strcasecmp(name.c_str(), settings.main.c_str()) == 0) return true;
+  if (strcasecmp(name.c_str(), wadSettings.main.c_str()) == 0) return true;
   WadFile* main = MainWad();
   return main != nullptr && OpenWadReplacedBy(name) == main;
 }
@@ -182,7 +182,7 @@ std::string ProposedSaveName() {
   DirIndex marker = levelData.levelEntry;
   if (marker >= 0 && marker < static_cast<DirIndex>(wads.masterDir.size())) {
     const WadFile* file = wads.masterDir[marker].wadFile;
-    if (file != nullptr && file != MainWad() && strcasecmp(file->fileName.c_str(), settings.main.c_str()) != 0) {
+    if (file != nullptr && file != MainWad() && strcasecmp(file->fileName.c_str(), wadSettings.main.c_str()) != 0) {
       return file->fileName;
     }
   }

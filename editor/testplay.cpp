@@ -20,18 +20,19 @@
 #include <cstring>
 
 #include "editor/rescue.h"
+#include "editor/settings.h"
 #include "editor/testcopy.h"
 #include "editor/testport.h"
 #include "frame/commandline.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "frame/settings.h"
 #include "gamedef/engine.h"
 #include "gamedef/levelnames.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "ui/dialogs.h"
 #include "ui/noticebox.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 TestPlayState testPlay;
@@ -217,13 +218,13 @@ bool EndEarlierGame(EditorSession& session) {
 // What the game is given besides the port's own words.
 TestFiles FilesOfTest(const std::string& copy) {
   TestFiles files;
-  files.mainWad = wads.wadFiles.empty() ? GamePath(settings.main) : GamePath(wads.wadFiles[0]->fileName);
+  files.mainWad = wads.wadFiles.empty() ? GamePath(wadSettings.main) : GamePath(wads.wadFiles[0]->fileName);
   for (size_t i = 1; i < wads.wadFiles.size(); ++i) files.patchWads.push_back(GamePath(wads.wadFiles[i]->fileName));
   files.testCopy = copy;
   files.levelName = currentLevelName;
-  settings.testskill = std::clamp<int16_t>(settings.testskill, kLowestSkill, kHighestSkill);
-  files.skill = settings.testskill;
-  files.testargs = settings.testargs;
+  editorSettings.testskill = std::clamp<int16_t>(editorSettings.testskill, kLowestSkill, kHighestSkill);
+  files.skill = editorSettings.testskill;
+  files.testargs = editorSettings.testargs;
   files.compatibility = CompatibilityArguments();
   return files;
 }
@@ -284,7 +285,7 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
             "Put one where the player is to start, or test from the pointer with Shift+F6."});
     return;
   }
-  TestPort port = ChooseTestPort(settings.testport, DefaultPortNames(TestPorts()), testPlay.gameFolders);
+  TestPort port = ChooseTestPort(editorSettings.testport, DefaultPortNames(TestPorts()), testPlay.gameFolders);
   if (port.command.empty()) {
     Notice(port.problem);
     return;
@@ -317,7 +318,7 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
     unlink(errors.c_str());
     WriteLog(": The game %s cannot be started: %s\n", line[0].c_str(), strerror(error));
     std::vector<std::string> text = {"The game " + PrintableName(line[0]) + " cannot be started: " + strerror(error) + "."};
-    if (!settings.testport.empty()) text.push_back("The setting testport is: " + PrintableName(settings.testport));
+    if (!editorSettings.testport.empty()) text.push_back("The setting testport is: " + PrintableName(editorSettings.testport));
     Notice(text);
     return;
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/settings.h"
+#include "editor/settings.h"
 #include "gamedef/types.h"
 #include "level/store.h"
 
@@ -91,7 +91,7 @@ void RecordUndoStep(const std::string& name) {
     undoStore.states.push_back(RecordsOf(levelData));
     undoStore.names.push_back(name);
     undoStore.current = keep;
-    const size_t limit = static_cast<size_t>(settings.undomemory > 0 ? settings.undomemory : 0) << 20;
+    const size_t limit = static_cast<size_t>(editorSettings.undomemory > 0 ? editorSettings.undomemory : 0) << 20;
     while (undoStore.current > 0 && UndoStoreBytes() > limit) DropOldest();
   }
   NoteSaveAndBuild();

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/settings.h"
+#include "editor/settings.h"
 #include "level/level.h"
+#include "ui/settings.h"
 
 EditorView editorView;
 
@@ -57,8 +58,8 @@ void SetCentre(int32_t x, int32_t y) {
 }  // namespace
 
 void StartMoveStep() {
-  settings.largescroll = std::clamp(settings.largescroll, kMinLargeScroll, kMaxLargeScroll);
-  editorView.moveStep = settings.largescroll;
+  editorSettings.largescroll = std::clamp(editorSettings.largescroll, kMinLargeScroll, kMaxLargeScroll);
+  editorView.moveStep = editorSettings.largescroll;
 }
 
 void ClampViewCentre() { SetCentre(screen.mapCenterX, screen.mapCenterY); }
@@ -146,7 +147,7 @@ void ZoomToDigit(EditorSession& session, int digit) {
 }
 
 void SwitchMoveStep() {
-  editorView.moveStep = editorView.moveStep == 2 ? settings.largescroll : int16_t(2);
+  editorView.moveStep = editorView.moveStep == 2 ? editorSettings.largescroll : int16_t(2);
 }
 
 void GridKey(EditorSession& session, int character, bool withShift) {
@@ -167,7 +168,7 @@ void GridKey(EditorSession& session, int character, bool withShift) {
 void SwitchRuler(EditorSession& session) { session.rulerShown = !session.rulerShown; }
 
 void SwitchInfoBar(EditorSession& session) {
-  settings.infobar = settings.infobar ? 0 : 1;
+  uiSettings.infobar = uiSettings.infobar ? 0 : 1;
   session.redraw = kRedrawFull;
 }
 

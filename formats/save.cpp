@@ -11,8 +11,8 @@
 
 #include "formats/doom.h"
 #include "formats/mapformat.h"
+#include "formats/settings.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -283,7 +283,7 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
 
 SaveOptions SaveOptionsFromSettings() {
   SaveOptions options;
-  options.rebuild = settings.bsp != 0;
-  options.nodes.splitfactor = settings.splitfactor;
+  options.rebuild = saveSettings.bsp != 0;
+  options.nodes.splitfactor = saveSettings.splitfactor;
   return options;
 }

@@ -60,7 +60,7 @@ std::string FormatMessage(const char* format, va_list arguments) {
 }
 
 void VWriteLog(const char* format, va_list arguments) {
-  if (!settings.debug) return;
+  if (!frameSettings.debug) return;
   FILE* log = fopen(kLogFileName, "a");
   if (log == nullptr) return;
   if (format[0] == ':') WriteLogTime(log);
@@ -131,7 +131,7 @@ void FatalError(const char* format, ...) {
   fprintf(stream, "\nProgram Error: *** %s ***\n", message.c_str());
   if (!rescued.empty()) fprintf(stream, "%s\n", rescued.c_str());
   fflush(stream);
-  if (settings.debug) {
+  if (frameSettings.debug) {
     if (FILE* log = fopen(kLogFileName, "a")) {
       fprintf(log, "\nProgram Error: *** %s ***\n", message.c_str());
       if (!rescued.empty()) fprintf(log, "%s\n", rescued.c_str());

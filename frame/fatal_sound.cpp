@@ -14,13 +14,13 @@ void TwoErrorBeeps() {
 }  // namespace
 
 void ErrorBeep() {
-  if (settings.quieter) return;
+  if (frameSettings.quieter) return;
   SoundNoteErrorBeep();
   SoundTone(640, 100);
 }
 
 void PlayTone(int16_t frequency, int16_t milliseconds) {
-  if (settings.quiet) return;
+  if (frameSettings.quiet) return;
   SoundTone(frequency, milliseconds);
 }
 

@@ -1,11 +1,13 @@
-// The option table and its two readers: the configuration file (key = value lines) and
-// the command line (-option value, +flag to switch a flag off), plus the usage text.
+// The option table, the variables the modules bind to its rows, and its two readers: the
+// configuration file (key = value lines) and the command line (-option value, +flag to
+// switch a flag off), plus the usage text.
 #include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,58 +22,49 @@
 using enum SettingKind;
 
 const OptionEntry OptionTable[] = {
-    {"d", "debug", SettingFlag, "Debug mode ON", "Debug mode OFF", &settings.debug},
-    {"q", "quiet", SettingFlag, "Quiet mode ON", "Quiet mode OFF", &settings.quiet},
-    {"qq", "quieter", SettingFlag, "Quieter mode ON", "Quieter mode OFF", &settings.quieter},
-    {"e", "expert", SettingFlag, "Expert mode ON", "Expert mode OFF", &settings.expert},
-    {nullptr, "vertconf", SettingFlag, "Confirm Vertices Merge", nullptr, &settings.vertconf},
-    {"qi", "qisquit", SettingFlag, "Quit on Q", "Save on Q", &settings.qisquit},
-    {"sb", "swapbuttons", SettingFlag, "Mouse buttons swapped", "Mouse buttons restored",
-     &settings.swapbuttons},
-    {"w", "main", SettingText, "Main WAD file", nullptr, &settings.main},
-    {nullptr, "file", SettingWordList, "Patch WAD file", nullptr, &settings.patchWads},
-    {"pw", "pwad", SettingListItem, "Patch WAD file", nullptr, &settings.patchWads},
-    {nullptr, "config", SettingText, "Config file", nullptr, &settings.config},
-    {"z", "zoom", SettingNumber, "Initial zoom factor", nullptr, &settings.zoom},
-    {"v", "video", SettingNumber, "Default video mode", nullptr, &settings.video},
-    {nullptr, "bgi", SettingText, "Default video driver", nullptr, &settings.bgi},
-    {nullptr, "uiscale", SettingNumber, "Window mode scale", nullptr, &settings.uiscale},
-    {"fc", "fakecursor", SettingFlag, "Fake cursor ON", "Fake cursor OFF", &settings.fakecursor},
-    {"cc", "cirruscursor", SettingFlag, "Cirrus hardware cursor ON", "Cirrus hardware cursor OFF",
-     &settings.cirruscursor},
-    {"c", "color2", SettingFlag, "Alternate Things color set", "Normal Things color set",
-     &settings.color2},
-    {"i", "infobar", SettingFlag, "Info bar shown", "Info bar hidden", &settings.infobar},
-    {"a", "addselbox", SettingFlag, "Additive selection box", "Select objects in box only",
-     &settings.addselbox},
-    {"sf", "splitfactor", SettingNumber, "Split factor", nullptr, &settings.splitfactor},
-    {"sq", "squarecircles", SettingFlag, "Drawing ruler with squares", nullptr,
-     &settings.squarecircles},
-    {nullptr, "walltexture", SettingText, "Default wall texture", nullptr, &settings.walltexture},
-    {nullptr, "lowertexture", SettingText, "Default lower wall texture", nullptr,
-     &settings.lowertexture},
-    {nullptr, "uppertexture", SettingText, "Default upper wall texture", nullptr,
-     &settings.uppertexture},
-    {nullptr, "floortexture", SettingText, "Default floor texture", nullptr, &settings.floortexture},
-    {nullptr, "ceiltexture", SettingText, "Default ceiling texture", nullptr, &settings.ceiltexture},
-    {nullptr, "doortrack", SettingText, "Default door track texture", nullptr, &settings.doortrack},
-    {nullptr, "doortexture", SettingText, "Default door texture", nullptr, &settings.doortexture},
-    {nullptr, "floorheight", SettingNumber, "Default floor height", nullptr, &settings.floorheight},
-    {nullptr, "ceilheight", SettingNumber, "Default ceiling height", nullptr, &settings.ceilheight},
-    {nullptr, "largescroll", SettingNumber, "Default large scroll factor", nullptr,
-     &settings.largescroll},
-    {"s0", "select0", SettingFlag, "Select 0 by default", "No default selection", &settings.select0},
-    {nullptr, "reminder1", SettingFlag, "", "", &settings.reminder1},
-    {"ta", "thingangle", SettingFlag, "Show Thing angle", "", &settings.thingangle},
-    {"gd", "gamedef", SettingText, "Game to edit", nullptr, &settings.gamedef},
-    {nullptr, "bsp", SettingFlag, "Use internal node builder", "Disable internal node builder",
-     &settings.bsp},
-    {nullptr, "autosave", SettingNumber, "Autosave minutes", nullptr, &settings.autosave},
-    {nullptr, "undomemory", SettingNumber, "Undo memory (MB)", nullptr, &settings.undomemory},
-    {nullptr, "testport", SettingText, "Test game", nullptr, &settings.testport},
-    {nullptr, "testskill", SettingNumber, "Test skill", nullptr, &settings.testskill},
-    {nullptr, "testargs", SettingText, "Test arguments", nullptr, &settings.testargs},
-    {nullptr, nullptr, SettingTableEnd, nullptr, nullptr, nullptr},
+    {"d", "debug", SettingFlag, "Debug mode ON", "Debug mode OFF"},
+    {"q", "quiet", SettingFlag, "Quiet mode ON", "Quiet mode OFF"},
+    {"qq", "quieter", SettingFlag, "Quieter mode ON", "Quieter mode OFF"},
+    {"e", "expert", SettingFlag, "Expert mode ON", "Expert mode OFF"},
+    {nullptr, "vertconf", SettingFlag, "Confirm Vertices Merge", nullptr},
+    {"qi", "qisquit", SettingFlag, "Quit on Q", "Save on Q"},
+    {"sb", "swapbuttons", SettingFlag, "Mouse buttons swapped", "Mouse buttons restored"},
+    {"w", "main", SettingText, "Main WAD file", nullptr},
+    {nullptr, "file", SettingWordList, "Patch WAD file", nullptr},
+    {"pw", "pwad", SettingListItem, "Patch WAD file", nullptr},
+    {nullptr, "config", SettingText, "Config file", nullptr},
+    {"z", "zoom", SettingNumber, "Initial zoom factor", nullptr},
+    {"v", "video", SettingNumber, "Default video mode", nullptr},
+    {nullptr, "bgi", SettingText, "Default video driver", nullptr},
+    {nullptr, "uiscale", SettingNumber, "Window mode scale", nullptr},
+    {"fc", "fakecursor", SettingFlag, "Fake cursor ON", "Fake cursor OFF"},
+    {"cc", "cirruscursor", SettingFlag, "Cirrus hardware cursor ON", "Cirrus hardware cursor OFF"},
+    {"c", "color2", SettingFlag, "Alternate Things color set", "Normal Things color set"},
+    {"i", "infobar", SettingFlag, "Info bar shown", "Info bar hidden"},
+    {"a", "addselbox", SettingFlag, "Additive selection box", "Select objects in box only"},
+    {"sf", "splitfactor", SettingNumber, "Split factor", nullptr},
+    {"sq", "squarecircles", SettingFlag, "Drawing ruler with squares", nullptr},
+    {nullptr, "walltexture", SettingText, "Default wall texture", nullptr},
+    {nullptr, "lowertexture", SettingText, "Default lower wall texture", nullptr},
+    {nullptr, "uppertexture", SettingText, "Default upper wall texture", nullptr},
+    {nullptr, "floortexture", SettingText, "Default floor texture", nullptr},
+    {nullptr, "ceiltexture", SettingText, "Default ceiling texture", nullptr},
+    {nullptr, "doortrack", SettingText, "Default door track texture", nullptr},
+    {nullptr, "doortexture", SettingText, "Default door texture", nullptr},
+    {nullptr, "floorheight", SettingNumber, "Default floor height", nullptr},
+    {nullptr, "ceilheight", SettingNumber, "Default ceiling height", nullptr},
+    {nullptr, "largescroll", SettingNumber, "Default large scroll factor", nullptr},
+    {"s0", "select0", SettingFlag, "Select 0 by default", "No default selection"},
+    {nullptr, "reminder1", SettingFlag, "", ""},
+    {"ta", "thingangle", SettingFlag, "Show Thing angle", ""},
+    {"gd", "gamedef", SettingText, "Game to edit", nullptr},
+    {nullptr, "bsp", SettingFlag, "Use internal node builder", "Disable internal node builder"},
+    {nullptr, "autosave", SettingNumber, "Autosave minutes", nullptr},
+    {nullptr, "undomemory", SettingNumber, "Undo memory (MB)", nullptr},
+    {nullptr, "testport", SettingText, "Test game", nullptr},
+    {nullptr, "testskill", SettingNumber, "Test skill", nullptr},
+    {nullptr, "testargs", SettingText, "Test arguments", nullptr},
+    {nullptr, nullptr, SettingTableEnd, nullptr, nullptr},
 };
 
 namespace {
@@ -79,6 +72,36 @@ namespace {
 // The configuration file is read in pieces of at most this many characters; a longer
 // line goes on as the next line.
 constexpr size_t kConfigPieceLimit = 1023;
+
+constexpr size_t kOptionRows = std::size(OptionTable) - 1;
+
+// What the readers write through: the variable each row is bound to (nullptr: none, the
+// value is dropped), and the rows the configuration file or the command line gave a value.
+struct OptionState {
+  void* bound[kOptionRows] = {};
+  bool given[kOptionRows] = {};
+};
+
+OptionState optionState;
+
+size_t RowOf(const OptionEntry& option) { return static_cast<size_t>(&option - OptionTable); }
+
+template <typename T>
+T* BoundVariable(const OptionEntry& option) {
+  return static_cast<T*>(optionState.bound[RowOf(option)]);
+}
+
+void Bind(const char* keyword, void* variable, std::initializer_list<SettingKind> kinds) {
+  for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
+    if (strcmp(option->keyword, keyword) != 0) continue;
+    for (SettingKind kind : kinds) {
+      if (option->type != kind) continue;
+      optionState.bound[RowOf(*option)] = variable;
+      return;
+    }
+  }
+  FatalError("option \"%s\" bound to a variable of another kind (BUG!)", keyword);
+}
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -102,26 +125,27 @@ void PrintLine(const char* text) {
 }
 
 void SetFlag(const OptionEntry& option, bool on) {
-  *static_cast<int16_t*>(option.target) = on ? 1 : 0;
+  if (int16_t* target = BoundVariable<int16_t>(option)) *target = on ? 1 : 0;
+  optionState.given[RowOf(option)] = true;
   PrintLine(on ? option.onText : option.offText);
 }
 
 void SetNumber(const OptionEntry& option, const char* value) {
-  int16_t* target = static_cast<int16_t*>(option.target);
-  *target = ReadNumber(value);
-  if (option.onText != nullptr) printf("%s: %d\n", option.onText, *target);
+  const int16_t number = ReadNumber(value);
+  if (int16_t* target = BoundVariable<int16_t>(option)) *target = number;
+  optionState.given[RowOf(option)] = true;
+  if (option.onText != nullptr) printf("%s: %d\n", option.onText, number);
 }
 
 void SetText(const OptionEntry& option, const char* value) {
-  *static_cast<std::string*>(option.target) = value;
-  // Only a game definition nobody named may be replaced by the one the main WAD needs.
-  if (option.target == &settings.gamedef) settings.gamedefGiven = true;
-  if (option.target == &settings.main) settings.mainGiven = true;
+  if (std::string* target = BoundVariable<std::string>(option)) *target = value;
+  optionState.given[RowOf(option)] = true;
   if (option.onText != nullptr) printf("%s: %s\n", option.onText, PrintableName(value).c_str());
 }
 
 void AppendItem(const OptionEntry& option, const std::string& value) {
-  static_cast<std::vector<std::string>*>(option.target)->push_back(value);
+  if (auto* target = BoundVariable<std::vector<std::string>>(option)) target->push_back(value);
+  optionState.given[RowOf(option)] = true;
   if (option.onText != nullptr) printf("%s: %s\n", option.onText, PrintableName(value).c_str());
 }
 
@@ -274,6 +298,23 @@ bool ReadConfigPiece(FILE* file, std::string& piece) {
 }
 
 }  // namespace
+
+void BindOption(const char* keyword, int16_t* variable) { Bind(keyword, variable, {SettingFlag, SettingNumber}); }
+void BindOption(const char* keyword, std::string* variable) { Bind(keyword, variable, {SettingText}); }
+void BindOption(const char* keyword, std::vector<std::string>* variable) {
+  Bind(keyword, variable, {SettingListItem, SettingWordList});
+}
+
+bool OptionGiven(const char* keyword) {
+  for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
+    if (strcmp(option->keyword, keyword) == 0) return optionState.given[RowOf(*option)];
+  }
+  return false;
+}
+
+void ForgetGivenOptions() {
+  for (bool& given : optionState.given) given = false;
+}
 
 void ApplyArguments(int count, char** arguments) {
   int index = 0;

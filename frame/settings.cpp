@@ -1,6 +1,13 @@
-// The program-wide settings record.
+// The frame's own options, bound to frameSettings.
 #include "frame/settings.h"
 
-Settings settings;
+void BindFrameSettings() {
+  BindOption("debug", &frameSettings.debug);
+  BindOption("quiet", &frameSettings.quiet);
+  BindOption("quieter", &frameSettings.quieter);
+}
 
-void ResetSettings() { settings = Settings(); }
+void ResetFrameSettings() {
+  frameSettings = FrameSettings();
+  ForgetGivenOptions();
+}

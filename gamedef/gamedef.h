@@ -72,9 +72,10 @@ struct GameDef {
   std::vector<SectorCategory> sectorCategories;
   int16_t colorTable[kProgramColours] = {};  // program colour -> palette index
   EngineDef engine;
+  std::string mainWad;  // the main WAD its [wad] section names; empty when it names none
 };
 
-// The program-wide game definition (the `main` setting it may replace lives in settings).
+// The program-wide game definition.
 extern GameDef gameDef;
 // Empties the game definition and the reader state (for tests).
 void ResetGameDef();

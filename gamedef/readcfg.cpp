@@ -11,7 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/settings.h"
 #include "frame/printable.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/readengine.h"
@@ -222,10 +221,7 @@ bool StartsCategory(const std::string& line, std::vector<Category>& categories, 
   return true;
 }
 
-void ReadWadSectionLine(const std::string& line) {
-  settings.main = line;
-  settings.mainGiven = true;
-}
+void ReadWadSectionLine(const std::string& line) { gameDef.mainWad = line; }
 
 void ReadThingsSectionLine(const std::string& line) {
   if (!StartsCategory(line, gameDef.thingCategories, reader.currentThingCategory)) ReadThingLine(line);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/settings.h"
 #include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 #include "gamedef/typeindex.h"
 #include "gamedef/types.h"
 
@@ -31,7 +31,7 @@ void ResetThingTypeIndex() { thingIndex = ThingTypeIndex(); }
 int16_t ThingColourOf(int16_t type) {
   const ThingDef* thing = FindThing(type);
   if (thing == nullptr) return kWhite;
-  return settings.color2 ? thing->altColour : thing->colour;
+  return gameDefSettings.color2 ? thing->altColour : thing->colour;
 }
 
 const char* ThingNameOf(int16_t type) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 
 ObjectsState objectsState;
 
@@ -78,7 +78,7 @@ int16_t AddSideDef(int16_t source) {
   } else {
     PutTextureName(side.upperTexture, "-");
     PutTextureName(side.lowerTexture, "-");
-    PutTextureName(side.normalTexture, settings.walltexture);
+    PutTextureName(side.normalTexture, mapSettings.walltexture);
     // -1 when the level has no Sector yet: the checks report such a SideDef.
     side.sector = static_cast<int16_t>(levelData.sectorCount() - 1);
   }
@@ -105,10 +105,10 @@ int16_t AddSector(int16_t source) {
   if (source >= 0 && source < levelData.sectorCount()) {
     sector = levelData.sectorArray[source];
   } else {
-    sector.floorHeight = settings.floorheight;
-    sector.ceilingHeight = settings.ceilheight;
-    PutTextureName(sector.floorTexture, settings.floortexture);
-    PutTextureName(sector.ceilingTexture, settings.ceiltexture);
+    sector.floorHeight = mapSettings.floorheight;
+    sector.ceilingHeight = mapSettings.ceilheight;
+    PutTextureName(sector.floorTexture, mapSettings.floortexture);
+    PutTextureName(sector.ceilingTexture, mapSettings.ceiltexture);
     sector.lightLevel = kFullLight;
   }
   int16_t n = AppendSector(levelData, sector);

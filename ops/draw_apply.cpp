@@ -6,11 +6,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "map/objects.h"
+#include "map/settings.h"
 #include "ops/draw_work.h"
 
 namespace {
@@ -50,8 +50,8 @@ struct Changes {
 // A SideDef of a drawn two-sided line or of a wall that gains its second side.
 SideDef TwoSidedSide(int32_t sector) {
   SideDef side;
-  PutName(side.upperTexture, settings.uppertexture);
-  PutName(side.lowerTexture, settings.lowertexture);
+  PutName(side.upperTexture, mapSettings.uppertexture);
+  PutName(side.lowerTexture, mapSettings.lowertexture);
   PutName(side.normalTexture, "-");
   side.sector = int16_t(sector);
   return side;
@@ -60,7 +60,7 @@ SideDef OneSidedSide(int32_t sector) {
   SideDef side;
   PutName(side.upperTexture, "-");
   PutName(side.lowerTexture, "-");
-  PutName(side.normalTexture, settings.walltexture);
+  PutName(side.normalTexture, mapSettings.walltexture);
   side.sector = int16_t(sector);
   return side;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "ops/align.h"
 #include "ops/lineops.h"
@@ -16,6 +15,7 @@
 #include "ops/vertexmerge.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ bool FlipLineDefs(int16_t, MarkList& selection) {
 }
 
 bool SwapSideDefs(int16_t, MarkList& selection) {
-  if (!settings.expert && !AskConfirm(-1, -1, "Warning: the Sector references are also swapped",
+  if (!uiSettings.expert && !AskConfirm(-1, -1, "Warning: the Sector references are also swapped",
                                       "You may get strange results if you don't know what you are doing...")) {
     return false;
   }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 #include "ops/sectorops.h"
 #include "ui/dialogs.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool BuildDoor(int16_t sector) {
     Refuse("The door must be connected to two other Sectors.", nullptr);
     return false;
   }
-  if (sides > 2 && !settings.expert &&
+  if (sides > 2 && !uiSettings.expert &&
       !AskConfirm(-1, -1, "The door will have more than two sides.", "Do you still want to create it?")) {
     return false;
   }
@@ -138,13 +139,13 @@ bool BuildDoor(int16_t sector) {
       if (IsMissing(outer.upperTexture)) CopyName(outer.upperTexture, outer.normalTexture);
       PutName(outer.normalTexture, "-");
     }
-    if (IsMissing(outer.upperTexture)) PutName(outer.upperTexture, settings.doortexture.c_str());
+    if (IsMissing(outer.upperTexture)) PutName(outer.upperTexture, mapSettings.doortexture.c_str());
     SetSideDef(levelData, line.firstSideDef, outer);
     SideDef inner = levelData.sideDefArray[line.secondSideDef];
     PutName(inner.normalTexture, "-");
     SetSideDef(levelData, line.secondSideDef, inner);
   }
-  for (int16_t i : edges.tracks) DressTrack(i, kTrackFlags, settings.doortrack, false);
+  for (int16_t i : edges.tracks) DressTrack(i, kTrackFlags, mapSettings.doortrack, false);
   Sector door = levelData.sectorArray[sector];
   door.ceilingHeight = door.floorHeight;
   SetSector(levelData, sector, door);
@@ -204,7 +205,7 @@ bool BuildLift(int16_t sector) {
         PutName(inner.lowerTexture, "-");
       }
       if (lift.ceilingHeight > beyond.ceilingHeight && IsMissing(inner.upperTexture)) {
-        PutName(inner.upperTexture, settings.uppertexture.c_str());
+        PutName(inner.upperTexture, mapSettings.uppertexture.c_str());
       }
     }
     SetSideDef(levelData, line.secondSideDef, inner);
@@ -213,7 +214,7 @@ bool BuildLift(int16_t sector) {
       Reverse(i);
     }
   }
-  for (int16_t i : edges.tracks) DressTrack(i, kImpassable, settings.walltexture, true);
+  for (int16_t i : edges.tracks) DressTrack(i, kImpassable, mapSettings.walltexture, true);
   MarkLevelChanged(levelData);
   return true;
 }

@@ -6,13 +6,14 @@
 
 #include "map/objects.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/geometry.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "ops/settings.h"
 #include "ops/vertexmerge_work.h"
 #include "ui/dialogs.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int16_t AfterDeletion(int16_t n, int16_t gone) { return n > gone ? static_cast<i
 // Pass 1: every listed vertex that lies on another vertex is merged into it. False when the
 // user refused the merge (the call then ends).
 bool MergeCoincidentVertices(MarkList& list, bool& found, bool& repaired) {
-  const bool withoutQuestion = settings.expert && !settings.vertconf;
+  const bool withoutQuestion = uiSettings.expert && !opsSettings.vertconf;
   bool agreed = false;
   VertexPlaces places;
   size_t at = 0;
@@ -91,7 +92,7 @@ bool SplitLineDefsAtVertices(const MarkList& list, bool& found, bool& repaired, 
       }
       if (!LineDefTouchesBox(i, at.x, at.y, at.x, at.y)) continue;
       found = true;
-      if (!agreed && !settings.expert &&
+      if (!agreed && !uiSettings.expert &&
           !Ask("Some Vertices are on a LineDef", "Do you want to split the LineDef there?")) {
         return false;
       }
@@ -121,7 +122,7 @@ void MergeSuperimposedPairs(bool& found) {
         continue;
       }
       found = true;
-      if (!agreed && !settings.expert &&
+      if (!agreed && !uiSettings.expert &&
           !Ask("Some LineDefs are superimposed", "Do you want to merge them into one?")) {
         ++k;
         continue;

@@ -24,6 +24,7 @@
 #include "level/store.h"
 #include "platform/files.h"
 #include "wad/gamecheck.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -220,7 +221,7 @@ void LoadWads(Arguments& arguments) {
     FatalError("game definition \"%s\" not found, or it names no levels", arguments.gamedef.c_str());
   }
   LoadMainWad(arguments.mainWad);
-  if (ChooseGameForMainWad(arguments.gamedefGiven)) arguments.gamedef = settings.gamedef;
+  if (ChooseGameForMainWad(arguments.gamedefGiven)) arguments.gamedef = wadSettings.gamedef;
   for (const std::string& name : arguments.patchWads) {
     // The editor skips a missing patch WAD with a warning; a script wants to know.
     if (!FileExists(name)) FatalError("error opening \"%s\"", name.c_str());
@@ -253,8 +254,8 @@ int main(int argc, char** argv) {
   RegisterFatalCleanup(CleanupStage::Data, CloseAllWads);
   RegisterFatalCleanup(CleanupStage::Data, DiscardAllOutputFiles);
   // A command-line tool makes no sound, not even for a fatal error.
-  settings.quiet = 1;
-  settings.quieter = 1;
+  frameSettings.quiet = 1;
+  frameSettings.quieter = 1;
 
   LoadWads(arguments);
   // Every input is still open here, also a patch WAD whose entries all came again later.

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 
 ScreenState screen;
@@ -42,7 +42,7 @@ constexpr int kMaxUiScale = 8;
 // Device pixels per screen pixel of the window-sized mode: the setting `uiscale`, or when
 // it is 0 (or out of range) what the display's density asks for.
 int WindowScale() {
-  if (settings.uiscale >= 1 && settings.uiscale <= kMaxUiScale) return settings.uiscale;
+  if (uiSettings.uiscale >= 1 && uiSettings.uiscale <= kMaxUiScale) return uiSettings.uiscale;
   return GfxDisplayScale();
 }
 
@@ -64,7 +64,7 @@ int ScreenX(int mapX) { return screen.screenMidX + Trunc(screen.pixelsPerUnit * 
 int ScreenY(int mapY) { return screen.screenMidY + Trunc(screen.pixelsPerUnit * float(screen.mapCenterY - mapY)); }
 
 void Ring(int x, int y, int radius) {
-  if (settings.squarecircles) {
+  if (uiSettings.squarecircles) {
     GfxLine(x - radius, y - radius, x + radius, y - radius);
     GfxLine(x + radius, y - radius, x + radius, y + radius);
     GfxLine(x + radius, y + radius, x - radius, y + radius);
@@ -114,20 +114,20 @@ void EnterGraphicsMode() {
   RegisterFatalCleanup(CleanupStage::Screen, LeaveGraphicsOnFatal);
   printf("Switching to graphics mode...\n");
   fflush(stdout);
-  settings.fakecursor = 0;
-  if (uint16_t(settings.video) > kWindowSizedMode) settings.video = 0;
+  screen.fakeCursor = false;
+  if (uint16_t(uiSettings.video) > kWindowSizedMode) uiSettings.video = 0;
   int error = 0;
-  if (settings.video == kWindowSizedMode) {
+  if (uiSettings.video == kWindowSizedMode) {
     error = GfxSetWindowMode(WindowScale(), kWindowMinWidth, kWindowMinHeight);
   } else {
-    const ModeGeometry& mode = kModes[settings.video];
+    const ModeGeometry& mode = kModes[uiSettings.video];
     error = GfxSetMode(mode.width, mode.height, mode.colours);
   }
   if (error != 0) FatalError("graphics error: %s", GfxErrorText(error));
-  if (settings.video == 0) {
+  if (uiSettings.video == 0) {
     screen.screenMode = 2;
   } else {
-    screen.screenMode = int16_t(-settings.video);
+    screen.screenMode = int16_t(-uiSettings.video);
     LoadGamePalette(0);
   }
   GfxSetLineThickness(1);

@@ -51,6 +51,7 @@ struct ScreenState {
   float pixelsPerUnit = 1.0f;
   bool mousePresent = false;
   bool pointerShown = false;  // cleared by the saver so that nothing shows the pointer
+  bool fakeCursor = false;    // the editor draws a cursor of its own: there is no mouse
   int16_t textX = 0;          // x of the last PrintAt
   int16_t textY = 0;          // y of the next PrintAt line
 };

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ SaveOptions ScreenSaveOptions(SaveScreen& saveScreen) {
   SaveCallbacks& callbacks = options.callbacks;
   callbacks.context = &saveScreen;
   callbacks.message = ShowSaveMessage;
-  if (settings.expert == 0) callbacks.askRebuild = AskRebuild;
+  if (uiSettings.expert == 0) callbacks.askRebuild = AskRebuild;
   callbacks.stepStarted = ShowStep;
   callbacks.nodesBuilt = ShowNodesBuilt;
   callbacks.refused = ShowRefusal;

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "wad/markers.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 bool ChooseGameForMainWad(bool definitionNamed) {
@@ -19,7 +19,8 @@ bool ChooseGameForMainWad(bool definitionNamed) {
   }
   if (holdsLevel || !holdsMapLevel) return false;
   if (!ReadInstalledGameDef("doom2")) return false;
-  settings.gamedef = "doom2";
+  wadSettings.gamedef = "doom2";
+  if (!gameDef.mainWad.empty()) wadSettings.main = gameDef.mainWad;
   printf("Game definition: doom2 (the main WAD holds MAPxx levels)\n");
   return true;
 }

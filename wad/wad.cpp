@@ -9,12 +9,12 @@
 
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "platform/files.h"
 #include "wad/endian.h"
 #include "wad/levelparts.h"
 #include "wad/markers.h"
+#include "wad/settings.h"
 
 WadState wads;
 
@@ -230,7 +230,7 @@ void LoadPatchWad(const std::string& fileName) {
       if (LooksLikeLevelMarker(record.name) && !IsLevelName(record.name)) {
         printf("   [Warning: %s looks like a level, but the game definition \"%s\" has no such "
                "level]\n",
-               recordName.c_str(), PrintableName(settings.gamedef).c_str());
+               recordName.c_str(), PrintableName(wadSettings.gamedef).c_str());
       }
     } else {
       target = previous + 1;

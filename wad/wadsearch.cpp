@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "frame/printable.h"
-#include "frame/settings.h"
 #include "platform/files.h"
+#include "wad/settings.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::vector<std::string> MainWadNames(const std::string& gamedef) {
     if (strcasecmp(gamedef.c_str(), game.gamedef) == 0) return {game.mainWad, game.freedoomWad};
   }
   // A definition of the user's own knows no Freedoom stand-in: only the default name.
-  return {Settings().main};
+  return {WadSettings().main};
 }
 
 std::string FindMainWad(const std::string& gamedef) {
@@ -82,15 +82,15 @@ std::string FindMainWad(const std::string& gamedef) {
   return {};
 }
 
-void LocateMainWad() {
-  if (settings.mainGiven || IsRegularFile(ResolveDosPath(settings.main))) return;
-  std::string found = FindMainWad(settings.gamedef);
+void LocateMainWad(bool named) {
+  if (named || IsRegularFile(ResolveDosPath(wadSettings.main))) return;
+  std::string found = FindMainWad(wadSettings.gamedef);
   if (!found.empty()) {
-    settings.main = found;
+    wadSettings.main = found;
     return;
   }
   std::string names, folders;
-  for (const std::string& name : MainWadNames(settings.gamedef)) {
+  for (const std::string& name : MainWadNames(wadSettings.gamedef)) {
     if (!names.empty()) names += " or ";
     names += name;
   }
@@ -99,5 +99,5 @@ void LocateMainWad() {
     folders += PrintableName(folder);
   }
   printf("No main WAD found: no %s in the current folder, no %s in%s.  Name one with -w.\n",
-         PrintableName(settings.main).c_str(), names.c_str(), folders.c_str());
+         PrintableName(wadSettings.main).c_str(), names.c_str(), folders.c_str());
 }

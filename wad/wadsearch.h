@@ -15,7 +15,7 @@ std::vector<std::string> MainWadNames(const std::string& gamedef);
 // The first existing regular file of MainWadNames(gamedef) in MainWadFolders() (names
 // first, folders second; names match whatever their case), or empty when there is none.
 std::string FindMainWad(const std::string& gamedef);
-// When no main WAD was named (-w, the configuration file or a [wad] line) and the default
+// When no main WAD was `named` (-w, the configuration file or a [wad] line) and the default
 // is not in the current folder, sets `main` to the path FindMainWad gives; when it finds
 // nothing, prints where it looked and leaves `main` as it was.
-void LocateMainWad();
+void LocateMainWad(bool named);

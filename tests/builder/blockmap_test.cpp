@@ -218,11 +218,11 @@ TEST(BuildBlockmap, WideEmptyLevelSharesTheEmptyList) {
 
 TEST(BuildBlockmap, OffsetsPastTheGamesLimitAreWarnedAbout) {
   TempFolder folder;
-  ResetSettings();
-  settings.debug = 1;
+  ResetFrameSettings();
+  frameSettings.debug = 1;
   MakeBlockGrid(98, 1);
   BlockmapResult result = BlockmapOfLevel();
-  settings.debug = 0;
+  frameSettings.debug = 0;
   ASSERT_TRUE(result.status.ok);
   EXPECT_TRUE(result.shared);
   EXPECT_TRUE(result.needsRaisedLimits);

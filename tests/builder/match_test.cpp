@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "nodes/nodes.h"
 #include "tests/builder/levels.h"
@@ -37,7 +38,8 @@ struct MadeLevel {
 };
 
 TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
-  ResetSettings();
+  ResetFrameSettings();
+  ResetSaveSettings();
   const MadeLevel levels[] = {
       {"square room", MakeSquareRoom},
       {"two rooms", MakeTwoRooms},
@@ -72,7 +74,8 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
 // The builder first makes room for a share of splits that real levels stay well below; a
 // level that needs more starts again with all the room the limits allow, to the same result.
 TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
-  ResetSettings();
+  ResetFrameSettings();
+  ResetSaveSettings();
   MakeCrossingGrid(24);
   const size_t segs = BuildSegList(levelData).size();
   BuiltLevel built = RunNodeBuilder(8, 1);
@@ -83,7 +86,8 @@ TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
 }
 
 TEST(FastBuilder, MatchesTheReferenceOnFreedoomLevels) {
-  ResetSettings();
+  ResetFrameSettings();
+  ResetSaveSettings();
   const std::pair<const char*, const char*> levels[] = {
       {"freedoom2.wad", "MAP01"}, {"freedoom2.wad", "MAP07"}, {"freedoom1.wad", "E1M1"}};
   for (auto [wad, name] : levels) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "formats/doom.h"
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "nodes/nodes.h"
 #include "tests/builder/levels.h"
@@ -30,7 +31,7 @@ Bytes SegRecords(std::initializer_list<std::initializer_list<int>> records) {
 
 class NodeBuilder : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSettings(); }
+  void SetUp() override { ResetFrameSettings(); ResetSaveSettings(); }
   void TearDown() override { ClearLevel(); }
 };
 

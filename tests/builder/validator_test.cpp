@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/load.h"
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
@@ -32,8 +33,8 @@ struct Rebuild : testing::Test {
   FatalTrap trap;
   void SetUp() override {
     setenv("VORN_BACKEND", "headless", 1);
-    ResetSettings();
-    settings.expert = 1;
+    ResetFrameSettings();
+    ResetSaveSettings();
     CloseAllWads();
     levelData = LevelData();
   }
@@ -156,7 +157,7 @@ TEST_F(Rebuild, MadeLevelsAreSound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    settings.splitfactor = static_cast<int16_t>(c.splitfactor);
+    saveSettings.splitfactor = static_cast<int16_t>(c.splitfactor);
     std::vector<std::string> problems = ValidateSavedLevel(SaveAndRead("E1M1"));
     EXPECT_TRUE(problems.empty()) << Joined(problems);
   }

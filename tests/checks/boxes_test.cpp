@@ -8,6 +8,7 @@
 #include "editor/checkboxes.h"
 #include "editor/checkmenu.h"
 #include "formats/load.h"
+#include "frame/settings.h"
 #include "platform/platform.h"
 #include "tests/editor/display_fixture.h"
 #include "tests/support/testsupport.h"
@@ -18,7 +19,7 @@ struct BoxesTest : ScreenFixture {
   TempFolder folder;
   void SetUp() override {
     ScreenFixture::SetUp();
-    settings.debug = 1;
+    frameSettings.debug = 1;
   }
   static void Keys(const std::string& script) { HeadlessLoadScript(script); }
   static bool AllKeysTaken() { return !BiosKeyWaiting(); }

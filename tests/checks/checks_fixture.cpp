@@ -8,6 +8,7 @@
 #include "frame/settings.h"
 #include "level/level.h"
 #include "level/texturenames.h"
+#include "map/settings.h"
 #include "platform/platform.h"
 #include "tests/builder/levels.h"
 #include "ui/graphics.h"
@@ -43,9 +44,9 @@ void Line(int16_t from, int16_t to, int16_t flags, int16_t first, int16_t second
 
 void ChecksTest::SetUp() {
   EditorLoopTest::SetUp();
-  settings.debug = 1;
+  frameSettings.debug = 1;
   nameLists.flatNames = {kCeilingFlat, kSkyFlat, kFloorFlat};
-  nameLists.wallTextureNames = {"-", kOtherWall, settings.lowertexture, kWall};
+  nameLists.wallTextureNames = {"-", kOtherWall, mapSettings.lowertexture, kWall};
 }
 
 void ChecksTest::TearDown() {

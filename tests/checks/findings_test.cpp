@@ -12,9 +12,9 @@
 
 #include "checks/checks.h"
 #include "editor/checkmenu.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
+#include "map/settings.h"
 #include "platform/platform.h"
 #include "tests/builder/levels.h"
 #include "tests/checks/checks_fixture.h"
@@ -159,7 +159,7 @@ TEST_F(FindingsTest, EachReferenceRepairSettlesItsQuestion) {
 }
 
 TEST_F(FindingsTest, AMissingTextureOffersTheDefaultAndTheRepairSetsIt) {
-  settings.uppertexture = "UPPER";
+  mapSettings.uppertexture = "UPPER";
   MakeSoundTwoRooms();
   levelData.sectorArray[1].ceilingHeight = 96;  // the west side of the shared line sees a wall above
   const std::vector<Said> expected = {
@@ -234,11 +234,11 @@ TEST_F(FindingsTest, ARepairThatSettlesALaterFindingSparesItsQuestion) {
 
   // A default of "-" settles nothing: both come, and the check still ends.
   MakeRoomSharingABareSideDef();
-  settings.walltexture = "-";
+  mapSettings.walltexture = "-";
   EXPECT_EQ(Run(VerifyMissingTextures, "key n\nkey n\nkey n\n").size(), 4u);
   EXPECT_EQ(Beeps(), 2) << "two reports";
   EXPECT_FALSE(AllKeysTaken()) << "and no more";
-  settings.walltexture = "GSTONE1";
+  mapSettings.walltexture = "GSTONE1";
 }
 
 TEST_F(FindingsTest, LaterQuestionsAreFoundOnTheLevelTheEarlierRepairsLeft) {

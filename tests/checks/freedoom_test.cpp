@@ -78,7 +78,7 @@ TEST_P(FreedoomChecksTest, EveryLevelThroughEveryCheck) {
   const auto [wadName, gameDefinition] = GetParam();
   const std::string path = std::string(FREEDOOM_DIR) + "/" + wadName;
   if (!FileExists(path)) GTEST_SKIP() << MissingPackage(path + " is not installed (freedoom)");
-  settings.debug = 0;
+  frameSettings.debug = 0;
   ResetGameDef();
   ReadGameDef(gameDefinition);
   testing::internal::CaptureStdout();

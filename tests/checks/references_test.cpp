@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "editor/checkmenu.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "formats/save.h"
+#include "map/settings.h"
 #include "tests/builder/levels.h"
 #include "tests/checks/checks_fixture.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(ReferencesTest, EachRepairDeclinedChangesNothing) {
 }
 
 TEST_F(ReferencesTest, ExpertRepairsWithoutAQuestion) {
-  settings.expert = 1;
+  uiSettings.expert = 1;
   for (const RepairCase& c : kRepairCases) {
     SCOPED_TRACE(c.name);
     c.make();
@@ -251,7 +252,7 @@ TEST_F(ReferencesTest, RepairsReachTheSavedLevel) {
   ASSERT_TRUE(ReadWadLevel("fixed.wad", "MAP01"));
   EXPECT_EQ(levelData.sideDefCount(), 8) << "the unused SideDef is not saved";
   EXPECT_EQ(levelData.lineDefArray[3].flags, 4) << "the two-sided flag is saved";
-  EXPECT_EQ(Field(levelData.sideDefArray[3].lowerTexture), settings.lowertexture) << "the default is saved";
+  EXPECT_EQ(Field(levelData.sideDefArray[3].lowerTexture), mapSettings.lowertexture) << "the default is saved";
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "checks/checks.h"
 #include "editor/checkmenu.h"
-#include "frame/settings.h"
 #include "level/level.h"
+#include "map/settings.h"
 #include "tests/checks/checks_fixture.h"
 #include "wad/wad.h"
 
@@ -121,7 +121,7 @@ const WallCase kWallCases[] = {
     {"a default of more than 8 characters is cut to 8",
      [] {
        MakeSoundTwoRooms();
-       settings.walltexture = "LONGTEXTURE9";
+       mapSettings.walltexture = "LONGTEXTURE9";
      },
      1, &SideDef::normalTexture, "Error in one-sided Linedef #1: SideDef #1 has no normal texture", "LONGTEXT"},
 };
@@ -133,8 +133,8 @@ void Break(const WallCase& c) {
 }
 
 TEST_F(TexturesTest, MissingWallTexturesTakeTheDefaultOffered) {
-  settings.uppertexture = "UPPER";
-  settings.lowertexture = "LOWER";
+  mapSettings.uppertexture = "UPPER";
+  mapSettings.lowertexture = "LOWER";
   for (const WallCase& c : kWallCases) {
     SCOPED_TRACE(c.name);
     Break(c);
@@ -146,7 +146,7 @@ TEST_F(TexturesTest, MissingWallTexturesTakeTheDefaultOffered) {
     EXPECT_FALSE(levelData.mapChanged) << "a texture is no part of the map's shape";
     EXPECT_EQ(Run(VerifyMissingTextures, ""), Lines{}) << "repaired";
     levelData = LevelData{};
-    settings.walltexture = "GSTONE1";
+    mapSettings.walltexture = "GSTONE1";
   }
 }
 
@@ -164,7 +164,7 @@ TEST_F(TexturesTest, EscShowsTheLineDefAndLeavesTheTexture) {
     const Vertex& e = levelData.vertexArray[line.endVertex];
     EXPECT_EQ(ViewCentre(), (std::pair{(s.x + e.x) / 2, (s.y + e.y) / 2}));
     levelData = LevelData{};
-    settings.walltexture = "GSTONE1";
+    mapSettings.walltexture = "GSTONE1";
   }
 }
 

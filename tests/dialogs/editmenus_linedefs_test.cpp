@@ -5,7 +5,7 @@
 
 #include "dialogs/editmenus.h"
 #include "formats/load.h"
-#include "frame/settings.h"
+#include "map/settings.h"
 #include "tests/dialogs/editmenus_fixture.h"
 
 namespace {
@@ -130,7 +130,7 @@ TEST_F(LineDefMenuTest, LineDefFields) {
 
 TEST_F(LineDefMenuTest, AddASecondSideDefMakesTheLineTwoSided) {
   MakeTwoRooms();
-  settings.walltexture = "BRICK1";
+  mapSettings.walltexture = "BRICK1";
   ClearChangeFlags(levelData);
   // LineDef 0 (one-sided, flags 1) is the reference; 7 has no side, 8 sides past the end.
   Edit(OBJ_LINEDEFS, Marked({8, 7, 0}), "key Esc");

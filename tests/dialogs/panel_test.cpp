@@ -9,6 +9,7 @@
 #include "dialogs/panel.h"
 #include "formats/load.h"
 #include "tests/editor/display_fixture.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(PanelTest, GeometryOfEachMode) {
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " infobar " << c.infobar);
-    settings.infobar = c.infobar;
+    uiSettings.infobar = c.infobar;
     WipeScreen();
     ShowObjectPanel(c.type, -1);
     ExpectPanel(c.x1, c.top, c.x2, c.bottom);
@@ -59,7 +60,7 @@ TEST_F(PanelTest, GeometryOfEachMode) {
 }
 
 TEST_F(PanelTest, LineDefPanelsReachColumn640OnWideScreens) {
-  settings.video = 3;  // 800 x 600
+  uiSettings.video = 3;  // 800 x 600
   testing::internal::CaptureStdout();
   EnterGraphicsMode();
   testing::internal::GetCapturedStdout();

@@ -8,23 +8,25 @@
 #include <string>
 
 #include "dialogs/preferences.h"
+#include "editor/settings.h"
 #include "formats/load.h"
 #include "map/objects.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/texturenames.h"
+#include "map/settings.h"
 #include "tests/ui/menus_fixture.h"
 
 namespace {
 
 // Every setting the menu may touch, and two it must not, by name.
 std::map<std::string, std::string> Defaults() {
-  return {{"walltexture", settings.walltexture}, {"uppertexture", settings.uppertexture},
-          {"lowertexture", settings.lowertexture}, {"floortexture", settings.floortexture},
-          {"ceiltexture", settings.ceiltexture}, {"floorheight", std::to_string(settings.floorheight)},
-          {"ceilheight", std::to_string(settings.ceilheight)}, {"doortrack", settings.doortrack},
-          {"doortexture", settings.doortexture}, {"largescroll", std::to_string(settings.largescroll)},
-          {"zoom", std::to_string(settings.zoom)}};
+  return {{"walltexture", mapSettings.walltexture}, {"uppertexture", mapSettings.uppertexture},
+          {"lowertexture", mapSettings.lowertexture}, {"floortexture", mapSettings.floortexture},
+          {"ceiltexture", mapSettings.ceiltexture}, {"floorheight", std::to_string(mapSettings.floorheight)},
+          {"ceilheight", std::to_string(mapSettings.ceilheight)}, {"doortrack", mapSettings.doortrack},
+          {"doortexture", mapSettings.doortexture}, {"largescroll", std::to_string(editorSettings.largescroll)},
+          {"zoom", std::to_string(editorSettings.zoom)}};
 }
 
 class PreferencesTest : public WidgetScreen {
@@ -67,7 +69,8 @@ TEST_F(PreferencesTest, EachEntryChangesOnlyItsOwnSetting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    ResetSettings();
+    ResetMapSettings();
+    ResetEditorSettings();
     std::map<std::string, std::string> expected = Defaults();
     if (c.setting != nullptr) expected[c.setting] = c.value;
     Script(c.script);
@@ -78,11 +81,11 @@ TEST_F(PreferencesTest, EachEntryChangesOnlyItsOwnSetting) {
 }
 
 TEST_F(PreferencesTest, EightCharacterNameReplacesASixCharacterOne) {
-  settings.walltexture = "BRICK1";
+  mapSettings.walltexture = "BRICK1";
   Script("key 1\nkey End\nkey Up\nkey Enter");
   PreferencesMenu(-1, -1);
-  EXPECT_EQ(settings.walltexture, "LONGNAME");
-  EXPECT_EQ(settings.uppertexture, "GSTONE1");
+  EXPECT_EQ(mapSettings.walltexture, "LONGNAME");
+  EXPECT_EQ(mapSettings.uppertexture, "GSTONE1");
 }
 
 // Centred at ((639 - 419) / 2, (479 - 78) / 2) = (110, 200); the choosers open at x + 42 and

@@ -7,9 +7,9 @@
 
 #include "editor/menubar.h"
 #include "editor/session.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "tests/ui/menus_fixture.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(PullDownPicture, ModesMenuChecksTheCurrentMode) {
 }
 
 TEST_F(PullDownPicture, HelpMenuAtTheRightEdgeWithTheInfoBarChecked) {
-  settings.infobar = 1;
+  uiSettings.infobar = 1;
   OpenAndCancel(KEY_ALT_H);
   // Asked for at x = screenRight, pulled left so that its right edge is the screen's.
   const int width = 8 * 22 + 19;
@@ -83,7 +83,7 @@ TEST_F(PullDownPicture, HelpMenuAtTheRightEdgeWithTheInfoBarChecked) {
   EXPECT_TRUE(ShowsEntry(x, y, 2, "  About VORN...       ", 3));
 
   WipeScreen();
-  settings.infobar = 0;
+  uiSettings.infobar = 0;
   OpenAndCancel(KEY_ALT_H);
   EXPECT_TRUE(ShowsEntry(x, y, 1, "  Info bar           I", 3));
 }

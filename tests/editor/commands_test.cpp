@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "editor/menubar.h"
-#include "frame/settings.h"
+#include "editor/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/loop_fixture.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(CommandTest, CurrentObjectAfterAModeChange) {
   EXPECT_EQ(session.currentObject, -1) << "no vertices";
   PressNamed("T");
   EXPECT_EQ(session.currentObject, 0);
-  settings.select0 = 0;
+  editorSettings.select0 = 0;
   PressNamed("V");
   PressNamed("T");
   EXPECT_EQ(session.currentObject, -1) << "select0 off";
@@ -153,7 +154,7 @@ TEST_F(CommandTest, QSavesUnlessQIsQuit) {
   EXPECT_FALSE(session.leaving);
   EXPECT_EQ(session.notice, nullptr) << "Q is Save";
   EXPECT_EQ(session.redraw, kRedrawFull);
-  settings.qisquit = 1;
+  editorSettings.qisquit = 1;
   session.notice = nullptr;
   PressNamed("Q");
   EXPECT_TRUE(session.leaving);
@@ -198,7 +199,7 @@ std::string Scale(float pixelsPerUnit) {
 
 TEST_F(CommandTest, ZoomInStepsFromOneEighthToSixteen) {
   MakeRoomWithThing();
-  settings.zoom = 8;
+  editorSettings.zoom = 8;
   Start();
   std::vector<std::string> scales;
   for (int i = 0; i < 11; ++i) {
@@ -216,7 +217,7 @@ TEST_F(CommandTest, ZoomInStepsFromOneEighthToSixteen) {
 
 TEST_F(CommandTest, ZoomOutStepsAndDigits) {
   MakeRoomWithThing();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   std::vector<std::string> scales;
   for (const char* key : {"-", "_", "-", "4", "0", "9", "1"}) {
@@ -238,7 +239,7 @@ TEST_F(CommandTest, ZoomOutStepsAndDigits) {
 
 TEST_F(CommandTest, ZoomKeepsTheMapPointUnderThePointer) {
   MakeRoomWithThing();
-  settings.zoom = 8;
+  editorSettings.zoom = 8;
   Start();
   screen.cursorX = 500;
   screen.cursorY = 100;
@@ -255,9 +256,9 @@ TEST_F(CommandTest, ZoomKeepsTheMapPointUnderThePointer) {
 TEST_F(CommandTest, ZoomSettingIsLimited) {
   MakeRoomWithThing();
   for (auto [setting, limited] : {std::pair{0, 1}, {-3, 1}, {50, 20}, {20, 20}, {3, 3}}) {
-    settings.zoom = int16_t(setting);
+    editorSettings.zoom = int16_t(setting);
     Start();
-    EXPECT_EQ(settings.zoom, limited) << setting;
+    EXPECT_EQ(editorSettings.zoom, limited) << setting;
     EXPECT_FLOAT_EQ(screen.pixelsPerUnit, 1.0f / limited) << setting;
   }
 }
@@ -279,7 +280,7 @@ TEST_F(CommandTest, ViewStaysInsideTheMapNearItsEnds) {
   AddRoom({{32000, 32000}, {32000, 32767}, {32767, 32767}, {32767, 32000}});
   AddRoom({{-32768, -32768}, {-32768, -32000}, {-32000, -32000}, {-32000, -32768}});
   FitLevelBounds();
-  settings.zoom = 20;
+  editorSettings.zoom = 20;
   Start();
   EXPECT_TRUE(ViewInsideMap());
   CenterMapAt(32767, 32767);
@@ -303,7 +304,7 @@ TEST_F(CommandTest, ViewStaysInsideTheMapNearItsEnds) {
 
 TEST_F(CommandTest, PageKeysStopAtTheMapBounds) {
   MakeRoomWithThing();  // bounds 0..128
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   ASSERT_EQ(screen.mapCenterY, 64);
   PressNamed("PgUp");
@@ -324,7 +325,7 @@ TEST_F(CommandTest, PageKeysStopAtTheMapBounds) {
 
 TEST_F(CommandTest, PointerKeysStayOnTheScreen) {
   MakeRoomWithThing();
-  settings.fakecursor = 1;
+  screen.fakeCursor = true;
   screen.mousePresent = false;  // the keyboard cursor
   screen.cursorX = 5;
   screen.cursorY = 5;
@@ -452,7 +453,7 @@ TEST_F(CommandTest, MarkTogglesAndTheBoxMarksWhatItHolds) {
   EXPECT_EQ(session.currentObject, 1) << "the head of the new marks";
 
   // With addselbox the old marks stay beside those of the new box.
-  settings.addselbox = 1;
+  editorSettings.addselbox = 1;
   session.selection = MarkList{2};
   screen.cursorX = int16_t(screen.screenMidX - 250);
   screen.cursorY = int16_t(screen.screenMidY - 50);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "editor/display.h"
 #include "formats/load.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 
 // Records are added to the program-wide level store; each adder returns the new number.
@@ -86,7 +87,7 @@ struct ScreenFixture : testing::Test, LevelBuilder {
     unsetenv("VORN_NOMOUSE");
     PlatformStart();
     HeadlessLoadScript("");
-    ResetSettings();
+    ResetAllSettings();
     ResetGameDef();
     ReadGameDef("doom2");
     BuildThingTypeIndex();
@@ -99,7 +100,7 @@ struct ScreenFixture : testing::Test, LevelBuilder {
     currentLevelName.clear();
     ResetDisplayState();
     displayState.freeMemory = [] { return 1000000L; };
-    settings.video = 2;  // 640 x 480, 256 colours
+    uiSettings.video = 2;  // 640 x 480, 256 colours
     testing::internal::CaptureStdout();
     EnterGraphicsMode();
     testing::internal::GetCapturedStdout();
@@ -117,7 +118,7 @@ struct ScreenFixture : testing::Test, LevelBuilder {
     ResetThingTypeIndex();
     ResetLineDefTypeIndex();
     ResetGameDef();
-    ResetSettings();
+    ResetAllSettings();
   }
 
   // With the centre at map (0, 0) and one pixel per unit, map (x, y) is at these pixels.

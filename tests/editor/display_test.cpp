@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "editor/display.h"
+#include "editor/settings.h"
 #include "formats/load.h"
+#include "gamedef/settings.h"
 #include "tests/editor/display_fixture.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -137,14 +140,14 @@ TEST_F(ThingsTest, CrossAndCircleWithoutAngles) {
   EXPECT_TRUE(Shows(Col(kX + 7), Row(kY + 7), BLACK)) << "inside the ring";
   EXPECT_TRUE(Shows(Col(kX + 22), Row(kY), BLACK)) << "nothing past the radius";
 
-  settings.color2 = 1;
+  gameDefSettings.color2 = 1;
   DrawFullMap(kModeThings, 0, false);
   EXPECT_TRUE(Shows(Col(kX + 10), Row(kY), RED));
   EXPECT_TRUE(RingShown(RED));
 }
 
 TEST_F(ThingsTest, ArrowsForTheCompassAnglesOnly) {
-  settings.thingangle = 1;
+  editorSettings.thingangle = 1;
   struct Case {
     int16_t angle;
     int alongX, alongY;  // a point on the shaft, map units from the Thing
@@ -412,7 +415,7 @@ TEST_F(InfoBarTest, FreeMemoryColours) {
 }
 
 TEST_F(InfoBarTest, NoBarWhenSwitchedOff) {
-  settings.infobar = 0;
+  uiSettings.infobar = 0;
   AddLineAt(0, 0, 0, -300, 0x01);
   DrawFullMap(kModeThings, 64, true);
   EXPECT_EQ(Count(0, 467, 639, 479, DARKGRAY), 0);
@@ -440,7 +443,7 @@ TEST_F(DisplayTest, QuickPicture) {
   EXPECT_EQ(CountOnScreen(LIGHTGREEN), 0);
   EXPECT_EQ(CountOnScreen(DARKBLUE), 0);
 
-  settings.infobar = 0;
+  uiSettings.infobar = 0;
   DrawMapQuick();
   EXPECT_TRUE(Shows(Col(0), 470, LIGHTGRAY));
   EXPECT_TRUE(Shows(Col(0), 479, LIGHTGRAY));
@@ -554,14 +557,14 @@ TEST_F(HighlightTest, ThingSquareAndHeading) {
   EXPECT_EQ(GfxGetPixel(Col(0), Row(-60)), Xor(BLACK, YELLOW)) << "heading";
   EXPECT_TRUE(Shows(Col(0), Row(-140), BLACK)) << "pointing north only";
 
-  settings.thingangle = 1;
+  editorSettings.thingangle = 1;
   DrawFullMap(kModeThings, 0, false);
   HighlightOne(kModeThings, 0, YELLOW);
   EXPECT_EQ(GfxGetPixel(Col(-30), Row(-100)), Xor(BLACK, YELLOW));
   EXPECT_TRUE(Shows(Col(0), Row(-60), BLACK)) << "the map shows the direction already";
 
   // Angles are degrees: -90 and 270 both point south.
-  settings.thingangle = 0;
+  editorSettings.thingangle = 0;
   for (int16_t angle : {int16_t(270), int16_t(-90)}) {
     levelData.thingArray[0].angle = angle;
     DrawFullMap(kModeThings, 0, false);

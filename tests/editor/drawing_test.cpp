@@ -10,8 +10,8 @@
 
 #include "editor/display.h"
 #include "editor/drawing.h"
+#include "editor/settings.h"
 #include "editor/undo.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "platform/keys.h"
 #include "tests/builder/levels.h"
@@ -27,7 +27,7 @@ struct DrawingLoopTest : EditorLoopTest {
   void StartOnSquareRoom() {
     MakeSquareRoom();
     FitLevelBounds();
-    settings.zoom = 1;
+    editorSettings.zoom = 1;
     Start();
     session.gridStep = 16;
   }

@@ -7,6 +7,7 @@
 
 #include "editor/helpkeys.h"
 #include "editor/helpscreen.h"
+#include "editor/settings.h"
 #include "tests/editor/display_fixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(HelpScreenTest, TheTitleIsCentredOnTheModesName) {
 }
 
 TEST_F(HelpScreenTest, TheMouseLinesFollowSwapButtons) {
-  settings.swapbuttons = 1;
+  editorSettings.swapbuttons = 1;
   HeadlessLoadScript("key Esc\n");
   ShowHelpScreen(OBJ_VERTEXES, 0);
   EXPECT_TRUE(ShowsTexts({{kLeft, 365, "Left  - Edit the current/selected object(s)"},

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
+#include "app/settings.h"
 #include "editor/navigate.h"
 #include "editor/undo.h"
 #include "formats/load.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -16,19 +16,20 @@
 #include "platform/platform.h"
 #include "tests/builder/levels.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 void EditorLoopTest::SetUp() {
   setenv("VORN_BACKEND", "headless", 1);
   unsetenv("VORN_NOMOUSE");
   PlatformStart();
-  ResetSettings();
+  ResetAllSettings();
   ResetGameDef();
   ResetThingTypeIndex();
   ResetLineDefTypeIndex();
   ReadGameDef("doom2");
   BuildThingTypeIndex();
   BuildLineDefTypeIndex();
-  settings.video = 2;
+  uiSettings.video = 2;
   testing::internal::CaptureStdout();  // "Switching to graphics mode..."
   EnterGraphicsMode();
   testing::internal::GetCapturedStdout();
@@ -55,7 +56,7 @@ void EditorLoopTest::TearDown() {
   ResetThingTypeIndex();
   ResetLineDefTypeIndex();
   ResetGameDef();
-  ResetSettings();
+  ResetAllSettings();
 }
 
 void EditorLoopTest::Press(KeyCode key, uint8_t shift) {

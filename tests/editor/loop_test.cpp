@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/menubar.h"
+#include "editor/settings.h"
 #include "formats/load.h"
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
@@ -16,6 +16,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/loop_fixture.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -31,9 +32,9 @@ std::string MouseAt(int x, int y) { return "mouse " + std::to_string(x) + " " + 
 
 TEST_F(LoopTest, CurrentObjectFollowsThePointerAndStaysOverEmptySpace) {
   MakeThreeThings();  // Things at x = -200, 0, 200
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
-  settings.select0 = 1;
+  editorSettings.select0 = 1;
   const int y = screen.screenMidY;
   const int thing0 = screen.screenMidX - 200, thing2 = screen.screenMidX + 200;
   // Each new script puts the pointer where its mouse item says at the next poll.
@@ -58,7 +59,7 @@ TEST_F(LoopTest, CurrentObjectFollowsThePointerAndStaysOverEmptySpace) {
 
 TEST_F(LoopTest, NextKeepsItsChoiceOnlyAwayFromObjects) {
   MakeThreeThings();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   Script(MouseAt(screen.screenMidX, screen.screenMidY));
   Cycles(session, 3);
@@ -89,7 +90,7 @@ TEST_F(LoopTest, ClicksOnTheMenuBar) {
 
 TEST_F(LoopTest, MouseButtonsStandForKeys) {
   MakeThreeThings();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   enum class Does { Mark, Edit, Drag };
   struct Case {
     bool swapped;
@@ -103,7 +104,7 @@ TEST_F(LoopTest, MouseButtonsStandForKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.buttons) + (c.swapped ? " swapped" : ""));
-    settings.swapbuttons = c.swapped;
+    editorSettings.swapbuttons = c.swapped;
     Start();
     // The edit menu takes the Esc that follows; anywhere else Esc would leave the editor.
     std::string after = c.does == Does::Edit ? "key Esc\n" : "";
@@ -123,7 +124,7 @@ TEST_F(LoopTest, MouseButtonsStandForKeys) {
 
 TEST_F(LoopTest, ReleasingTheButtonsEndsADrag) {
   MakeThreeThings();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   Script(MouseAt(screen.screenMidX, screen.screenMidY));
   Cycles(session, 2);
@@ -149,7 +150,7 @@ TEST_F(LoopTest, ReleasingTheButtonsEndsADrag) {
 
 TEST_F(LoopTest, ShiftAndTheLeftButtonStretchABox) {
   MakeThreeThings();  // Things at x = -200, 0, 200 on y = 0
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   const int x0 = screen.screenMidX - 250, y0 = screen.screenMidY - 50;
   Script("hold Shift\n" + MouseAt(x0, y0) + "press left\n" + MouseAt(x0 + 300, y0 + 100) +
@@ -194,8 +195,8 @@ TEST_F(LoopTest, MenuChoiceActsAsItsKey) {
 TEST_F(LoopTest, ASecondDelAfterDeletingTheMarksDeletesNothing) {
   MakeSquareRoom();  // (0,0)-(128,128)
   FitLevelBounds();
-  settings.zoom = 1;
-  settings.expert = 1;  // no question before deleting
+  editorSettings.zoom = 1;
+  uiSettings.expert = 1;  // no question before deleting
   // The view is centred on the room's middle (64, 64); the script is loaded first, so that
   // the pointer starts there too.
   const int midX = screen.screenMidX, midY = screen.screenMidY;
@@ -213,8 +214,8 @@ TEST_F(LoopTest, ASecondDelAfterDeletingTheMarksDeletesNothing) {
 TEST_F(LoopTest, DelAfterAnInsertedVertexMergedIntoACornerBeeps) {
   MakeSquareRoom();  // (0,0)-(128,128), the view centred on (64, 64)
   FitLevelBounds();
-  settings.zoom = 1;
-  settings.expert = 1;
+  editorSettings.zoom = 1;
+  uiSettings.expert = 1;
   const int midX = screen.screenMidX, midY = screen.screenMidY;
   // The pointer leaves the corner at the poll right after Ins, so that the corner is not
   // looked up and made current again.
@@ -238,7 +239,7 @@ TEST_F(LoopTest, EscLeavesTheLoop) {
 
 TEST_F(LoopTest, MouseAtAnEdgeScrollsUnlessScrollLockIsOn) {
   MakeRoomWithThing();  // bounds 0..128
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   int16_t x0 = screen.mapCenterX;
   Script("hold ScrollLock\n" + MouseAt(0, 200) + "idle 3\n");
@@ -262,9 +263,9 @@ TEST_F(LoopTest, KeyboardCursorIsPushedBackFromTheBorder) {
   StartMouse();
   unsetenv("VORN_NOMOUSE");
   ASSERT_FALSE(screen.mousePresent);
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
-  EXPECT_TRUE(settings.fakecursor) << "without a mouse the keyboard cursor is drawn";
+  EXPECT_TRUE(screen.fakeCursor) << "without a mouse the keyboard cursor is drawn";
   screen.cursorX = 25;
   int16_t x0 = screen.mapCenterX;
   Script("key Left\nidle 2\n");
@@ -277,9 +278,9 @@ TEST_F(LoopTest, KeyboardCursorIsPushedBackFromTheBorder) {
 
 TEST_F(LoopTest, LargeScrollIsLimitedLikeTheZoom) {
   for (auto [setting, limited] : {std::pair{0, 1}, {-5, 1}, {101, 100}, {30000, 100}, {10, 10}}) {
-    settings.largescroll = int16_t(setting);
+    editorSettings.largescroll = int16_t(setting);
     StartMoveStep();
-    EXPECT_EQ(settings.largescroll, limited) << setting;
+    EXPECT_EQ(editorSettings.largescroll, limited) << setting;
     EXPECT_EQ(editorView.moveStep, limited) << setting;
   }
 }

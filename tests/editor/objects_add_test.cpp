@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "map/objects.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/objects_fixtures.h"
 
@@ -96,7 +96,7 @@ TEST_F(AddObjectTest, SideDefsTakeTheWallTextureAndTheLastSector) {
   for (const Case& c : cases) {
     ClearLevel();
     for (int s = 0; s < c.sectors; ++s) AddSector();
-    settings.walltexture = c.walltexture;
+    mapSettings.walltexture = c.walltexture;
     int16_t made = AddObject(OBJ_SIDEDEFS, kDefaultSource, 0, 0);
     ASSERT_EQ(made, 0) << c.what;
     const SideDef& side = levelData.sideDefArray[0];
@@ -111,10 +111,10 @@ TEST_F(AddObjectTest, SideDefsTakeTheWallTextureAndTheLastSector) {
 
 TEST_F(AddObjectTest, SectorsFromTheSettingsOrACopy) {
   ClearLevel();
-  settings.floorheight = -16;
-  settings.ceilheight = 200;
-  settings.floortexture = "FLOOR4_8";
-  settings.ceiltexture = "CEIL3_5";
+  mapSettings.floorheight = -16;
+  mapSettings.ceilheight = 200;
+  mapSettings.floortexture = "FLOOR4_8";
+  mapSettings.ceiltexture = "CEIL3_5";
   ASSERT_EQ(AddObject(OBJ_SECTORS, kDefaultSource, 0, 0), 0);
   Sector made = levelData.sectorArray[0];
   EXPECT_EQ(made.floorHeight, -16);

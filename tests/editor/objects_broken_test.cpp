@@ -5,13 +5,13 @@
 
 #include "map/construct.h"
 #include "map/objects.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "ops/vertexmerge.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/objects_fixtures.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(BrokenLevelTest, EveryPrimitiveTreatsReferencesPointingNowhereAsNone) {
   }
   MakeRoomWithBrokenReferences();
   MarkList vertices{0, 1, 2, 3};
-  settings.expert = 1;
+  uiSettings.expert = 1;
   ResolveMovedVertices(vertices);
   MarkList lines{0, 1, 2, 3};
   // LineDef 2's second side points nowhere, so it counts as one-sided: a Sector is made and

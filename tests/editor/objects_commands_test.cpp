@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "editor/settings.h"
 #include "map/objects.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -16,6 +16,7 @@
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(EditKeysTest, InsertedVertexOnAWallSplitsIt) {
   MakeSquareRoom();
   DropStaleNumbers(session);
   session.activeMode = OBJ_VERTEXES;
-  settings.expert = 1;
+  uiSettings.expert = 1;
   PointerAt(64, 128);
   Key("Ins");
   EXPECT_EQ(levelData.lineDefCount(), 5) << "the wall along y = 128 is split at the new vertex";
@@ -161,7 +162,7 @@ TEST_F(EditKeysTest, DeleteAsksOutsideThingsModeUnlessExpert) {
   session.currentObject = 2;
   Key("Del");
   EXPECT_EQ(levelData.lineDefCount(), 3);
-  settings.expert = 1;
+  uiSettings.expert = 1;
   session.currentObject = 0;
   SelectObject(session.selection, 0);
   SelectObject(session.selection, 1);
@@ -221,7 +222,7 @@ TEST_F(EditKeysTest, TurningThings) {
 // The loop: O copies the current Thing, the copy follows the pointer by grid steps, D drops it.
 TEST_F(EditKeysTest, CopiedThingFollowsThePointerUntilD) {
   MakeThreeThings();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   session.gridStep = 32;
   const int x = screen.screenMidX, y = screen.screenMidY;  // Thing 1 at (0, 0)
@@ -238,8 +239,8 @@ TEST_F(EditKeysTest, CopiedThingFollowsThePointerUntilD) {
 // The loop: a vertex dragged with the right button onto another merges with it on release.
 TEST_F(EditKeysTest, VertexDraggedOntoAnotherIsMergedOnRelease) {
   MakeSquareRoom();
-  settings.zoom = 1;
-  settings.expert = 1;
+  editorSettings.zoom = 1;
+  uiSettings.expert = 1;
   Start();
   session.activeMode = OBJ_VERTEXES;
   const int16_t cx = screen.mapCenterX, cy = screen.mapCenterY;
@@ -260,7 +261,7 @@ TEST_F(EditKeysTest, VertexDraggedOntoAnotherIsMergedOnRelease) {
 TEST_F(EditKeysTest, EscEndsADragAndCleansUp) {
   MakeSquareRoom();
   DropStaleNumbers(session);
-  settings.expert = 1;
+  uiSettings.expert = 1;
   session.activeMode = OBJ_VERTEXES;
   session.currentObject = 0;
   Key("D");
@@ -276,7 +277,7 @@ TEST_F(EditKeysTest, EscEndsADragAndCleansUp) {
 TEST_F(EditKeysTest, DraggingASectorWithoutLineDefsIsNothingToDo) {
   MakeSquareRoom();
   AddSector();
-  settings.zoom = 1;
+  editorSettings.zoom = 1;
   Start();
   session.activeMode = OBJ_SECTORS;
   session.currentObject = 1;

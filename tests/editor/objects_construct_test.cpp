@@ -7,10 +7,10 @@
 
 #include "map/construct.h"
 #include "map/lookup.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
@@ -82,8 +82,8 @@ TEST_F(ConstructTest, RefusedForOneVertexOrANumberPastTheCount) {
 
 TEST_F(ConstructTest, ASectorOnAClosedPathOfNewLineDefs) {
   MakeFourCorners();
-  settings.walltexture = "BRICK1";
-  settings.floorheight = 24;
+  mapSettings.walltexture = "BRICK1";
+  mapSettings.floorheight = 24;
   MarkList path = MarkedInOrder({0, 1, 2, 3});  // clockwise: each right side faces in
   MakeLineDefsAlongVertices(path, true);
   int16_t sector = MakeSectorOnLineDefs(path);

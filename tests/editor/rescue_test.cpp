@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editor/rescue.h"
+#include "editor/settings.h"
 #include "frame/fatal.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "tests/builder/levels.h"
@@ -156,14 +156,14 @@ TEST_F(RescueTest, AnAutosaveLeavesTheChangeFlagsAsTheyWere) {
 }
 
 TEST_F(RescueTest, AutosaveZeroIsOffAndLeavingTheEditorRemovesTheAutosave) {
-  settings.autosave = 0;
+  editorSettings.autosave = 0;
   MoveThing(32);
   IdleCycles();
   fakeNow += 100000;
   IdleCycles();
   EXPECT_TRUE(StateFiles().empty());
 
-  settings.autosave = 1;
+  editorSettings.autosave = 1;
   IdleCycles();
   fakeNow += 60;
   IdleCycles();

@@ -18,12 +18,14 @@
 #include "editor/savelevel.h"
 #include "formats/doom.h"
 #include "formats/load.h"
-#include "frame/settings.h"
+#include "formats/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "platform/platform.h"
 #include "tests/editor/loop_fixture.h"
+#include "ui/settings.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -158,7 +160,7 @@ struct SaveTest : EditorLoopTest {
 
   void SetUp() override {
     EditorLoopTest::SetUp();
-    settings.main = "MAIN.WAD";
+    wadSettings.main = "MAIN.WAD";
     WadBuilder main;
     main.magic = "IWAD";
     main.Add("PLAYPAL", Bytes(768, 1));
@@ -365,7 +367,7 @@ TEST_F(SaveTest, ARefusedSaveLeavesEveryFileAsItWas) {
   Load({"TWO.WAD"});
   Edit("MAP01");
   MarkMapChanged(levelData);
-  settings.expert = 1;  // rebuild without asking; the BLOCKMAP is too large
+  uiSettings.expert = 1;  // rebuild without asking; the BLOCKMAP is too large
   std::vector<std::string> before = FilesInFolder();
 
   EXPECT_FALSE(Run(SaveCurrentLevel, "key Enter\nkey Esc\n")) << "the refusal's notice took Esc";
@@ -452,7 +454,7 @@ TEST_F(SaveTest, SaveAsCancelledInTheChooserKeepsTheLevelName) {
   SetLevelEntry(levelData, kNoEntry);
   currentLevelName = "MAP07";
   MarkMapChanged(levelData);
-  settings.bsp = 0;
+  saveSettings.bsp = 0;
   ASSERT_TRUE(Run(SaveCurrentLevelAs, "key Enter\nkey Esc\n"));
   saved = ReadEntries("MAP07.WAD");
   ASSERT_EQ(saved.size(), 11u);
@@ -465,7 +467,7 @@ TEST_F(SaveTest, SaveAsOfACreatedLevelTakesNoOtherMapsEntries) {
   SetLevelEntry(levelData, kNoEntry);
   currentLevelName = "MAP07";
   MarkMapChanged(levelData);
-  settings.bsp = 0;  // no rebuild: the derived entries stay empty
+  saveSettings.bsp = 0;  // no rebuild: the derived entries stay empty
   ASSERT_TRUE(Run(SaveCurrentLevelAs, "key Enter\ntext \"MAP02\"\nkey Enter\n"));
   std::vector<FileEntry> saved = ReadEntries("MAP07.WAD");
   ASSERT_EQ(saved.size(), 11u);
@@ -530,7 +532,7 @@ TEST_F(SaveTest, ARefusedSaveAsPutsTheMasterDirectoryBack) {
   Load({"wide.wad"});
   Edit("MAP01");
   MarkMapChanged(levelData);
-  settings.expert = 1;
+  uiSettings.expert = 1;
   std::vector<DirEntry> before = wads.masterDir;
   DirIndex marker = levelData.levelEntry;
 

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "editor/settings.h"
 #include "editor/testcopy.h"
 #include "editor/testplay.h"
 #include "editor/testport.h"
 #include "editor/undo.h"
 #include "formats/load.h"
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
@@ -108,7 +108,7 @@ struct TestPlayTest : EditorLoopTest {
     testPlay = TestPlayState{};
     testPlay.gameFolders = {folder.path + "/games"};
     WriteFakePort(port, out);
-    settings.testport = "\"" + port + "\"";
+    editorSettings.testport = "\"" + port + "\"";
   }
   void TearDown() override {
     if (testPlay.pid > 0) EndProcess(testPlay.pid, 0);
@@ -161,8 +161,8 @@ TEST_F(TestPlayTest, F6GivesThePortTheFilesTheLevelAndTheSettings) {
   const std::string iwad = FreedoomIwad("freedoom2.wad");
   if (iwad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(LoadFreedoomMap01(iwad));
-  settings.testskill = 9;  // out of range: the highest skill
-  settings.testargs = "-nomonsters \"two words\"";
+  editorSettings.testskill = 9;  // out of range: the highest skill
+  editorSettings.testargs = "-nomonsters \"two words\"";
   const EditorState before = EditorState::Now();
   Test(false);
   ASSERT_GT(testPlay.pid, 0);
@@ -174,7 +174,7 @@ TEST_F(TestPlayTest, F6GivesThePortTheFilesTheLevelAndTheSettings) {
   const std::vector<std::string> expected = {"-iwad", real, "-file", folder.path + "/patch.wad", CopyPath(),
                                              "-warp", "01", "-skill", "5", "-nomonsters", "two words"};
   EXPECT_EQ(FakePortArguments(out), expected);
-  EXPECT_EQ(settings.testskill, 5) << "the limited value is kept";
+  EXPECT_EQ(editorSettings.testskill, 5) << "the limited value is kept";
   EXPECT_EQ(ReadFileBytes(out + "/file-1.wad"), ReadFileBytes("patch.wad"));
   before.ExpectSame(EditorState::Now());
 
@@ -379,7 +379,7 @@ TEST_F(TestPlayTest, AGameThatFailsLaterLeavesAShortNotice) {
 TEST_F(TestPlayTest, WithoutTestportTheFirstPortFoundRunsAndNoneFoundIsTold) {
   MakeRoomWithThing();
   Start();
-  settings.testport.clear();
+  editorSettings.testport.clear();
   const std::string pathFolder = folder.path + "/path";
   mkdir(pathFolder.c_str(), 0755);
   setenv("PATH", pathFolder.c_str(), 1);
@@ -410,7 +410,7 @@ TEST_F(TestPlayTest, ABoomDefinitionChoosesItsPortsAndAddsItsSwitch) {
   ReadGameDef("boom2");
   MakeRoomWithThing();
   Start();
-  settings.testport.clear();
+  editorSettings.testport.clear();
   setenv("PATH", (folder.path + "/games").c_str(), 1);
   WriteFakePort(folder.path + "/games/chocolate-doom", out);
   WriteFakePort(folder.path + "/games/woof", out);
@@ -423,7 +423,7 @@ TEST_F(TestPlayTest, ABoomDefinitionChoosesItsPortsAndAddsItsSwitch) {
   EXPECT_EQ(std::vector<std::string>(arguments.end() - 4, arguments.end()),
             (std::vector<std::string>{"-skill", "3", "-complevel", "9"}));
 
-  settings.testargs = "-complevel 11";
+  editorSettings.testargs = "-complevel 11";
   Test(false);
   WaitForGameEnd();
   ASSERT_TRUE(WaitForFakePort(out));
@@ -448,7 +448,7 @@ TEST_F(TestPlayTest, APortThatCannotStartIsNamedWithTheSystemsReason) {
   int shot = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.testport);
-    settings.testport = c.testport;
+    editorSettings.testport = c.testport;
     const std::string file = "cannot-" + std::to_string(++shot) + ".png";
     Test(false, "shot " + file + "\nkey Esc\n");
     EXPECT_EQ(testPlay.pid, -1);

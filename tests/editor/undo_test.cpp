@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/settings.h"
 #include "editor/undo.h"
 #include "editor/menubar.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -16,6 +16,7 @@
 #include "tests/builder/levels.h"
 #include "tests/editor/objects_fixtures.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const std::vector<std::pair<int, int>> kSquare = {{0, 0}, {0, 128}, {128, 128}, 
 // A drag from D to D is one step, however many moves happened between.
 TEST_F(UndoTest, DragIsOneStepUndoneAndRedone) {
   MakeSquareRoom();
-  settings.expert = 1;
+  uiSettings.expert = 1;
   Start();
   ASSERT_EQ(VertexPlaces(), kSquare);
   session.activeMode = OBJ_VERTEXES;
@@ -85,7 +86,7 @@ TEST_F(UndoTest, DragIsOneStepUndoneAndRedone) {
 // Ctrl+Z during a drag ends it and takes back the whole drag.
 TEST_F(UndoTest, UndoDuringADragTakesBackTheDrag) {
   MakeSquareRoom();
-  settings.expert = 1;
+  uiSettings.expert = 1;
   Start();
   session.activeMode = OBJ_VERTEXES;
   session.currentObject = 2;
@@ -158,7 +159,7 @@ TEST_F(UndoTest, NewEditDiscardsRedo) {
 // The flags follow the state last saved and the shape last built, not the last command.
 TEST_F(UndoTest, FlagsFollowTheLastSaveAndBuild) {
   MakeSquareRoom();
-  settings.expert = 1;
+  uiSettings.expert = 1;
   Start();
   session.activeMode = OBJ_VERTEXES;
   session.currentObject = 0;
@@ -202,7 +203,7 @@ TEST_F(UndoTest, MemoryBoundDropsTheOldestSteps) {
   ClearLevel();
   for (int n = 0; n < 30000; ++n) AppendThing(levelData, Thing{int16_t(n % 1000), int16_t(n / 1000), 0, 3001, 7});
   FitLevelBounds();
-  settings.undomemory = 1;  // about three states of 300 kB
+  editorSettings.undomemory = 1;  // about three states of 300 kB
   Start();
   session.activeMode = OBJ_THINGS;
   session.currentObject = 0;
@@ -252,7 +253,7 @@ TEST_F(UndoTest, EditDialogIsOneStep) {
 TEST_F(UndoTest, OperationsAreOneStepEach) {
   MakeSquareRoom();
   FitLevelBounds();
-  settings.expert = 1;
+  uiSettings.expert = 1;
   Start();
   const auto square = Segments();
   session.activeMode = OBJ_LINEDEFS;

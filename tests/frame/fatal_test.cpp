@@ -10,7 +10,7 @@
 
 TEST(FatalError, PrintsMessageAndRunsCleanups) {
   TempFolder folder;
-  ResetSettings();
+  ResetFrameSettings();
   static int cleanups;
   cleanups = 0;
   RegisterFatalCleanup(CleanupStage::Data, [] { ++cleanups; });
@@ -30,14 +30,14 @@ TEST(FatalError, PrintsMessageAndRunsCleanups) {
 
 TEST(WriteLog, TimePrefixAndDebugOnly) {
   TempFolder folder;
-  ResetSettings();
+  ResetFrameSettings();
   WriteLog(": ignored\n");
   EXPECT_TRUE(ReadFileText(kLogFileName).empty());
-  settings.debug = 1;
+  frameSettings.debug = 1;
   WriteLog(": Welcome to VORN!\n");
   WriteLog("closing wad file %s\n", "A.WAD");
   std::string log = ReadFileText(kLogFileName);
-  ResetSettings();
+  ResetFrameSettings();
   ASSERT_EQ(log.size(), 24u + 19u + 23u);
   EXPECT_EQ(log.substr(24), ": Welcome to VORN!\nclosing wad file A.WAD\n");
   EXPECT_EQ(log[3], ' ');
@@ -48,7 +48,7 @@ TEST(WriteLog, TimePrefixAndDebugOnly) {
 // the system's reason kept; outside it FatalError behaves as before.
 TEST(FatalError, CaughtWhereTheCallerCanGoOn) {
   TempFolder folder;
-  ResetSettings();
+  ResetFrameSettings();
   static int cleanups;
   cleanups = 0;
   RegisterFatalCleanup(CleanupStage::Data, [] { ++cleanups; });
@@ -74,7 +74,7 @@ TEST(FatalError, CaughtWhereTheCallerCanGoOn) {
 
 TEST(FatalError, MessageToTheChosenStream) {
   TempFolder folder;
-  ResetSettings();
+  ResetFrameSettings();
   FatalTrap trap;
   FILE* stream = fopen("errors.txt", "w");
   ASSERT_NE(stream, nullptr);

@@ -4,15 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
+#include "editor/settings.h"
+#include "formats/settings.h"
 #include "frame/settings.h"
+#include "gamedef/settings.h"
+#include "map/settings.h"
+#include "ops/settings.h"
 #include "tests/support/testsupport.h"
+#include "ui/settings.h"
+#include "wad/settings.h"
 
 namespace {
+
+// Every option bound to its module's variable, each at its default.
+void FreshSettings() {
+  BindAllSettings();
+  ResetAllSettings();
+}
 
 // Applies the arguments to fresh settings; returns what was printed, or the fatal message
 // after "FATAL: ".
 std::string ApplyTheseArguments(std::vector<std::string> arguments) {
-  ResetSettings();
+  FreshSettings();
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   FatalTrap trap;
@@ -31,7 +45,7 @@ std::string ApplyTheseArguments(std::vector<std::string> arguments) {
 std::string ApplyThisConfigFile(const std::string& content) {
   TempFolder folder;
   WriteFileText("TEST.INI", content);
-  ResetSettings();
+  FreshSettings();
   FatalTrap trap;
   testing::internal::CaptureStdout();
   std::string fatal;
@@ -82,15 +96,15 @@ TEST(ApplyArguments, MessagesOfEachKind) {
 TEST(ApplyArguments, SettingsTakeTheValues) {
   ApplyTheseArguments({"-file", "A.WAD", "B.WAD", "-pw", "C D.WAD", "-qq", "-w", "M.WAD", "-sf",
                        "3", "+i", "+s0", "-z", "70000"});
-  EXPECT_EQ(settings.patchWads, (std::vector<std::string>{"A.WAD", "B.WAD", "C D.WAD"}));
-  EXPECT_EQ(settings.quieter, 1);
-  EXPECT_EQ(settings.quiet, 0) << "qq names quieter, not quiet";
-  EXPECT_EQ(settings.main, "M.WAD");
-  EXPECT_EQ(settings.splitfactor, 3);
-  EXPECT_EQ(settings.infobar, 0);
-  EXPECT_EQ(settings.select0, 0);
-  EXPECT_EQ(settings.zoom, 4464);
-  ResetSettings();
+  EXPECT_EQ(wadSettings.patchWads, (std::vector<std::string>{"A.WAD", "B.WAD", "C D.WAD"}));
+  EXPECT_EQ(frameSettings.quieter, 1);
+  EXPECT_EQ(frameSettings.quiet, 0) << "qq names quieter, not quiet";
+  EXPECT_EQ(wadSettings.main, "M.WAD");
+  EXPECT_EQ(saveSettings.splitfactor, 3);
+  EXPECT_EQ(uiSettings.infobar, 0);
+  EXPECT_EQ(editorSettings.select0, 0);
+  EXPECT_EQ(editorSettings.zoom, 4464);
+  FreshSettings();
 }
 
 TEST(ApplyArguments, Errors) {
@@ -169,76 +183,76 @@ TEST(ApplyConfigFile, Errors) {
 
 TEST(ApplyConfigFile, MissingFileOnlyWarns) {
   TempFolder folder;
-  ResetSettings();
+  FreshSettings();
   testing::internal::CaptureStdout();
   ApplyConfigFile("NOPE.INI");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Warning: Configuration file not found (NOPE.INI)\n");
-  EXPECT_EQ(settings.zoom, 8);
+  EXPECT_EQ(editorSettings.zoom, 8);
 }
 
 TEST(ApplyConfigFile, FindsNameInOtherCase) {
   TempFolder folder;
   WriteFileText("vorn.ini", "zoom = 4\n");
-  ResetSettings();
+  FreshSettings();
   testing::internal::CaptureStdout();
   ApplyConfigFile("VORN.INI");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Initial zoom factor: 4\n");
-  ResetSettings();
+  FreshSettings();
 }
 
 // Every key reaches its own setting: a row pointing at the wrong field is caught here.
 TEST(OptionTable, EachKeyWritesItsSetting) {
   struct TextRow {
     const char* key;
-    std::string Settings::*field;
+    std::string* field;
   };
   const TextRow texts[] = {
-      {"main", &Settings::main},
-      {"config", &Settings::config},
-      {"bgi", &Settings::bgi},
-      {"walltexture", &Settings::walltexture},
-      {"lowertexture", &Settings::lowertexture},
-      {"uppertexture", &Settings::uppertexture},
-      {"floortexture", &Settings::floortexture},
-      {"ceiltexture", &Settings::ceiltexture},
-      {"doortrack", &Settings::doortrack},
-      {"doortexture", &Settings::doortexture},
-      {"gamedef", &Settings::gamedef},
+      {"main", &wadSettings.main},
+      {"config", &appSettings.config},
+      {"bgi", &uiSettings.bgi},
+      {"walltexture", &mapSettings.walltexture},
+      {"lowertexture", &mapSettings.lowertexture},
+      {"uppertexture", &mapSettings.uppertexture},
+      {"floortexture", &mapSettings.floortexture},
+      {"ceiltexture", &mapSettings.ceiltexture},
+      {"doortrack", &mapSettings.doortrack},
+      {"doortexture", &mapSettings.doortexture},
+      {"gamedef", &wadSettings.gamedef},
   };
   for (const TextRow& row : texts) {
     ApplyThisConfigFile(std::string(row.key) + " = VALUE\n");
-    EXPECT_EQ(settings.*row.field, "VALUE") << row.key;
+    EXPECT_EQ(*row.field, "VALUE") << row.key;
   }
   struct NumberRow {
     const char* key;
-    int16_t Settings::*field;
+    int16_t* field;
   };
   const NumberRow numbers[] = {
-      {"debug", &Settings::debug},           {"quiet", &Settings::quiet},
-      {"quieter", &Settings::quieter},       {"expert", &Settings::expert},
-      {"vertconf", &Settings::vertconf},     {"qisquit", &Settings::qisquit},
-      {"swapbuttons", &Settings::swapbuttons}, {"zoom", &Settings::zoom},
-      {"video", &Settings::video},           {"fakecursor", &Settings::fakecursor},
-      {"cirruscursor", &Settings::cirruscursor}, {"color2", &Settings::color2},
-      {"addselbox", &Settings::addselbox},   {"splitfactor", &Settings::splitfactor},
-      {"squarecircles", &Settings::squarecircles}, {"floorheight", &Settings::floorheight},
-      {"ceilheight", &Settings::ceilheight}, {"largescroll", &Settings::largescroll},
-      {"thingangle", &Settings::thingangle},
+      {"debug", &frameSettings.debug},           {"quiet", &frameSettings.quiet},
+      {"quieter", &frameSettings.quieter},       {"expert", &uiSettings.expert},
+      {"vertconf", &opsSettings.vertconf},       {"qisquit", &editorSettings.qisquit},
+      {"swapbuttons", &editorSettings.swapbuttons}, {"zoom", &editorSettings.zoom},
+      {"video", &uiSettings.video},              {"fakecursor", &uiSettings.fakecursor},
+      {"cirruscursor", &uiSettings.cirruscursor}, {"color2", &gameDefSettings.color2},
+      {"addselbox", &editorSettings.addselbox},  {"splitfactor", &saveSettings.splitfactor},
+      {"squarecircles", &uiSettings.squarecircles}, {"floorheight", &mapSettings.floorheight},
+      {"ceilheight", &mapSettings.ceilheight},   {"largescroll", &editorSettings.largescroll},
+      {"thingangle", &editorSettings.thingangle},
   };
   for (const NumberRow& row : numbers) {
     ApplyThisConfigFile(std::string(row.key) + " = 1\n");
-    EXPECT_EQ(settings.*row.field, 1) << row.key;
+    EXPECT_EQ(*row.field, 1) << row.key;
   }
-  const NumberRow onByDefault[] = {{"infobar", &Settings::infobar},
-                                   {"select0", &Settings::select0},
-                                   {"reminder1", &Settings::reminder1},
-                                   {"bsp", &Settings::bsp}};
+  const NumberRow onByDefault[] = {{"infobar", &uiSettings.infobar},
+                                   {"select0", &editorSettings.select0},
+                                   {"reminder1", &appSettings.reminder1},
+                                   {"bsp", &saveSettings.bsp}};
   for (const NumberRow& row : onByDefault) {
     ApplyThisConfigFile(std::string(row.key) + " = 0\n");
-    EXPECT_EQ(settings.*row.field, 0) << row.key;
+    EXPECT_EQ(*row.field, 0) << row.key;
   }
-  ResetSettings();
+  FreshSettings();
 }
 
 }  // namespace

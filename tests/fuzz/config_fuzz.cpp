@@ -2,19 +2,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/settings.h"
 #include "frame/settings.h"
+#include "gamedef/settings.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "wad/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSetUp();
+  BindFrameSettings();
+  BindGameDefSettings();
+  BindWadSettings();
+  BindSaveSettings();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = WriteFuzzFile("vorn.ini", data, size);
   RunReader([&] { ApplyConfigFile(file); });
-  ResetSettings();
-  settings.quiet = 1;
-  settings.quieter = 1;
+  ResetFuzzSettings();
   return 0;
 }

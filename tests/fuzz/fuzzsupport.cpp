@@ -9,15 +9,18 @@
 #include <filesystem>
 
 #include "formats/load.h"
+#include "formats/settings.h"
 #include "frame/fatal.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
+#include "gamedef/settings.h"
 #include "level/level.h"
 #include "level/texturenames.h"
 #include "platform/files.h"
 #include "tests/fuzz/fuzzbuild.h"
 #include "wad/cache.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -51,9 +54,16 @@ void FuzzSetUp() {
   // libFuzzer reports on the error output; the readers' warnings would drown it.
   if (freopen("/dev/null", "w", stdout) == nullptr) abort();
   InstallPlatformFailureHandler();
-  ResetSettings();
-  settings.quiet = 1;
-  settings.quieter = 1;
+  ResetFuzzSettings();
+}
+
+void ResetFuzzSettings() {
+  ResetFrameSettings();
+  ResetWadSettings();
+  ResetGameDefSettings();
+  ResetSaveSettings();
+  frameSettings.quiet = 1;
+  frameSettings.quieter = 1;
 }
 
 std::string FuzzPath(const std::string& name) { return scratchFolder + "/" + name; }

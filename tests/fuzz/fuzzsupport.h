@@ -13,6 +13,8 @@
 void FuzzSetUp();
 // The path of `name` in the scratch folder.
 std::string FuzzPath(const std::string& name);
+// The settings of the linked modules back to their defaults, the sounds off.
+void ResetFuzzSettings();
 // Writes `size` bytes as the file `name` in the scratch folder; returns its path.
 std::string WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size);
 // Runs a reader; true when it ended without a fatal error (which a broken input may raise).

@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "frame/settings.h"
 #include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/types.h"
@@ -170,9 +169,8 @@ void ExpectColoursMatchThePalette(const std::string& iwad) {
 }
 
 TEST_F(GameData, DoomHoldsItsLevelsTexturesFlatsAndTypes) {
-  settings.main = "UNCHANGED.WAD";
   Load("doom");
-  EXPECT_EQ(settings.main, "UNCHANGED.WAD") << "no [wad] line: the command line names the IWAD";
+  EXPECT_EQ(gameDef.mainWad, "") << "no [wad] line: the command line names the IWAD";
   EXPECT_EQ(gameDef.levelNames, EpisodeLevelNames());
   EXPECT_EQ(gameDef.levelNameFormat, (StringList{"E%1M%1", "%1", "%2"}));
   EXPECT_EQ(gameDef.textureLumps, (StringList{"TEXTURE1", "TEXTURE2"}));

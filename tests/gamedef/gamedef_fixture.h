@@ -5,15 +5,18 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 
 class CleanGameDef : public testing::Test {
  protected:
   void SetUp() override {
     ResetGameDef();
-    ResetSettings();
+    ResetFrameSettings();
+    ResetGameDefSettings();
   }
   void TearDown() override {
     ResetGameDef();
-    ResetSettings();
+    ResetFrameSettings();
+    ResetGameDefSettings();
   }
 };

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "tests/support/testsupport.h"
 #include "tests/gamedef/gamedef_fixture.h"
@@ -91,7 +90,7 @@ TEST_F(GameDefReader, LevelsFormatTexturesFlatsAndWad) {
   EXPECT_EQ(gameDef.levelNameFormat, (StringList{"E%1M%1", "%1", "%2"}));
   EXPECT_EQ(gameDef.textureLumps, (StringList{"TEXTURE1", "TEXTURE2"}));
   EXPECT_EQ(gameDef.flatPrefixes, (StringList{"F", "FF"}));
-  EXPECT_EQ(settings.main, "some dir/second.wad");
+  EXPECT_EQ(gameDef.mainWad, "some dir/second.wad");
 }
 
 TEST_F(GameDefReader, CommentsAndLinesBeforeTheFirstSectionAreIgnored) {

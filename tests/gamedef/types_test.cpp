@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 #include "gamedef/types.h"
 #include "tests/gamedef/gamedef_fixture.h"
 
@@ -81,9 +81,9 @@ TEST_F(TypeLookups, EveryDefinedThingIsFoundAndOthersAreUnknown) {
     EXPECT_EQ(ThingNameOf(type), "Thing " + std::to_string(type));
     EXPECT_EQ(ThingRadiusOf(type), static_cast<int16_t>(i + 1)) << type;
     EXPECT_EQ(ThingColourOf(type), static_cast<int16_t>(i % 23)) << type;
-    settings.color2 = 1;
+    gameDefSettings.color2 = 1;
     EXPECT_EQ(ThingColourOf(type), static_cast<int16_t>((i + 5) % 23)) << type;
-    settings.color2 = 0;
+    gameDefSettings.color2 = 0;
   }
   for (int16_t missing : {-32767, -3, 4, 3005, 32766}) {
     EXPECT_STREQ(ThingNameOf(missing), "Unknown thing type");

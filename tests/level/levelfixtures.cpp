@@ -5,14 +5,18 @@
 
 #include "formats/load.h"
 #include "formats/doom.h"
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
+#include "gamedef/settings.h"
 #include "level/level.h"
 #include "level/texturenames.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "ui/settings.h"
 #include "wad/cache.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 namespace {
@@ -96,7 +100,11 @@ void AddSquareRoom(WadBuilder& wad, const std::string& level) {
 
 void LevelTest::SetUp() {
   setenv("VORN_BACKEND", "headless", 1);
-  ResetSettings();
+  ResetFrameSettings();
+  ResetWadSettings();
+  ResetGameDefSettings();
+  ResetUiSettings();
+  ResetSaveSettings();
   ResetGameDef();
   for (int map = 1; map <= 9; ++map) AppendToList(gameDef.levelNames, "E1M" + std::to_string(map));
   CloseAllWads();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/settings.h"
 #include "frame/settings.h"
 #include "level/level.h"
 #include "formats/save.h"
@@ -15,6 +16,7 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 #include "tests/level/save_fixtures.h"
+#include "ui/settings.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
 
@@ -166,8 +168,8 @@ TEST_F(SaveTest, RebuildQuestion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UseLevel(MakeTwoRoomsWithOldNodes());
-    settings.bsp = static_cast<int16_t>(c.bsp);
-    settings.expert = static_cast<int16_t>(c.expert);
+    saveSettings.bsp = static_cast<int16_t>(c.bsp);
+    uiSettings.expert = static_cast<int16_t>(c.expert);
     levelData.levelChanged = levelData.mapChanged = true;
 
     SaveResult result = Save(c.script);
@@ -189,14 +191,14 @@ TEST_F(SaveTest, RebuildQuestion) {
       EXPECT_TRUE(levelData.mapChanged) << "the next save asks again";
     }
     EXPECT_FALSE(levelData.levelChanged);
-    settings.bsp = 1;
-    settings.expert = 0;
+    saveSettings.bsp = 1;
+    uiSettings.expert = 0;
   }
 }
 
 TEST_F(SaveTest, SplitVerticesOnlyInTheFile) {
   UseLevel(MakeRoomWithPillar());
-  settings.expert = 1;
+  uiSettings.expert = 1;
   levelData.mapChanged = true;
   std::vector<Vertex> before = levelData.vertexArray;
 
@@ -213,8 +215,8 @@ TEST_F(SaveTest, SplitVerticesOnlyInTheFile) {
 
 TEST_F(SaveTest, ConvexRoomBeepsAndWritesNoNodes) {
   UseLevel(MakeConvexRoom());
-  settings.expert = 1;
-  settings.debug = 1;
+  uiSettings.expert = 1;
+  frameSettings.debug = 1;
   levelData.mapChanged = true;
   SaveResult result = Save();
   ASSERT_TRUE(result.saved);
@@ -234,7 +236,7 @@ TEST_F(SaveTest, ConvexRoomBeepsAndWritesNoNodes) {
 
 TEST_F(SaveTest, NoSectorsGivesEmptyReject) {
   UseLevel(MakeLevelWithoutSectors());
-  settings.expert = 1;
+  uiSettings.expert = 1;
   levelData.mapChanged = true;
   ASSERT_TRUE(Save().saved);
   Pwad saved = ReadPwad(kOutput);
@@ -273,7 +275,7 @@ TEST_F(SaveTest, SavedFileIsLoadedAsPatch) {
 // wrote, made as the editor makes it before saving over an open file.
 TEST_F(SaveTest, SavingTwiceToTheSameName) {
   UseLevel(MakeRoomWithPillar());
-  settings.expert = 1;
+  uiSettings.expert = 1;
   levelData.mapChanged = true;
   ASSERT_TRUE(Save().saved);
   Pwad first = ReadPwad(kOutput);
@@ -390,7 +392,7 @@ TEST_F(SaveTest, RefusedSaveLeavesFileAndLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UseLevel(c.level);
-    settings.expert = 1;
+    uiSettings.expert = 1;
     levelData.levelChanged = levelData.mapChanged = true;
     WriteFileText(kOutput, "an earlier save");
     size_t vertices = levelData.vertexArray.size();
@@ -452,8 +454,8 @@ TEST_F(SaveTest, SaveOverAnOpenWadIsRefused) {
 // Lists that start past word 32767 are shared; the level is saved with a logged warning.
 TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
   UseLevel(MakeLevelWithLongBlockmap());
-  settings.expert = 1;
-  settings.debug = 1;
+  uiSettings.expert = 1;
+  frameSettings.debug = 1;
   levelData.mapChanged = true;
   SaveResult result = Save();
   ASSERT_TRUE(result.saved);
@@ -466,7 +468,7 @@ TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
 // counters on the left, and the pointer shown again.
 TEST_F(SaveTest, RebuildScreenShowsFullBars) {
   UseLevel(MakeRoomWithPillar());
-  settings.video = 0;  // 16 colours: the program colours are the pixel values
+  uiSettings.video = 0;  // 16 colours: the program colours are the pixel values
   testing::internal::CaptureStdout();
   EnterGraphicsMode();
   testing::internal::GetCapturedStdout();

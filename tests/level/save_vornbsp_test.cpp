@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
+#include "formats/settings.h"
 #include "level/level.h"
 #include "formats/save.h"
 #include "tests/level/save_fixtures.h"
 #include "tests/support/peers.h"
+#include "ui/settings.h"
 #include "wad/endian.h"
 #include "wad/wad.h"
 
@@ -39,8 +40,8 @@ struct VornbspTest : LevelTest {
     LoadMainWad(path);
     testing::internal::GetCapturedStdout();
     Load(level);
-    settings.expert = 1;
-    settings.splitfactor = static_cast<int16_t>(splitfactor);
+    uiSettings.expert = 1;
+    saveSettings.splitfactor = static_cast<int16_t>(splitfactor);
     levelData.mapChanged = true;
     SaveOptions options = SaveOptionsFromSettings();
     options.reload = false;

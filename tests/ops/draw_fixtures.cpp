@@ -8,11 +8,11 @@
 
 #include "checks/checks.h"
 #include "formats/save.h"
-#include "frame/settings.h"
 #include "level/level.h"
 #include "tests/builder/validator.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/support/testsupport.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool OnSegment(double ax, double ay, double bx, double by, double cx, double cy)
 
 void DrawTest::SetUp() {
   ObjectsTest::SetUp();
-  settings.expert = 1;
+  uiSettings.expert = 1;
 }
 
 std::set<std::string> SidesAstray() {

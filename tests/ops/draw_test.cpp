@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 #include "ops/draw.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
@@ -142,20 +142,20 @@ TEST_F(DrawTest, DrawingsMakeSplitAndCutAsTheGeometrySays) {
 }
 
 TEST_F(DrawTest, NewSectorsAndWallsTakeTheDefaultsAndTheSectorTheyCut) {
-  settings.floorheight = 16;
-  settings.ceilheight = 144;
+  mapSettings.floorheight = 16;
+  mapSettings.ceilheight = 144;
   // In space: the defaults of the preferences, one-sided walls with the wall texture.
   ClearLevel();
   ASSERT_TRUE(DrawIntoLevel(Points({{0, 0}, {0, 128}, {128, 128}, {128, 0}}), true).drawn);
   ASSERT_EQ(levelData.sectorCount(), 1);
   EXPECT_EQ(levelData.sectorArray[0].floorHeight, 16);
   EXPECT_EQ(levelData.sectorArray[0].ceilingHeight, 144);
-  EXPECT_EQ(Name(levelData.sectorArray[0].floorTexture), settings.floortexture);
+  EXPECT_EQ(Name(levelData.sectorArray[0].floorTexture), mapSettings.floortexture);
   for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
     const LineDef& line = levelData.lineDefArray[i];
     EXPECT_EQ(line.secondSideDef, -1);
     EXPECT_EQ(line.flags & 1, 1) << "impassable";
-    EXPECT_EQ(Name(levelData.sideDefArray[line.firstSideDef].normalTexture), settings.walltexture);
+    EXPECT_EQ(Name(levelData.sideDefArray[line.firstSideDef].normalTexture), mapSettings.walltexture);
   }
   // Inside a Sector: a copy of it, two-sided walls with the default upper and lower textures.
   MakeSquareRoom();
@@ -169,9 +169,9 @@ TEST_F(DrawTest, NewSectorsAndWallsTakeTheDefaultsAndTheSectorTheyCut) {
     const LineDef& line = levelData.lineDefArray[i];
     EXPECT_EQ(line.flags, 4) << "two-sided";
     for (int16_t side : {line.firstSideDef, line.secondSideDef}) {
-      EXPECT_EQ(Name(levelData.sideDefArray[side].upperTexture), settings.uppertexture);
+      EXPECT_EQ(Name(levelData.sideDefArray[side].upperTexture), mapSettings.uppertexture);
       EXPECT_EQ(Name(levelData.sideDefArray[side].normalTexture), "-");
-      EXPECT_EQ(Name(levelData.sideDefArray[side].lowerTexture), settings.lowertexture);
+      EXPECT_EQ(Name(levelData.sideDefArray[side].lowerTexture), mapSettings.lowertexture);
     }
   }
   // A wall that gains a second side: passable, its wall texture above and below.

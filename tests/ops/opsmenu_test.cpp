@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -14,6 +13,7 @@
 #include "tests/editor/objects_fixtures.h"
 #include "tests/ops/lineops_fixtures.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ TEST_F(OpsMenuTest, LineDefEntriesSplitFlipSwapAndAlign) {
   Script("key 7\nkey y");
   EXPECT_TRUE(OperationsMenu(-1, -1, OBJ_LINEDEFS, selection));
   EXPECT_EQ(SegmentOf(0), Segment(std::get<0>(wall), std::get<1>(wall), std::get<2>(wall), std::get<3>(wall), -1, 0, "", ""));
-  settings.expert = 1;
+  uiSettings.expert = 1;
   Script("key 7");  // no question in expert mode
   EXPECT_TRUE(OperationsMenu(-1, -1, OBJ_LINEDEFS, selection));
   EXPECT_EQ(SegmentOf(0), wall);

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "map/settings.h"
 #include "ops/sectorops.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/ops/sectorops_fixtures.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ void MakeDoorway() {
 
 TEST_F(SectorOpsTest, ADoorBetweenTwoRooms) {
   MakeDoorway();
-  settings.doortexture = "DOORX";
-  settings.doortrack = "TRACKX";
+  mapSettings.doortexture = "DOORX";
+  mapSettings.doortrack = "TRACKX";
   const LineDef wall = levelData.lineDefArray[0];
   ClearChangeFlags(levelData);
   ASSERT_TRUE(BuildDoor(1));
@@ -135,7 +136,7 @@ TEST_F(SectorOpsTest, ADoorWithMoreThanTwoSidesIsAskedFor) {
     // A third two-sided LineDef with the door on both of its sides: it counts twice.
     const int16_t v = AddVertex(144, 64);
     AddTwoSidedLine(levelData.lineDefArray[4].startVertex, v, 1, 1);
-    settings.expert = expert;
+    uiSettings.expert = expert;
     levelData.levelChanged = levelData.mapChanged = false;
     const std::string before = LevelBytes();
     Script(expert ? "" : "key n");
@@ -172,8 +173,8 @@ TEST_F(SectorOpsTest, RefusedDoorsAndLiftsChangeNothing) {
 
 TEST_F(SectorOpsTest, ALiftBetweenALowAndAHighRoom) {
   MakeDoorway();
-  settings.uppertexture = "UPPERX";
-  settings.walltexture = "WALLX";
+  mapSettings.uppertexture = "UPPERX";
+  mapSettings.walltexture = "WALLX";
   levelData.sectorArray[0].floorHeight = 0;    // west, low
   levelData.sectorArray[2].floorHeight = 64;   // east, high
   for (int16_t n : {0, 2}) levelData.sectorArray[n].ceilingHeight = 100;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "formats/save.h"
@@ -21,6 +20,7 @@
 #include "tests/ops/sectorops_fixtures.h"
 #include "tests/support/peers.h"
 #include "tests/support/testsupport.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(FreedoomSectorOpsTest, ADoorAndALiftOnMap01AreSavedWithTheRebuildAndPassT
   if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   currentLevelName = "MAP01";
-  settings.expert = 1;
+  uiSettings.expert = 1;
 
   // The door: the first Sector between exactly two others with walls of its own.
   const std::vector<Around> around = SectorSurroundings();
@@ -134,7 +134,7 @@ TEST_F(FreedoomSectorOpsTest, CutsOfMap01sLargestSectorsMatchTheGeometryAndSaveS
   if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   ASSERT_TRUE(ReadWadLevel(wad, "MAP01"));
   currentLevelName = "MAP01";
-  settings.expert = 1;
+  uiSettings.expert = 1;
   // The five Sectors most SideDefs face, each cut between the first pair of its boundary
   // vertices, a third of the boundary apart or more, that the operation accepts.
   std::vector<std::pair<int, int16_t>> bySize;

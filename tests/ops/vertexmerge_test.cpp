@@ -7,16 +7,17 @@
 #include <string>
 
 #include "map/objects.h"
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
+#include "ops/settings.h"
 #include "ops/vertexmerge.h"
 #include "platform/platform.h"
 #include "tests/builder/levels.h"
 #include "tests/editor/lookup_fixtures.h"
 #include "tests/editor/objects_fixtures.h"
 #include "tests/support/peers.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST_F(VertexMergeTest, CoincidentVerticesAskUnlessExpertWithoutVertconf) {
   for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{1, 1, true}, Case{0, 1, true}}) {
     MakeSquareRoom();
     int16_t dropped = AddVertex(128, 128);  // onto vertex 2
-    settings.expert = c.expert;
-    settings.vertconf = c.vertconf;
+    uiSettings.expert = c.expert;
+    opsSettings.vertconf = c.vertconf;
     Script(c.asked ? "key Y" : "");
     MarkList moved{dropped};
     EXPECT_TRUE(ResolveMovedVertices(moved)) << c.expert << c.vertconf;
@@ -119,7 +120,7 @@ TEST_F(VertexMergeTest, ARefusalEndsTheCallAndChangesNothing) {
 TEST_F(VertexMergeTest, AVertexOnTheMiddleOfALineDefSplitsIt) {
   MakeSquareRoom();
   int16_t dropped = AddVertex(64, 128);  // on 1->2, (0,128)-(128,128)
-  settings.expert = 1;
+  uiSettings.expert = 1;
   MarkList moved{dropped};
   EXPECT_TRUE(ResolveMovedVertices(moved));
   ASSERT_EQ(levelData.lineDefCount(), 5);
@@ -168,7 +169,7 @@ TEST_F(VertexMergeTest, TheFirstVerticesOfANewLevelHaveNoLineDefsToMeet) {
     EXPECT_FALSE(ResolveMovedVertices(moved)) << x;
   }
   MarkList same{AddVertex(0, 0)};
-  settings.expert = 1;
+  uiSettings.expert = 1;
   EXPECT_TRUE(ResolveMovedVertices(same)) << "onto the vertex at (0, 0)";
   EXPECT_EQ(levelData.vertexCount(), 3);
 }
@@ -183,7 +184,7 @@ TEST_F(VertexMergeTest, EverySuperimposedLineDefIsMergedAfterADeletion) {
   AddWall(a, b, 0);            // 0: A->B
   AddWall(moved, a, 1);        // 1: B'->A, will run B->A
   AddWall(a, moved, 0);        // 2: A->B', will run A->B
-  settings.expert = 1;
+  uiSettings.expert = 1;
   MarkList list{moved};
   EXPECT_TRUE(ResolveMovedVertices(list));
   ASSERT_EQ(levelData.lineDefCount(), 1) << "LineDef 2 became number 1 and was merged too";
@@ -196,7 +197,7 @@ TEST_F(VertexMergeTest, EverySuperimposedLineDefIsMergedAfterADeletion) {
 TEST_F(VertexMergeTest, SeveralMovedVerticesAreEachMerged) {
   MakeSquareRoom();
   int16_t p = AddVertex(0, 0), q = AddVertex(128, 128), r = AddVertex(500, 500);
-  settings.expert = 1;
+  uiSettings.expert = 1;
   MarkList list;
   SelectObject(list, r);
   SelectObject(list, q);
@@ -228,7 +229,7 @@ TEST_F(VertexMergeTest, FreedoomLineDefSplitByAnInsertedVertex) {
   int16_t lines = levelData.lineDefCount();
   std::multiset<Segment> others = Segments();
   others.erase(others.find(whole));
-  settings.expert = 1;
+  uiSettings.expert = 1;
   MarkList list{mid};
   EXPECT_TRUE(ResolveMovedVertices(list));
   ASSERT_EQ(levelData.lineDefCount(), lines + 1);

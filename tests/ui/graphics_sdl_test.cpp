@@ -12,11 +12,13 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"
 #include "ui/menus.h"
 #include "tests/support/peers.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -35,11 +37,13 @@ bool ChildCheck(bool holds, const char* what) {
 int DrawMenuInWindow() {
   PlatformStart();
   if (!ChildCheck(strcmp(PlatformBackendName(), "sdl") == 0, "the sdl backend runs")) return 1;
-  ResetSettings();
+  ResetFrameSettings();
+  ResetGameDefSettings();
+  ResetUiSettings();
   ResetGameDef();
   for (int colour = 0; colour < kProgramColours; ++colour)
     gameDef.colorTable[colour] = int16_t(kFirstCell + colour);
-  settings.video = 2;
+  uiSettings.video = 2;
   EnterGraphicsMode();
   // Without PLAYPAL the palette is the standard one; make every cell tell its own index.
   for (int cell = 0; cell < 256; ++cell) GfxSetPaletteEntry(cell, uint8_t(cell), 0, 255);

@@ -9,10 +9,12 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 #include "wad/wad.h"
 #include "tests/support/peers.h"
 
@@ -27,7 +29,9 @@ struct GraphicsTest : testing::Test {
     unsetenv("VORN_NOMOUSE");
     PlatformStart();
     HeadlessLoadScript("");
-    ResetSettings();
+    ResetFrameSettings();
+    ResetGameDefSettings();
+    ResetUiSettings();
     ResetGameDef();
     for (int colour = 0; colour < kProgramColours; ++colour)
       gameDef.colorTable[colour] = int16_t(kFirstCell + colour);
@@ -39,7 +43,7 @@ struct GraphicsTest : testing::Test {
   }
   // Enters the mode of `video` without the console line.
   static void Enter(int16_t video) {
-    settings.video = video;
+    uiSettings.video = video;
     testing::internal::CaptureStdout();
     EnterGraphicsMode();
     testing::internal::GetCapturedStdout();
@@ -63,15 +67,15 @@ TEST_F(GraphicsTest, ModesFromVideoSetting) {
       {4, 4, -4, 1023, 767}, {7, 0, 2, 639, 479},  {-1, 0, 2, 639, 479},
   };
   for (const ModeCase& mode : cases) {
-    settings.fakecursor = 1;
+    screen.fakeCursor = true;
     Enter(mode.video);
-    EXPECT_EQ(settings.video, mode.settingAfter) << mode.video;
+    EXPECT_EQ(uiSettings.video, mode.settingAfter) << mode.video;
     EXPECT_EQ(screen.screenMode, mode.screenMode) << mode.video;
     EXPECT_EQ(screen.screenRight, mode.right);
     EXPECT_EQ(screen.screenBottom, mode.bottom);
     EXPECT_EQ(screen.screenMidX, mode.right / 2);
     EXPECT_EQ(screen.screenMidY, mode.bottom / 2);
-    EXPECT_EQ(settings.fakecursor, 0);
+    EXPECT_FALSE(screen.fakeCursor);
     LeaveGraphicsMode();
     EXPECT_EQ(screen.screenMode, 0);
     EXPECT_FALSE(GfxInGraphicsMode());
@@ -265,19 +269,19 @@ TEST_F(GraphicsTest, CursorMarksTwiceLeaveScreenUnchanged) {
 
 TEST_F(GraphicsTest, SquareCirclesSetting) {
   Enter(2);
-  settings.squarecircles = 1;
+  uiSettings.squarecircles = 1;
   UseColor(WHITE);
   PlotRing(100, 100, 10);
   EXPECT_TRUE(Shows(90, 95, WHITE));
   EXPECT_TRUE(Shows(110, 105, WHITE));
   EXPECT_TRUE(Shows(95, 90, WHITE));
-  settings.squarecircles = 0;
+  uiSettings.squarecircles = 0;
   WipeScreen();
   PlotRing(100, 100, 10);
   EXPECT_FALSE(Shows(90, 95, WHITE));
   EXPECT_TRUE(Shows(90, 100, WHITE));
   WipeScreen();
-  settings.squarecircles = 1;
+  uiSettings.squarecircles = 1;
   screen.pixelsPerUnit = 1;
   PlotMapCircle(0, 0, 10);
   EXPECT_TRUE(Shows(329, 239, WHITE)) << "map circles are never squares";

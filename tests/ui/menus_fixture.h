@@ -10,10 +10,12 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/testsupport.h"
 #include "ui/graphics.h"
+#include "ui/settings.h"
 
 class WidgetScreen : public ::testing::Test {
  protected:
@@ -21,13 +23,15 @@ class WidgetScreen : public ::testing::Test {
     setenv("VORN_BACKEND", "headless", 1);
     unsetenv("VORN_NOMOUSE");
     PlatformStart();
-    ResetSettings();
+    ResetFrameSettings();
+    ResetGameDefSettings();
+    ResetUiSettings();
     ResetGameDef();
     // Distinct cells, none of them 0 (the cleared screen) or kMarker.
     for (int colour = 0; colour < kProgramColours; ++colour) {
       gameDef.colorTable[colour] = static_cast<int16_t>(64 + colour);
     }
-    settings.video = 2;
+    uiSettings.video = 2;
     testing::internal::CaptureStdout();  // the "Switching to graphics mode..." line
     EnterGraphicsMode();
     testing::internal::GetCapturedStdout();

@@ -8,6 +8,7 @@
 #include "gamedef/gamedef.h"
 #include "tests/ui/menus_fixture.h"
 #include "tests/ui/pictures_fixtures.h"
+#include "ui/settings.h"
 #include "ui/textures.h"
 #include "wad/cache.h"
 #include "wad/wad.h"
@@ -312,7 +313,7 @@ TEST_F(ViewerTest, FlatChooserOnASixteenColourScreenUsesTheViewerMode) {
   EXPECT_EQ(GfxGetPixel(197 + 17, 31 + 40), FlatPixel(17, 40, 5)) << "at the given place";
 
   LeaveGraphicsMode();
-  settings.video = 0;
+  uiSettings.video = 0;
   testing::internal::CaptureStdout();
   EnterGraphicsMode();
   testing::internal::GetCapturedStdout();

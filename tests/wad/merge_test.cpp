@@ -129,7 +129,7 @@ TEST_F(WadTest, MissingPatchWadIsSkippedWithWarning) {
 }
 
 TEST_F(WadTest, PatchAddsAndUpdatesEntriesWithMessagesAndLog) {
-  settings.debug = 1;
+  frameSettings.debug = 1;
   MakeMainWadWithTwoLevels().WriteTo("MAIN.WAD");
   LoadMainCapturing("MAIN.WAD");
   WadBuilder patch;
@@ -227,7 +227,7 @@ TEST_F(WadTest, NewLevelMarkerIsAppendedAndItsPartsMergedByName) {
 }
 
 TEST_F(WadTest, FullyReplacedPatchIsClosedAndLogged) {
-  settings.debug = 1;
+  frameSettings.debug = 1;
   MakeMainWadWithTwoLevels().WriteTo("MAIN.WAD");
   LoadMainCapturing("MAIN.WAD");
   MakePatchWithMarkerAndThings("MAP01").WriteTo("A.WAD");

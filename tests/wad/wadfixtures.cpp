@@ -3,6 +3,8 @@
 
 #include "frame/settings.h"
 #include "gamedef/gamedef.h"
+#include "gamedef/settings.h"
+#include "wad/settings.h"
 #include "wad/wad.h"
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -54,13 +56,17 @@ std::string FatalMessageOf(const std::function<void()>& action) {
 
 void WadTest::SetUp() {
   CloseAllWads();
-  ResetSettings();
+  ResetFrameSettings();
+  ResetWadSettings();
+  ResetGameDefSettings();
   ResetGameDef();
   gameDef.levelNames = {"MAP01", "MAP02"};
 }
 
 void WadTest::TearDown() {
   CloseAllWads();
-  ResetSettings();
+  ResetFrameSettings();
+  ResetWadSettings();
+  ResetGameDefSettings();
   ResetGameDef();
 }

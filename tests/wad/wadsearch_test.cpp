@@ -11,6 +11,7 @@
 
 #include "frame/settings.h"
 #include "tests/support/testsupport.h"
+#include "wad/settings.h"
 #include "wad/wadsearch.h"
 
 namespace {
@@ -193,28 +194,31 @@ TEST(MainWadSearch, LocateOnlyForAnUnnamedMainWadMissingHere) {
         WriteFileText(here, "IWAD");
       }
     }
-    ResetSettings();
-    settings.main = c.main;
-    settings.mainGiven = c.mainGiven;
+    ResetFrameSettings();
+    ResetWadSettings();
+    wadSettings.main = c.main;
     testing::internal::CaptureStdout();
-    LocateMainWad();
+    LocateMainWad(c.mainGiven);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(settings.main, c.searched ? placed : std::string(c.main));
+    EXPECT_EQ(wadSettings.main, c.searched ? placed : std::string(c.main));
   }
-  ResetSettings();
+  ResetFrameSettings();
+  ResetWadSettings();
 }
 
 TEST(MainWadSearch, LocateNamesWhereItLookedWhenNothingIsFound) {
   if (SystemFolderHolds("DOOM.WAD")) GTEST_SKIP() << "a DOOM.WAD is installed in the system";
   TempFolder folder;
   SearchEnvironment environment({{"DOOMWADDIR", folder.path}});
-  ResetSettings();
-  settings.gamedef = "mygame.def";
+  ResetFrameSettings();
+  ResetWadSettings();
+  wadSettings.gamedef = "mygame.def";
   testing::internal::CaptureStdout();
-  LocateMainWad();
+  LocateMainWad(false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "No main WAD found: no DOOM.WAD in the current folder, no DOOM.WAD in " + folder.path +
                 " /usr/share/games/doom /usr/local/share/games/doom.  Name one with -w.\n");
-  EXPECT_EQ(settings.main, "DOOM.WAD");
-  ResetSettings();
+  EXPECT_EQ(wadSettings.main, "DOOM.WAD");
+  ResetFrameSettings();
+  ResetWadSettings();
 }
