@@ -91,9 +91,16 @@ T* BoundVariable(const OptionEntry& option) {
   return static_cast<T*>(optionState.bound[RowOf(option)]);
 }
 
-void Bind(const char* keyword, void* variable, std::initializer_list<SettingKind> kinds) {
+// The row of exactly this long name, or nullptr.
+const OptionEntry* FindOption(const char* keyword) {
   for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
-    if (strcmp(option->keyword, keyword) != 0) continue;
+    if (strcmp(option->keyword, keyword) == 0) return option;
+  }
+  return nullptr;
+}
+
+void Bind(const char* keyword, void* variable, std::initializer_list<SettingKind> kinds) {
+  if (const OptionEntry* option = FindOption(keyword)) {
     for (SettingKind kind : kinds) {
       if (option->type != kind) continue;
       optionState.bound[RowOf(*option)] = variable;
@@ -305,11 +312,14 @@ void BindOption(const char* keyword, std::vector<std::string>* variable) {
   Bind(keyword, variable, {SettingListItem, SettingWordList});
 }
 
+bool OptionBound(const char* keyword) {
+  const OptionEntry* option = FindOption(keyword);
+  return option != nullptr && optionState.bound[RowOf(*option)] != nullptr;
+}
+
 bool OptionGiven(const char* keyword) {
-  for (const OptionEntry* option = OptionTable; option->type != SettingTableEnd; ++option) {
-    if (strcmp(option->keyword, keyword) == 0) return optionState.given[RowOf(*option)];
-  }
-  return false;
+  const OptionEntry* option = FindOption(keyword);
+  return option != nullptr && optionState.given[RowOf(*option)];
 }
 
 void ForgetGivenOptions() {

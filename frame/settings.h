@@ -49,6 +49,8 @@ extern const OptionEntry OptionTable[];
 void BindOption(const char* keyword, int16_t* variable);
 void BindOption(const char* keyword, std::string* variable);
 void BindOption(const char* keyword, std::vector<std::string>* variable);
+// True when a module bound the option `keyword` to a variable.
+bool OptionBound(const char* keyword);
 // True once the configuration file or the command line gave the option `keyword` a value.
 bool OptionGiven(const char* keyword);
 // No option counts as given any more (for tests).

@@ -201,6 +201,37 @@ TEST(ApplyConfigFile, FindsNameInOtherCase) {
   FreshSettings();
 }
 
+// Once every module bound its settings, no row of the table is left without a variable.
+TEST(OptionTable, EveryRowIsBoundOnceEveryModuleBoundItsSettings) {
+  FreshSettings();
+  for (const OptionEntry* option = OptionTable; option->type != SettingKind::SettingTableEnd; ++option) {
+    EXPECT_TRUE(OptionBound(option->keyword)) << option->keyword;
+  }
+}
+
+// A keyword the table lacks, or a variable of another kind, is a bug that stops the program.
+TEST(OptionTable, BindingToAMissingKeywordOrAnotherKindIsFatal) {
+  FatalTrap trap;
+  int16_t number = 0;
+  std::string text;
+  EXPECT_THROW(BindOption("nosuchoption", &number), FatalErrorThrown);
+  EXPECT_THROW(BindOption("zoom", &text), FatalErrorThrown);
+  EXPECT_THROW(BindOption("main", &number), FatalErrorThrown);
+  EXPECT_FALSE(OptionBound("nosuchoption"));
+}
+
+// Which options the readers were given, for the start-up's decisions (the game definition,
+// the search for a main WAD); a reset forgets them.
+TEST(OptionTable, GivenOptionsAreKnownUntilReset) {
+  ApplyTheseArguments({"-gd", "doom2"});
+  EXPECT_TRUE(OptionGiven("gamedef"));
+  EXPECT_FALSE(OptionGiven("main"));
+  ApplyThisConfigFile("main = M.WAD\n");
+  EXPECT_TRUE(OptionGiven("main"));
+  EXPECT_FALSE(OptionGiven("gamedef")) << "the reset before the file forgot -gd";
+  FreshSettings();
+}
+
 // Every key reaches its own setting: a row pointing at the wrong field is caught here.
 TEST(OptionTable, EachKeyWritesItsSetting) {
   struct TextRow {
