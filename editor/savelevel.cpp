@@ -26,7 +26,8 @@
 namespace {
 
 constexpr size_t kCopyBufferBytes = 65536;
-constexpr int16_t kSaveNameLength = 79;
+// The save name is a path of this system, folders and all, not a DOS name.
+constexpr int16_t kSaveNameLength = 1023;
 // File names longer than this are shortened in notices, which must fit the screen.
 constexpr size_t kNoticeNameLength = 40;
 const char* const kNothingSaved = "The level was not saved; no file was changed.";
@@ -192,7 +193,7 @@ std::string ProposedSaveName() {
 std::string AskSaveName(SaveBackup& backup) {
   std::string name = ProposedSaveName();
   do {
-    AskFileName(-1, -1, "Name of the new WAD file:", kSaveNameLength, name);
+    AskFileNameToWrite(-1, -1, "Name of the new WAD file:", kSaveNameLength, name);
     if (name.empty()) return "";
   } while (NamesMainWad(name));
 

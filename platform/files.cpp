@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -96,7 +98,43 @@ void SyncFolderOf(const std::string& path) {
   close(fd);
 }
 
+// `before`, `name` and `after` in one text, appended in turn (GCC 12 warns wrongly about
+// -Wrestrict where a literal and a string are joined with +).
+std::string Sentence(const std::string& before, const std::string& name, const std::string& after) {
+  std::string text = before;
+  text.append(name);
+  text.append(after);
+  return text;
+}
+
 }  // namespace
+
+std::string WhyNoFileCanBeWritten(const std::string& name) {
+  std::string path = ResolveOutputPath(name);
+  if (path.empty()) return "its symbolic links go round in a circle";
+  if (path.size() >= PATH_MAX) return Sentence("the name is longer than ", std::to_string(PATH_MAX - 1), " characters");
+  if (path.back() == '/') return "the name ends with a folder, not a file";
+  for (size_t start = 0; start < path.size();) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash - start > NAME_MAX) {
+      return Sentence("\"", path.substr(start, 16), "...\" is longer than " + std::to_string(NAME_MAX) + " characters");
+    }
+    start = slash + 1;
+  }
+  // The folder without its final '/', so that a plain file in its place is seen as one.
+  std::string folder = FolderPart(path);
+  if (folder.empty()) folder.push_back('.');
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return Sentence("there is no folder \"", folder, "\"");
+  if (!S_ISDIR(info.st_mode)) return Sentence("\"", folder, "\" is not a folder");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return Sentence("the folder \"", folder, std::string("\" takes no new files: ") + strerror(errno));
+  }
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Sentence("\"", path, "\" is a folder");
+  return {};
+}
 
 std::string ResolveDosPath(const std::string& name) {
   std::string path = name;

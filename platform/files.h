@@ -24,6 +24,11 @@ bool MakeFolders(const std::string& path);
 // the folder matched and the last component as given, with symbolic links followed to the
 // file they name. Empty when the links go round in a loop.
 std::string ResolveOutputPath(const std::string& name);
+// Why no file of this name can be written here, as a short sentence ("there is no folder
+// \"maps\""), or empty when one can (as far as can be told before writing): the folder must
+// exist and take new files, the name must not be a folder, and no part of it may be longer
+// than the file system allows. Names are matched as ResolveOutputPath does.
+std::string WhyNoFileCanBeWritten(const std::string& name);
 // True when writing `outputName` would replace the file open as `open` (the same device
 // and inode); false when that file does not exist yet.
 bool OutputReplacesOpenFile(const std::string& outputName, FILE* open);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame/fatal.h"
+#include "platform/files.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -274,20 +275,31 @@ void AskNameFromList(int16_t x, int16_t y, const char* prompt,
   ChooseFromList(x, y, prompt, list, 5, name, 0, 0, nullptr);
 }
 
-void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name) {
+namespace {
+
+// Which names a file-name box takes: the DOS rule, or whatever the file system takes.
+enum class FileNameRule { Dos, FileSystem };
+
+void DrawFileNameBox(int left, int top, int boxColumns, int visible, const char* prompt) {
+  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * boxColumns + 26), I16(top + 50));
+  SunkenPanel(I16(left + 10), I16(top + 28), I16(left + kCharWidth * visible + 15), I16(top + 41));
+  UseColor(LIGHTGRAY);
+  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt != nullptr ? prompt : "");
+}
+
+void RunFileNameBox(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name,
+                    FileNameRule rule) {
   HiddenPointer hidden;
   int visible = std::min(static_cast<int>(maxLength), 20);
   int boxColumns = std::max(Length(prompt), visible);
   int left = x < 0 ? (screen.screenRight - kCharWidth * boxColumns - 26) / 2 : x;
   int top = y < 0 ? (screen.screenBottom - 50) / 2 : y;
-  RaisedPanel(I16(left), I16(top), I16(left + kCharWidth * boxColumns + 26), I16(top + 50));
-  SunkenPanel(I16(left + 10), I16(top + 28), I16(left + kCharWidth * visible + 15), I16(top + 41));
-  UseColor(LIGHTGRAY);
-  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt != nullptr ? prompt : "");
+  DrawFileNameBox(left, top, boxColumns, visible, prompt);
 
   FirstKeyRule firstKey;
   for (;;) {
-    bool acceptable = IsDosFileName(name);
+    std::string problem = rule == FileNameRule::Dos || name.empty() ? std::string() : WhyNoFileCanBeWritten(name);
+    bool acceptable = rule == FileNameRule::Dos ? IsDosFileName(name) : problem.empty();
     UseColor(BLACK);
     FillBox(I16(left + 11), I16(top + 29), I16(left + kCharWidth * visible + 14), I16(top + 40));
     UseColor(acceptable ? WHITE : DARKGRAY);
@@ -312,10 +324,25 @@ void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, st
     } else if (character == CHAR_ESC) {
       name.clear();
       break;
+    } else if (character == CHAR_ENTER && !problem.empty()) {
+      // The name is refused for a reason of the file system: say which, then edit on.
+      ErrorBeep();
+      ShowNotice(-1, -1, "No file of this name can be written:", problem.c_str());
+      DrawFileNameBox(left, top, boxColumns, visible, prompt);
     } else {
       ErrorBeep();
     }
   }
+}
+
+}  // namespace
+
+void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name) {
+  RunFileNameBox(x, y, prompt, maxLength, name, FileNameRule::Dos);
+}
+
+void AskFileNameToWrite(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name) {
+  RunFileNameBox(x, y, prompt, maxLength, name, FileNameRule::FileSystem);
 }
 
 bool AskConfirm(int16_t x, int16_t y, const char* line1, const char* line2) {

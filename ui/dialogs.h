@@ -39,6 +39,11 @@ void AskNameFromList(int16_t x, int16_t y, const char* prompt,
                      const std::vector<std::string>& list, std::string& name);
 // `name` is the name typed, or empty when cancelled.
 void AskFileName(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name);
+// AskFileName for a file about to be written on this system: any name the file system takes
+// is accepted, however long its parts (a name the DOS rule would refuse, as
+// "my-maps/episode1.wad", too). A name that cannot be written (no such folder, a folder, a
+// part too long) shows in DARKGRAY, and Enter on it beeps and says why in a notice.
+void AskFileNameToWrite(int16_t x, int16_t y, const char* prompt, int16_t maxLength, std::string& name);
 // True when the key that answered the question was "Y" or "y"; line2 may be nullptr.
 bool AskConfirm(int16_t x, int16_t y, const char* line1, const char* line2);
 // Shows one or two lines (line2 may be nullptr) and waits for any key.

@@ -229,6 +229,35 @@ TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
   }
 }
 
+// A patch WAD whose folder and name are longer than DOS took is saved under its own
+// proposed name; a name in a folder that is not there is refused with the reason, and the
+// prompt asks again.
+TEST(SaveProgram, APwadWithALongPathIsSavedUnderItsOwnName) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  TempFolder folder;
+  ASSERT_EQ(mkdir("my-levels", 0755), 0);
+  const std::string pwad = "my-levels/episode-one.wad";
+  WriteFileBytes(pwad, LevelsOnlyWad(wad, {"MAP01"}));
+  const int angle = FirstThingAngle(pwad, "MAP01");
+  // Turn Thing 0; F2 with a name in no folder (refused: the notice waits for a key, the
+  // prompt comes back), then the proposal again (Esc and F2), taken with Enter.
+  const std::string script = "idle 2\nkey n\nkey ,\nkey F2\ntext \"nowhere/x.wad\"\nkey Enter\nidle 1\n"
+                             "shot refused.png\nkey Enter\nkey Esc\nkey F2\nkey Enter\nidle 2\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2", "-file", pwad}, "E 1\nQ\n", script, "bsp = no\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(FirstThingAngle(pwad, "MAP01"), (angle + 45) % 360) << "saved under its own name";
+  // (the program names files in upper case, as DOS did; the folder is found in any case)
+  EXPECT_EQ(FirstThingAngle("my-levels/EPISODE-ONE.BAK", "MAP01"), angle) << "the old file backed up";
+  EXPECT_FALSE(std::ifstream("nowhere/x.wad").good());
+  Shot shot = ReadShot("refused.png");
+  ASSERT_EQ(shot.width, 640);
+  // The notice is centred, as wide as its first line of 36 characters; the reason is its second.
+  const int x = (639 - 8 * 36 - 22) / 2 + 10, y = (479 - 53) / 2 + 18;
+  EXPECT_TRUE(ShotShowsText(shot, x, y, "there is no folder \"NOWHERE\"", PaletteIndexOf("doom2", WHITE)))
+      << "the notice says why";
+}
+
 TEST(SaveProgram, ABackupThatCannotBeMadeIsANoticeAndTheEditorGoesOn) {
   const std::string wad = FreedoomIwad("freedoom2.wad");
   if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");

@@ -404,7 +404,8 @@ TEST_F(SaveTest, AFileThatCannotBeCreatedIsANoticeNotTheEnd) {
   Edit("MAP01");
   MoveThing(100);
   std::vector<std::string> before = FilesInFolder();
-  EXPECT_FALSE(Run(SaveCurrentLevel, "text \"NOSUCH/X.WAD\"\nkey Enter\nkey Esc\n"));
+  // The prompt says why (a notice, closed by the first Esc) and asks again (the second).
+  EXPECT_FALSE(Run(SaveCurrentLevel, "text \"NOSUCH/X.WAD\"\nkey Enter\nkey Esc\nkey Esc\n"));
   EXPECT_EQ(FilesInFolder(), before);
   EXPECT_TRUE(levelData.levelChanged);
 }

@@ -1,8 +1,10 @@
 // The dialog boxes: number fields, the name chooser, the file-name input, confirmations,
 // notices, messages and the box for absent functions.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/testsupport.h"
 #include "tests/ui/menus_fixture.h"
 #include "ui/dialogs.h"
 
@@ -225,6 +227,37 @@ TEST_F(DialogTest, AskFileNameDosRules) {
     Script(c.script);
     std::string name = c.initial;
     AskFileName(-1, -1, "Save to file:", c.maxLength, name);
+    EXPECT_EQ(name, c.result);
+    EXPECT_EQ(Beeps(), c.beeps);
+  }
+}
+
+// The box for a file to write takes names the DOS rule refuses, and on a name no file can
+// have beeps and shows the reason (closed by a key), then goes on with the name.
+TEST_F(DialogTest, AskFileNameToWriteTakesWhatTheFileSystemTakes) {
+  TempFolder folder;
+  std::filesystem::create_directories("my-levels");
+  struct Case {
+    const char* initial;
+    const char* script;
+    const char* result;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"my-levels/episode-one.wad", "key Enter", "my-levels/episode-one.wad", 0},
+      {"", "text \"my-levels/a-long-file-name.wad\"\nkey Enter", "MY-LEVELS/A-LONG-FILE-NAME.WAD", 0},
+      {"", "text \"NOSUCH/X.WAD\"\nkey Enter\nkey Esc\nkey Esc", "", 1},
+      {"", "text \"MY-LEVELS\"\nkey Enter\nkey Enter\ntext \"/B.WAD\"\nkey Enter", "MY-LEVELS/B.WAD", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Script(c.script);
+    std::string name = c.initial;
+    try {
+      AskFileNameToWrite(-1, -1, "Name of the new WAD file:", 1023, name);
+    } catch (const FatalErrorThrown&) {
+      name = "(the script ran out)";
+    }
     EXPECT_EQ(name, c.result);
     EXPECT_EQ(Beeps(), c.beeps);
   }

@@ -73,6 +73,32 @@ TEST(DosNames, ExactNameWinsOverOtherCase) {
   EXPECT_EQ(ResolveDosPath("A.wad"), "A.WAD") << "the first match in byte order";
 }
 
+// Names of any length the file system takes are writable; the ones it cannot take name
+// their reason. (Run as root, a folder without write permission still takes files.)
+TEST(OutputFiles, WhyNoFileCanBeWrittenGivesTheReason) {
+  TempFolder folder;
+  std::filesystem::create_directories("my-levels/deeper");
+  WriteFileText("my-levels/episode-one.wad", "PWAD");
+  WriteFileText("plain", "x");
+  const std::string longPart(300, 'a');
+  struct Case {
+    std::string name;
+    std::string reason;  // empty: writable
+  };
+  const Case cases[] = {
+      {"my-levels/episode-one.wad", ""},
+      {"MY-LEVELS/Episode-One.WAD", ""},
+      {"MY-LEVELS\\a-rather-long-name-for-a-new-file.wad", ""},
+      {"new.wad", ""},
+      {"no-such-folder/x.wad", "there is no folder \"no-such-folder\""},
+      {"plain/x.wad", "\"plain\" is not a folder"},
+      {"my-levels/deeper", "\"my-levels/deeper\" is a folder"},
+      {"my-levels/", "the name ends with a folder, not a file"},
+      {"my-levels/" + longPart + ".wad", "\"" + std::string(16, 'a') + "...\" is longer than 255 characters"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WhyNoFileCanBeWritten(c.name), c.reason) << c.name;
+}
+
 TEST(OutputFiles, CommitReplacesTargetAndLeavesNothingElse) {
   TempFolder folder;
   MakeMixedCaseTree();
