@@ -1,7 +1,9 @@
 // Timed harness for the WAD layer, run against peers in the same run: start-up with
 // freedoom2.wad and a patch WAD, MASTER to a file and QUIT against `deutex -wadir` of the
 // same WAD, and BUILD of a new main WAD against `cp` of the same file. Prints medians and
-// the ratios; also the start-up alone, to show what BUILD itself costs. Usage: wad_bench [runs]
+// the ratios; also the start-up alone, to show what BUILD itself costs, and the start-up with
+// the backend a user gets by default (the window's, whose libraries wait for the first E).
+// Usage: wad_bench [runs [vorn]] (another vorn binary, say an older build, to compare).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -109,6 +111,15 @@ double TimedRun(const std::vector<std::string>& command, const std::string& inpu
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// TimedRun without VORN_BACKEND, so that the program picks its backend as for a user.
+double TimedRunDefaultBackend(const std::vector<std::string>& command, const std::string& input,
+                              const std::string& output) {
+  unsetenv("VORN_BACKEND");
+  double ms = TimedRun(command, input, output);
+  setenv("VORN_BACKEND", "headless", 1);
+  return ms;
+}
+
 void Report(const char* what, const char* ours, const std::vector<double>& oursMs,
             const char* peer, const std::vector<double>& peerMs) {
   double a = Median(oursMs);
@@ -121,6 +132,7 @@ void Report(const char* what, const char* ours, const std::vector<double>& oursM
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? atoi(argv[1]) : 31;
+  const std::string vorn = argc > 2 ? argv[2] : VORN_BINARY;
   if (access(kGameWad.c_str(), R_OK) != 0 || access(DEUTEX_PROGRAM, X_OK) != 0) {
     fprintf(stderr, "needs %s (freedoom) and deutex\n", kGameWad.c_str());
     return 1;
@@ -142,13 +154,13 @@ int main(int argc, char** argv) {
   fclose(script);
   fclose(fopen("empty.in", "w"));
 
-  const std::vector<std::string> vornMaster = {VORN_BINARY, "-w", kGameWad, "-gd", "doom2",
+  const std::vector<std::string> vornMaster = {vorn, "-w", kGameWad, "-gd", "doom2",
                                                "-pw", "PATCH.WAD"};
   const std::vector<std::string> deutexList = {DEUTEX_PROGRAM, "-doom", "iwad", "-wadir", kGameWad};
-  const std::vector<std::string> vornBuild = {VORN_BINARY, "-w", kGameWad, "-gd", "doom2"};
+  const std::vector<std::string> vornBuild = {vorn, "-w", kGameWad, "-gd", "doom2"};
   const std::vector<std::string> copy = {"/bin/cp", kGameWad, "COPY.WAD"};
 
-  std::vector<double> master, deutex, build, cp, quit;
+  std::vector<double> master, deutex, build, cp, quit, masterDefault;
   for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
     double a = TimedRun(vornMaster, "master.in", "vorn.out");
     double b = TimedRun(deutexList, "empty.in", "deutex.out");
@@ -157,7 +169,9 @@ int main(int argc, char** argv) {
     double c = TimedRun(vornBuild, "build.in", "build.out");
     double d = TimedRun(copy, "empty.in", "cp.out");
     double e = TimedRun(vornBuild, "quit.in", "quit.out");
+    double f = TimedRunDefaultBackend(vornMaster, "master.in", "vorn.out");
     if (run < 0) continue;
+    masterDefault.push_back(f);
     quit.push_back(e);
     master.push_back(a);
     deutex.push_back(b);
@@ -171,6 +185,8 @@ int main(int argc, char** argv) {
   }
   printf("%d runs each, interleaved; wall time of the whole program\n", runs);
   Report("Start-up with freedoom2.wad + PATCH.WAD, MASTER to a file, QUIT", "vorn", master,
+         "deutex -wadir freedoom2.wad", deutex);
+  Report("The same start-up with the default backend (no VORN_BACKEND)", "vorn", masterDefault,
          "deutex -wadir freedoom2.wad", deutex);
   Report("BUILD of a new main WAD from freedoom2.wad", "vorn (start-up + BUILD + QUIT)", build,
          "cp freedoom2.wad", cp);

@@ -354,6 +354,9 @@ void EditorLoopCycle(EditorSession& session) {
     EraseDrawingBand(session);
     HandleKey(session, key, shift, barPress);
     if (session.leaving) return;
+    // A menu or a box may have read the mouse meanwhile: a release it took is no change to
+    // come, and the next press must count as one.
+    if (screen.mousePresent) session.lastButtons = int16_t(MouseButtonsLastPolled());
   }
 
   if (!(BiosShiftState() & kScrollLockBit)) EdgeScroll(session);

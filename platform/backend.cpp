@@ -166,6 +166,8 @@ void MouseWarp(int x, int y) {
   FramebufferChanged();
 }
 
+int MouseButtonsLastPolled() { return platform.pointer.buttons; }
+
 int MouseWheelStep() {
   int& wheel = platform.pointer.wheel;
   int step = wheel > 0 ? 1 : wheel < 0 ? -1 : 0;

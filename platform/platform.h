@@ -105,6 +105,9 @@ void MousePointerColour(uint8_t colour);
 void MousePoll(int* x, int* y, int* buttons);
 void MouseWarp(int x, int y);
 void MouseSetLimits(int x1, int y1, int x2, int y2);
+// The buttons as the last MousePoll gave them (so that a loop that handed the mouse to a
+// menu knows how the menu left them); never polls.
+int MouseButtonsLastPolled();
 // Takes one step of the mouse wheel turned since the last call: 1 away from the user (up),
 // -1 towards the user (down), 0 when the wheel was not turned. Further steps wait for the
 // next calls, one each; never waits.

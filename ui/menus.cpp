@@ -178,7 +178,9 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
 
   int current = 0;
   int highlighted = -1;
-  int previousButtons = 0;
+  // A menu opened by a press starts with that button down: its release may be the first
+  // thing the mouse says.
+  int previousButtons = byPress ? kLeftButton : 0;
   bool done = false;
   bool clickOpened = false;  // the click on the title opened the menu and it stays open
   while (!done) {

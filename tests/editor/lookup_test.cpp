@@ -127,6 +127,47 @@ TEST_F(PointLookup, LineDefsInBoxAgreeWithClippingAwayFromCorners) {
   EXPECT_GT(checked, 3900);
 }
 
+// The box's bounds count as inside, exactly: a LineDef along each edge, or ending on it, is
+// found, and the same LineDef one unit further out is not.
+TEST_F(PointLookup, LineDefsAlongAndEndingOnEachEdgeOfTheBox) {
+  constexpr int16_t kLeft = 100, kBottom = 200, kRight = 108, kTop = 208;
+  struct Case {
+    const char* what;
+    int16_t x1, y1, x2, y2;
+    bool found;
+  };
+  const Case cases[] = {
+      {"along the left edge", 100, 190, 100, 218, true},
+      {"along the left edge, one unit out", 99, 190, 99, 218, false},
+      {"ending on the left edge", 80, 204, 100, 204, true},
+      {"ending one unit left of it", 80, 204, 99, 204, false},
+      {"along the right edge", 108, 190, 108, 218, true},
+      {"along the right edge, one unit out", 109, 190, 109, 218, false},
+      {"ending on the right edge", 128, 204, 108, 204, true},
+      {"ending one unit right of it", 128, 204, 109, 204, false},
+      {"along the bottom edge", 90, 200, 118, 200, true},
+      {"along the bottom edge, one unit out", 90, 199, 118, 199, false},
+      {"ending on the bottom edge", 104, 180, 104, 200, true},
+      {"ending one unit below it", 104, 180, 104, 199, false},
+      {"along the top edge", 90, 208, 118, 208, true},
+      {"along the top edge, one unit out", 90, 209, 118, 209, false},
+      {"ending on the top edge", 104, 228, 104, 208, true},
+      {"ending one unit above it", 104, 228, 104, 209, false},
+      {"a piece of the bottom edge", 102, 200, 106, 200, true},
+      {"ending on the top right corner", 120, 220, 108, 208, true},
+      {"ending one unit past the corner", 120, 220, 109, 209, false},
+      {"passing the bottom left corner from outside", 90, 210, 110, 190, true},
+      {"passing one unit beyond that corner", 89, 210, 109, 190, false},
+  };
+  for (const Case& c : cases) {
+    ClearLevel();
+    AddWall(AddVertex(c.x1, c.y1), AddVertex(c.x2, c.y2));
+    const int16_t expected = c.found ? 0 : -1;
+    EXPECT_EQ(FindObjectAt(OBJ_LINEDEFS, kLeft, kBottom, kRight, kTop), expected) << c.what;
+    EXPECT_EQ(FindObjectAt(OBJ_LINEDEFS, kRight, kTop, kLeft, kBottom), expected) << c.what << ", corners swapped";
+  }
+}
+
 TEST_F(PointLookup, LineDefTouchingBoxAtTheFarEndsOfTheRange) {
   // Ends 65535 units apart: the crossings need more than 32 bits.
   AddWall(AddVertex(-32768, -32768), AddVertex(32767, 32767));
