@@ -77,6 +77,12 @@ std::vector<Finding> FindMissingTextures();
 // A warning for each flat and wall texture name that is in no name list; no repairs.
 std::vector<Finding> FindUnknownTextureNames();
 
+// A warning for each Thing, LineDef and Sector type the game definition gives no meaning,
+// in that order by object number, and for each LineDef whose action needs the objects of
+// its tag (a transfer, scroller, pusher or line teleport of the Boom family, a generalized
+// type not pushed open) when the tag is 0 or nothing else has it; no repairs.
+std::vector<Finding> FindTypeAndTagFaults();
+
 // Applies the repair to the level (objects out of range are passed over) and sets the
 // change flags; nothing for kNone.
 void ApplyRepair(const Repair& repair);

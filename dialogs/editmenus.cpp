@@ -14,6 +14,7 @@
 #include "dialogs/typepickers.h"
 #include "map/objects.h"
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -71,6 +72,34 @@ void PutName(char (&field)[kNameBytes], const std::string& name) {
 
 bool Fits16(int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
+// What a later engine's definition adds to the flag menus: its own flags, then each bit of
+// the reference's flags that no definition names (choosing one clears it), before the
+// number entry. Empty for DOOM's definitions.
+struct ExtraFlag {
+  int16_t mask;
+  std::string text;
+};
+std::vector<ExtraFlag> ExtraFlagEntries(int16_t flags, const std::vector<FlagDef>& defined, int16_t known) {
+  std::vector<ExtraFlag> entries;
+  if (GameFamily() == EngineFamily::Vanilla) return entries;
+  for (const FlagDef& flag : defined) entries.push_back({flag.mask, flag.text});
+  for (int bit = 0; bit < 16; ++bit) {
+    const int16_t mask = static_cast<int16_t>(1 << bit);
+    if ((flags & mask) != 0 && (known & mask) == 0) entries.push_back({mask, UnknownFlagText(mask)});
+  }
+  return entries;
+}
+
+// The bits a typed flag value replaces: those the number box can take (DOOM's under DOOM's
+// definitions, all but the sign bit otherwise); the others stay as they were.
+int16_t TypedFlagBits(int16_t doomBits) { return GameFamily() == EngineFamily::Vanilla ? doomBits : INT16_MAX; }
+
+// The type entries name the type under a later engine's definition.
+std::string TypeEntry(int16_t type, const char* name) {
+  if (GameFamily() == EngineFamily::Vanilla) return Entry("Change Type             (Current: %d)", type);
+  return Entry("Change Type             (Current: %d %s)", type, name);
+}
+
 // ---- Things --------------------------------------------------------------------------------
 
 const int16_t kAngles[] = {90, 45, 0, 315, 270, 225, 180, 135};
@@ -98,20 +127,38 @@ void MoveThings(const ObjectList& things, int16_t Thing::*coordinate, int16_t va
   ChangeThings(things, [&](Thing& t) { t.*coordinate = static_cast<int16_t>(t.*coordinate + step); });
 }
 
+constexpr int16_t kSkillBits = 7;
+constexpr int16_t kDoomThingFlags = 31;
+constexpr int kDifficultyEntries = 9;  // before the definition's own flags and the number entry
+
 void ThingFlagsMenu(int16_t x, int16_t y, const ObjectList& things) {
-  const int16_t choice = NumberedMenu(
-      At(x, 42), At(y, 54), "Choose the Difficulty Level(s)",
-      {"12     Easy", "  3    Medium", "123    Easy and Medium", "   45  Hard", "12 45  Easy and Hard",
-       "  345  Medium and Hard", "12345  Easy, Medium and Hard", "Toggle Deaf bit",
-       "Toggle Multi-player bit", kDecimalEntry});
+  const int16_t reference = levelData.thingArray[things[0]].flags;
+  std::vector<std::string> entries = {
+      "12     Easy", "  3    Medium", "123    Easy and Medium", "   45  Hard", "12 45  Easy and Hard",
+      "  345  Medium and Hard", "12345  Easy, Medium and Hard", "Toggle Deaf bit", "Toggle Multi-player bit"};
+  const std::vector<ExtraFlag> extra = ExtraFlagEntries(reference, gameDef.engine.thingFlags, KnownThingFlags());
+  for (const ExtraFlag& flag : extra) {
+    entries.push_back(Entry(ThingFlagDefOf(flag.mask) != nullptr ? "Toggle %s" : "Clear %s", flag.text.c_str()));
+  }
+  entries.push_back(kDecimalEntry);
+  const int16_t choice = Menu(At(x, 42), At(y, 54), "Choose the Difficulty Level(s)", entries);
+  const int extraCount = static_cast<int>(extra.size());
   if (choice >= 1 && choice <= 7) {
-    ChangeThings(things, [&](Thing& t) { t.flags = static_cast<int16_t>((t.flags & 24) | choice); });
+    // Only the skill bits change: deaf, multi-player and every later engine's bit stay.
+    ChangeThings(things, [&](Thing& t) { t.flags = static_cast<int16_t>((t.flags & ~kSkillBits) | choice); });
   } else if (choice == 8 || choice == 9) {
     const int16_t bit = choice == 8 ? 8 : 16;
     ChangeThings(things, [&](Thing& t) { t.flags = static_cast<int16_t>(t.flags ^ bit); });
-  } else if (choice == 10) {
-    const int16_t flags = AskNumber(At(x, 84), At(y, 158), 1, 31, levelData.thingArray[things[0]].flags);
-    if (flags >= 1) ChangeThings(things, [&](Thing& t) { t.flags = flags; });
+  } else if (choice > kDifficultyEntries && choice <= kDifficultyEntries + extraCount) {
+    const ExtraFlag& flag = extra[static_cast<size_t>(choice - kDifficultyEntries - 1)];
+    const bool defined = ThingFlagDefOf(flag.mask) != nullptr;
+    ChangeThings(things, [&](Thing& t) {
+      t.flags = static_cast<int16_t>(defined ? t.flags ^ flag.mask : t.flags & ~flag.mask);
+    });
+  } else if (choice == kDifficultyEntries + extraCount + 1) {
+    const int16_t bits = TypedFlagBits(kDoomThingFlags);
+    const int16_t flags = AskNumber(At(x, 84), At(y, 158), 1, bits, static_cast<int16_t>(reference & bits));
+    if (flags >= 1) ChangeThings(things, [&](Thing& t) { t.flags = ReplaceKnownFlags(t.flags, flags, bits); });
   }
 }
 
@@ -210,20 +257,35 @@ void ChangeLineDefs(const ObjectList& lines, Change change) {
   }
 }
 
+constexpr int16_t kDoomLineDefFlags = 511;
+
 void LineDefFlagsMenu(int16_t x, int16_t y, const ObjectList& lines) {
   for (;;) {
+    const int16_t reference = levelData.lineDefArray[lines[0]].flags;
     std::vector<std::string> entries;
     for (int16_t bit = 1; bit <= kLineDefFlagBits; ++bit) entries.push_back(FlagToggleText(lines[0], bit));
+    const std::vector<ExtraFlag> extra =
+        ExtraFlagEntries(reference, gameDef.engine.lineDefFlags, KnownLineDefFlags());
+    for (const ExtraFlag& flag : extra) {
+      entries.push_back(std::string((reference & flag.mask) != 0 ? "\x04 " : "  ") + flag.text);
+    }
     entries.push_back(kDecimalEntry);
     const int16_t choice = Menu(At(x, 84), At(y, 68), "Toggle the flags:", entries);
     if (choice < 1) return;
-    if (choice <= kLineDefFlagBits) {
-      const int16_t mask = static_cast<int16_t>(1 << (choice - 1));
-      ChangeLineDefs(lines, [&](LineDef& l) { l.flags = static_cast<int16_t>(l.flags ^ mask); });
+    const int extraCount = static_cast<int>(extra.size());
+    if (choice <= kLineDefFlagBits + extraCount) {
+      const int16_t mask = choice <= kLineDefFlagBits ? static_cast<int16_t>(1 << (choice - 1))
+                                                      : extra[static_cast<size_t>(choice - kLineDefFlagBits - 1)].mask;
+      // An unknown bit is listed only while the reference has it: choosing it clears it.
+      const bool clear = LineDefFlagDefOf(mask) == nullptr && choice > kLineDefFlagBits;
+      ChangeLineDefs(lines, [&](LineDef& l) {
+        l.flags = static_cast<int16_t>(clear ? l.flags & ~mask : l.flags ^ mask);
+      });
     } else {
-      const int16_t flags = AskNumber(At(x, 126), At(y, 182), 0, 511, levelData.lineDefArray[lines[0]].flags);
+      const int16_t bits = TypedFlagBits(kDoomLineDefFlags);
+      const int16_t flags = AskNumber(At(x, 126), At(y, 182), 0, bits, static_cast<int16_t>(reference & bits));
       if (flags < 0) return;
-      ChangeLineDefs(lines, [&](LineDef& l) { l.flags = flags; });
+      ChangeLineDefs(lines, [&](LineDef& l) { l.flags = ReplaceKnownFlags(l.flags, flags, bits); });
     }
     MarkLevelChanged(levelData);
   }
@@ -243,7 +305,7 @@ void EditLineDefFields(int16_t x, int16_t y, const ObjectList& lines) {
   const LineDef reference = levelData.lineDefArray[lines[0]];
   const std::vector<std::string> entries = {
       Entry("Change Flags            (Current: %d)", reference.flags),
-      Entry("Change Type             (Current: %d)", reference.type),
+      TypeEntry(reference.type, LineDefTypeNameOf(reference.type)),
       Entry("Change Sector Tag       (Current: %d)", reference.tag),
       Entry("Change Starting Vertex  (Current: #%d)", reference.startVertex),
       Entry("Change Ending Vertex    (Current: #%d)", reference.endVertex),
@@ -255,7 +317,7 @@ void EditLineDefFields(int16_t x, int16_t y, const ObjectList& lines) {
       LineDefFlagsMenu(x, y, lines);
       break;
     case 2: {
-      const int16_t type = PickLineDefType(At(x, 84), At(y, 78));
+      const int16_t type = PickLineDefTypeFor(At(x, 84), At(y, 78), reference.type);
       if (type == -1) break;
       ChangeLineDefs(lines, [&](LineDef& l) { l.type = type; });
       MarkLevelChanged(levelData);
@@ -370,7 +432,7 @@ void AddSecondSideDefs(const ObjectList& lines) {
         PutName(record.normalTexture, "-");
         SetSideDef(levelData, side, record);
       }
-      line.flags = kTwoSidedOnly;
+      line.flags = RewriteLineDefFlags(line.flags, kTwoSidedOnly);
     } else {
       continue;
     }
@@ -437,7 +499,7 @@ void EditSectors(int16_t x, int16_t y, const ObjectList& sectors) {
       Entry("Change Floor Texture    (Current: %s)", NameOf(reference.floorTexture).c_str()),
       Entry("Change Ceiling Texture  (Current: %s)", NameOf(reference.ceilingTexture).c_str()),
       Entry("Change Light Level      (Current: %d)", reference.lightLevel),
-      Entry("Change Type             (Current: %d)", reference.type),
+      TypeEntry(reference.type, SectorTypeNameOf(reference.type)),
       Entry("Change LineDef Tag      (Current: %d)", reference.tag),
   };
   switch (Menu(x, y, Entry("Edit Sector #%d", sectors[0]), entries)) {
@@ -449,7 +511,7 @@ void EditSectors(int16_t x, int16_t y, const ObjectList& sectors) {
       break;
     case 5: ChangeSectorNumber(At(x, 42), At(y, 74), sectors, &Sector::lightLevel, 0, 255); break;
     case 6: {
-      const int16_t type = PickSectorType(At(x, 84), At(y, 78));
+      const int16_t type = PickSectorTypeFor(At(x, 84), At(y, 78), reference.type);
       if (type != -1) ChangeSectors(sectors, [&](Sector& s) { s.type = type; });
       break;
     }

@@ -16,6 +16,8 @@ namespace {
 
 // The information bar's rows, kept free below the panels when it is shown.
 constexpr int16_t kInfoBarRows = 13;
+// Characters of the Thing panel's flag words, after "Flags:         ", within its 360 pixels.
+constexpr size_t kThingFlagsWidth = 29;
 
 // A stored 8-byte name with its terminator added.
 std::string NameText(const char name[8]) { return std::string(name, strnlen(name, 8)); }
@@ -42,7 +44,10 @@ void ThingPanel(int16_t n, int16_t top) {
   PrintAt(-1, -1, "Coordinates:   (%d, %d)", thing.x, thing.y);
   PrintAt(-1, -1, "Type:          %s", ThingNameOf(thing.type));
   PrintAt(-1, -1, "Angle:         %s", AngleNameOf(thing.angle));
-  PrintAt(-1, -1, "Flags:         %s", ThingFlagsTextOf(thing.flags));
+  // A later engine's flags can make the words longer than the panel: cut them, with '|'.
+  std::string flags = ThingFlagsTextOf(thing.flags);
+  if (flags.size() > kThingFlagsWidth) flags = flags.substr(0, kThingFlagsWidth - 1) + "|";
+  PrintAt(-1, -1, "Flags:         %s", flags.c_str());
 }
 
 void LineDefPanel(int16_t n, int16_t top) {

@@ -9,5 +9,10 @@
 // negative coordinates centre them.
 int16_t PickLineDefType(int16_t x, int16_t y);
 int16_t PickSectorType(int16_t x, int16_t y);
+// The same for objects whose type is `current` now: under a definition for the Boom family
+// the first menu has "Generalized..." before the number entry, which composes a type field
+// by field from `current` (dialogs/generalized.h). Elsewhere exactly the choosers above.
+int16_t PickLineDefTypeFor(int16_t x, int16_t y, int16_t current);
+int16_t PickSectorTypeFor(int16_t x, int16_t y, int16_t current);
 // The Thing type chooser, its menus centred; also the prompt of the Thing search.
 int16_t PickThingType();

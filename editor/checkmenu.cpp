@@ -10,6 +10,7 @@
 #include "editor/checkboxes.h"
 #include "editor/navigate.h"
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
 #include "ui/settings.h"
@@ -28,6 +29,7 @@ const CheckWalk kClosureWalk = {"\nVerifying Sectors...\n", true, false, FindUnc
 const CheckWalk kReferencesWalk = {"\nVerifying cross-references...\n", true, false, FindReferenceFaults};
 const CheckWalk kTexturesWalk = {"\nVerifying Textures...\n", true, true, FindMissingTextures};
 const CheckWalk kNamesWalk = {"\nVerifying texture names...\n", false, true, FindUnknownTextureNames};
+const CheckWalk kTypesWalk = {"\nVerifying types and tags...\n", true, true, FindTypeAndTagFaults};
 
 const char* Line(const Finding& finding, size_t i) {
   return i < finding.text.size() ? finding.text[i].c_str() : nullptr;
@@ -81,9 +83,12 @@ void Walk(const CheckWalk& check) {
 
 void ShowStatistics() { ShowObjectCounts(-1, -1); }
 
+bool ForLaterEngines() { return GameFamily() != EngineFamily::Vanilla; }
+
 struct CheckEntry {
   const char* title;
   void (*run)();
+  bool (*shown)() = nullptr;  // nullptr: always in the menu
 };
 
 const CheckEntry kCheckEntries[] = {
@@ -92,19 +97,25 @@ const CheckEntry kCheckEntries[] = {
     {"Check all Cross-references", VerifyReferences},
     {"Check for missing Textures", VerifyMissingTextures},
     {"Check texture names", VerifyTextureNames},
+    {"Check types and tags", VerifyTypesAndTags, ForLaterEngines},
 };
 
 }  // namespace
 
 void LevelCheckMenu(int16_t x, int16_t y) {
-  const char* titles[std::size(kCheckEntries)];
-  std::transform(std::begin(kCheckEntries), std::end(kCheckEntries), titles,
-                 [](const CheckEntry& entry) { return entry.title; });
+  std::vector<const CheckEntry*> shown;
+  for (const CheckEntry& entry : kCheckEntries) {
+    if (entry.shown == nullptr || entry.shown()) shown.push_back(&entry);
+  }
+  std::vector<const char*> titles;
+  std::transform(shown.begin(), shown.end(), std::back_inserter(titles),
+                 [](const CheckEntry* entry) { return entry->title; });
   const int16_t choice = NumberedMenu(x, y, x == -1 ? "Check Level Consistency" : nullptr, titles);
-  if (choice >= 1 && choice <= static_cast<int16_t>(std::size(kCheckEntries))) kCheckEntries[choice - 1].run();
+  if (choice >= 1 && choice <= static_cast<int16_t>(shown.size())) shown[static_cast<size_t>(choice - 1)]->run();
 }
 
 void VerifySectorsClosed() { Walk(kClosureWalk); }
 void VerifyReferences() { Walk(kReferencesWalk); }
 void VerifyMissingTextures() { Walk(kTexturesWalk); }
 void VerifyTextureNames() { Walk(kNamesWalk); }
+void VerifyTypesAndTags() { Walk(kTypesWalk); }

@@ -22,3 +22,6 @@ void VerifyReferences();
 void VerifyMissingTextures();
 // Every flat and wall texture name is in the name lists.
 void VerifyTextureNames();
+// Type numbers the game definition does not know, and Boom actions whose tag reaches
+// nothing; in the menu only under a later engine's definition.
+void VerifyTypesAndTags();

@@ -44,6 +44,17 @@ const char* LineDefTypeNameOf(int16_t type) {
   return generalized.empty() ? "Unknown LineDef" : generalized.c_str();
 }
 
+bool LineDefTypeKnown(int16_t type) {
+  return FindType(lineDefIndex, type) != nullptr || !GeneralizedLineDefName(type).empty();
+}
+
+bool SectorTypeKnown(int16_t type) {
+  if (FindType(sectorIndex, type) != nullptr) return true;
+  const SectorBits bits = SectorBitsKnown();
+  if (bits == SectorBits::Vanilla || (type & ~KnownSectorBits(bits)) != 0) return false;
+  return FindType(sectorIndex, static_cast<int16_t>(type & kSectorEffectMask)) != nullptr;
+}
+
 const char* LineDefFlagsTextOf(int16_t flags) {
   static char text[24];
   strcpy(text, (flags & 0x100) ? "Ma" : "-");

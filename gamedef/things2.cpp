@@ -28,6 +28,8 @@ void BuildThingTypeIndex() {
 
 void ResetThingTypeIndex() { thingIndex = ThingTypeIndex(); }
 
+bool ThingTypeKnown(int16_t type) { return FindThing(type) != nullptr; }
+
 int16_t ThingColourOf(int16_t type) {
   const ThingDef* thing = FindThing(type);
   if (thing == nullptr) return kWhite;

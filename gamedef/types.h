@@ -42,6 +42,13 @@ const char* LineDefFlagDescriptionOf(int16_t flags);
 // otherwise "DO NOT USE!".
 const char* SectorTypeNameOf(int16_t type);
 
+// Whether the game definition gives the number a meaning: one of its types, or (for a later
+// engine's definition) a generalized LineDef type, or a Sector type whose effect bits are one
+// of its types and whose other bits the family knows.
+bool ThingTypeKnown(int16_t type);
+bool LineDefTypeKnown(int16_t type);
+bool SectorTypeKnown(int16_t type);
+
 // Object kinds, as used by modes, selection, menus and messages: 16-bit codes, the edit
 // modes among them being 1, 2, 4 and 8.
 using ObjectType = int16_t;
