@@ -136,7 +136,7 @@ int16_t MoveToCategory(int16_t type, const GeneralizedCategory& category) {
 
 std::vector<ComposeChoice> SectorComposeChoices(int16_t type, SectorBits bits) {
   std::vector<ComposeChoice> choices;
-  for (const SectorField& field : GeneralizedSectorFields(type, bits, EffectWords)) {
+  for (const SectorBitField& field : GeneralizedSectorFields(type, bits, EffectWords)) {
     choices.push_back({field.name, field.words, (type & field.mask) >> field.shift});
   }
   const uint16_t unknown = static_cast<uint16_t>(type) & ~static_cast<uint16_t>(KnownSectorBits(bits));
@@ -149,7 +149,7 @@ std::vector<ComposeChoice> SectorComposeChoices(int16_t type, SectorBits bits) {
 }
 
 int16_t ChooseSectorField(int16_t type, SectorBits bits, size_t choice, int value) {
-  const std::vector<SectorField> fields = GeneralizedSectorFields(type, bits, EffectWords);
+  const std::vector<SectorBitField> fields = GeneralizedSectorFields(type, bits, EffectWords);
   if (choice < fields.size()) return SetSectorField(type, fields[choice], value);
   if (choice == fields.size() && value == 1) return static_cast<int16_t>(type & KnownSectorBits(bits));
   return type;

@@ -281,15 +281,15 @@ int16_t KnownSectorBits(SectorBits bits) {
   return known;
 }
 
-std::vector<SectorField> GeneralizedSectorFields(int16_t type, SectorBits bits,
+std::vector<SectorBitField> GeneralizedSectorFields(int16_t type, SectorBits bits,
                                                  std::string (*effectName)(int16_t effect)) {
-  std::vector<SectorField> fields;
+  std::vector<SectorBitField> fields;
   if (bits == SectorBits::Vanilla) return fields;
-  SectorField effect{"Effect", kSectorEffectMask, 0, {}};
+  SectorBitField effect{"Effect", kSectorEffectMask, 0, {}};
   for (int16_t n = 0; n <= kSectorEffectMask; ++n) effect.words.push_back(effectName(n));
   fields.push_back(std::move(effect));
   const bool death = bits == SectorBits::Mbf21 && (type & kSectorInstantDeathBit) != 0;
-  SectorField damage{death ? "Instant death" : "Damage", kSectorDamageMask, 5, {}};
+  SectorBitField damage{death ? "Instant death" : "Damage", kSectorDamageMask, 5, {}};
   for (const char* word : death ? kDeathWords : kDamageWords) damage.words.push_back(word);
   fields.push_back(std::move(damage));
   for (const SectorFlag& flag : kSectorFlags) {
@@ -301,7 +301,7 @@ std::vector<SectorField> GeneralizedSectorFields(int16_t type, SectorBits bits,
   return fields;
 }
 
-int16_t SetSectorField(int16_t type, const SectorField& field, int value) {
+int16_t SetSectorField(int16_t type, const SectorBitField& field, int value) {
   return static_cast<int16_t>((type & ~field.mask) | ((value << field.shift) & field.mask));
 }
 

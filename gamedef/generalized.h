@@ -85,7 +85,7 @@ inline constexpr int16_t kSectorKillMonstersBit = 0x2000;
 int16_t KnownSectorBits(SectorBits bits);
 
 // One field of a Sector type as the composing dialog shows it.
-struct SectorField {
+struct SectorBitField {
   std::string name;                // "Damage"
   int16_t mask;                    // the bits it covers
   int shift;                       // the lowest of them
@@ -93,10 +93,10 @@ struct SectorField {
 };
 // The fields that apply to `type` under `bits`, their words following the type (the damage
 // words change with the instant death bit). `effectName` names an effect number 0..31.
-std::vector<SectorField> GeneralizedSectorFields(int16_t type, SectorBits bits,
+std::vector<SectorBitField> GeneralizedSectorFields(int16_t type, SectorBits bits,
                                                  std::string (*effectName)(int16_t effect));
 // `type` with field's bits replaced by `value`; the other bits stay as they are.
-int16_t SetSectorField(int16_t type, const SectorField& field, int value);
+int16_t SetSectorField(int16_t type, const SectorBitField& field, int value);
 // Short words for the bits above the effect: "D10 Secret Fric Push", the unknown bits as
 // "+0x0400"; empty when there is none.
 std::string GeneralizedSectorSuffix(int16_t type, SectorBits bits);

@@ -10,6 +10,7 @@
 
 #include "map/objects.h"
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -144,7 +145,7 @@ void AddSideFacing(int16_t i, int16_t side, int16_t sector) {
       SetSector(levelData, sector, made);
     }
     line.secondSideDef = side;
-    line.flags = kTwoSidedFlags;
+    line.flags = RewriteLineDefFlags(line.flags, kTwoSidedFlags);  // unknown bits stay
     SetNoTexture(newSide.normalTexture);
     SetNoTexture(first.normalTexture);
     SetSideDef(levelData, line.firstSideDef, first);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "map/settings.h"
@@ -97,7 +98,7 @@ void Refuse(const char* line1, const char* line2) {
 void SetLineFields(int16_t i, int16_t type, int16_t flags, int16_t tag) {
   LineDef line = levelData.lineDefArray[i];
   line.type = type;
-  line.flags = flags;
+  line.flags = RewriteLineDefFlags(line.flags, flags);  // the bits the definition does not know stay
   line.tag = tag;
   SetLineDef(levelData, i, line);
 }
@@ -105,7 +106,7 @@ void SetLineFields(int16_t i, int16_t type, int16_t flags, int16_t tag) {
 // A one-sided LineDef's SideDef: the normal texture, then upper and lower cleared.
 void DressTrack(int16_t i, int16_t flags, const std::string& normal, bool onlyWhenMissing) {
   LineDef line = levelData.lineDefArray[i];
-  line.flags = flags;
+  line.flags = RewriteLineDefFlags(line.flags, flags);
   SetLineDef(levelData, i, line);
   SideDef side = levelData.sideDefArray[line.firstSideDef];
   if (!onlyWhenMissing || IsMissing(side.normalTexture)) PutName(side.normalTexture, normal.c_str());

@@ -6,6 +6,7 @@
 
 #include "map/objects.h"
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "gamedef/types.h"
 #include "level/geometry.h"
 #include "level/level.h"
@@ -216,7 +217,7 @@ bool MergeSuperimposedLineDefs(int16_t i, int16_t j) {
     goneLeft = -1;
   }
   if (ValidSideDef(kept.firstSideDef) && ValidSideDef(kept.secondSideDef) && !(kept.flags & kTwoSidedBit)) {
-    kept.flags = kTwoSidedBit;
+    kept.flags = RewriteLineDefFlags(kept.flags, kTwoSidedBit);  // unknown bits stay
   }
   SetLineDef(levelData, i, kept);
   SetLineDef(levelData, j, gone);

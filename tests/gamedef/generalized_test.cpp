@@ -140,12 +140,12 @@ TEST(GeneralizedSector, BitsAboveTheEffectReadAsTheirFamilyGives) {
 }
 
 TEST(GeneralizedSector, FieldsFollowTheInstantDeathBitAndKeepTheOtherBits) {
-  std::vector<SectorField> boom = GeneralizedSectorFields(0, SectorBits::Boom, EffectName);
+  std::vector<SectorBitField> boom = GeneralizedSectorFields(0, SectorBits::Boom, EffectName);
   ASSERT_EQ(boom.size(), 5u);
   EXPECT_EQ(boom[0].name, "Effect");
   EXPECT_EQ(boom[0].words[9], "Secret");
   EXPECT_EQ(boom[1].words[3], "20 per hit");
-  std::vector<SectorField> death = GeneralizedSectorFields(0x1000, SectorBits::Mbf21, EffectName);
+  std::vector<SectorBitField> death = GeneralizedSectorFields(0x1000, SectorBits::Mbf21, EffectName);
   ASSERT_EQ(death.size(), 7u);
   EXPECT_EQ(death[1].name, "Instant death");
   EXPECT_EQ(death[1].words[2], "kill all players, exit");
