@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/editmenus.h"
+#include "formats/load.h"
 #include "tests/dialogs/boom_fixture.h"
 
 namespace {

@@ -19,7 +19,6 @@
 namespace {
 
 const char* const kEngine = "/usr/games/dsda-doom";
-const char* const kXvfbRun = "/usr/bin/xvfb-run";
 
 bool Installed(const char* path) {
   struct stat info;
@@ -79,10 +78,7 @@ SavedLine SavedLineDef(const std::string& path, const std::string& part, int n, 
   return {-1, -1};
 }
 
-#define REQUIRE_ENGINE()                                                                          \
-  if (!Installed(kEngine) || !Installed(kXvfbRun)) {                                              \
-    VORN_MISSING_PACKAGE() << "dsda-doom or xvfb-run is not installed";                           \
-  }
+const char* const kNoEngine = "dsda-doom or xvfb-run is not installed (packages dsda-doom, xvfb)";
 
 // freedoom2 MAP01: the player starts at (-192, -160) facing east, and running east passes the
 // two-sided LineDef 156 (x = 576) and reaches the fast door of Sector 27 (x = 704..720); past
@@ -103,8 +99,9 @@ std::string MakeDoorScript(const std::string& fieldKeys) {
 }
 
 TEST(BoomEngine, AGeneralizedDoorMadeOnFreedoomMap01OpensInDsdaDoom) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
-  REQUIRE_ENGINE();
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is not installed");
+  if (!Installed(kEngine) || !Installed(kXvfbRun)) GTEST_SKIP() << MissingPackage(kNoEngine);
   struct Case {
     const char* fields;  // keys in the field dialog after the door's category
     int16_t type;
@@ -203,8 +200,9 @@ void BuildCorridor(const std::string& iwad, const std::string& folder, const Byt
 // gives them (see tests/gamedef/generalized_omg_test.cpp): key 2 is the blue card (omg: yellow),
 // and bit 9 lets a skull open a card's lock (omg calls the clear bit "3KEYS").
 TEST(BoomEngine, TheLockedDoorsKeyFieldsAreWhatTheEngineReads) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
-  REQUIRE_ENGINE();
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is not installed");
+  if (!Installed(kEngine) || !Installed(kXvfbRun)) GTEST_SKIP() << MissingPackage(kNoEngine);
   constexpr int16_t kBlueCard = 5, kRedSkull = 38, kRedCard = 13;
   struct Case {
     const char* situation;
@@ -257,7 +255,8 @@ int16_t Field16(const Bytes& records, int recordBytes, int n, int offset) {
 // gives the player start the Medium skill, Sector 0 light 200, and saves. Every bit and
 // number that was not edited comes back as it was.
 TEST(BoomProgram, UnknownBitsAndTypesSurviveEditingUndoAndSaving) {
-  REQUIRE_IWAD(wad, "freedoom2.wad");
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is not installed");
   const Extras extra = {static_cast<int16_t>(0xF000), static_cast<int16_t>(0xFF00), static_cast<int16_t>(0xC409)};
   const std::string script =
       "idle 2\nkey l\nidle 2\nkey j\ntext \"0\"\nkey Enter\nidle 3\n"
