@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "level/store.h"
 #include "map/lookup.h"
 #include "gamedef/types.h"
 #include "tests/editor/lookup_fixtures.h"
@@ -78,10 +79,7 @@ TEST_F(SectorLookup, StaleOrInvertedBoundsStillFindTheSector) {
   };
   for (const BoundsCase& c : cases) {
     MakeTwoRooms();
-    levelData.boundMinX = c.minX;
-    levelData.boundMaxX = c.maxX;
-    levelData.boundMinY = c.minY;
-    levelData.boundMaxY = c.maxY;
+    SetBounds(levelData, c.minX, c.maxX, c.minY, c.maxY);
     EXPECT_EQ(SectorAtPoint(60, 60), 0) << c.situation;
     EXPECT_EQ(SectorAtPoint(200, 60), 1) << c.situation;
     EXPECT_EQ(SectorAtPoint(300, 60), -1) << c.situation;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "level/store.h"
 #include "map/lookup.h"
 #include "gamedef/types.h"
 #include "level/geometry.h"
@@ -247,10 +248,7 @@ TEST_F(Position, UnusedOrUnknownFallBack) {
   AddSector();  // bordered by nothing
   AddWall(a, b, 0);
   levelData.sideDefArray.push_back(SideDef{});  // used by no LineDef
-  levelData.boundMinX = -100;
-  levelData.boundMaxX = 51;
-  levelData.boundMinY = -9;
-  levelData.boundMaxY = 20;
+  SetBounds(levelData, -100, 51, -9, 20);
   EXPECT_EQ(PositionOf(OBJ_SECTORS, 0), Point(-1, 2));  // one LineDef: its midpoint rounded half up
   EXPECT_EQ(PositionOf(OBJ_SECTORS, 1), Point(-24, 5));  // the map centre
   EXPECT_EQ(PositionOf(OBJ_SIDEDEFS, 1), Point(-24, 5));

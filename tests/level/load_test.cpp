@@ -9,6 +9,7 @@
 #include "formats/load.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
+#include "level/store.h"
 #include "tests/level/levelfixtures.h"
 #include "wad/wad.h"
 
@@ -249,10 +250,7 @@ TEST_F(LevelTest, NoUsedVertexLeavesBoundsUnchanged) {
     SCOPED_TRACE(c.situation);
     CloseAllWads();
     UseAsMainWad(MakeLevelWithLineDefs(c.lineDefs, c.vertices));
-    levelData.boundMinX = -4000;
-    levelData.boundMaxX = 4000;
-    levelData.boundMinY = -3000;
-    levelData.boundMaxY = 3000;
+    SetBounds(levelData, -4000, 4000, -3000, 3000);
     Load("E1M1");
     EXPECT_EQ(levelData.vertexCount(), 0);
     EXPECT_EQ(std::vector<int>({levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY,
