@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The frame's settings: how much a fatal error says and sounds.
+// The frame's settings: whether the log is written (debug) and which beeps and tones sound.
 struct FrameSettings {
   int16_t debug = 0;
   int16_t quiet = 0;
