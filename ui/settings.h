@@ -9,7 +9,8 @@ struct UiSettings {
   int16_t video = 2;          // the video mode, 0..5; 5 follows the window
   std::string bgi = "VESA";   // the video driver of old, kept for the configuration file
   int16_t uiscale = 0;        // device pixels per screen pixel of the window-sized mode; 0: by density
-  int16_t fakecursor = 0;     // asked for a cursor of the program's own
+  int16_t fakecursor = 0;     // kept for the configuration file: the editor draws a cursor of
+                              // its own exactly when there is no mouse (screen.fakeCursor)
   int16_t cirruscursor = 0;   // a hardware cursor of old, kept for the configuration file
   int16_t squarecircles = 0;  // the ruler draws squares
   int16_t infobar = 1;        // the info bar is shown under the map
