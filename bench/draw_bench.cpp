@@ -1,6 +1,6 @@
 // Speed of a drawing on freedoom2 MAP12: a path of 40 points zigzagging across the middle of
-// the map, through many rooms, from the closing key to the finished level (the drawing's
-// geometry alone, and the whole command through the dispatcher with its undo step), which
+// the map, through many rooms, from the key that ends it to the finished level (the drawing
+// alone, and the whole command through the dispatcher with the undo step it records), which
 // must fit in one 60 Hz frame (16.7 ms). Peer in the same run: a plain copy of the level's
 // arrays. Prints medians.
 #include <cstdio>
@@ -8,6 +8,9 @@
 
 #include "bench/support/map12.h"
 #include "bench/support/timing.h"
+#include "editor/commands.h"
+#include "editor/session.h"
+#include "editor/undo.h"
 #include "level/level.h"
 #include "ops/draw.h"
 
@@ -56,6 +59,29 @@ int main() {
          Median(drawing) / kFrameMs);
   printf("  peer: copying the level        median %7.3f ms  ratio %.2fx\n", Median(copying),
          Median(drawing) / Median(copying));
+
+  // The whole command: the key that ends the path (E, as a right click gives it) through the
+  // dispatcher, with the undo step it records.
+  std::vector<double> command;
+  copying.clear();
+  for (int round = 0; round < kRounds; ++round) {
+    levelData = original;
+    StartUndo();
+    EditorSession session;
+    session.drawing.active = true;
+    session.drawing.points = points;
+    LevelData copy;
+    copying.push_back(TimeMs([&] { copy = original; }));
+    command.push_back(TimeMs([&] { DispatchCommand(session, 0x1245, 'E', 0); }));
+    if (session.drawing.active || levelData.lineDefCount() == original.lineDefCount()) {
+      printf("the command did not draw\n");
+      return 1;
+    }
+  }
+  printf("  the closing key, dispatched    median %7.3f ms  (%.2f of a frame)\n", Median(command),
+         Median(command) / kFrameMs);
+  printf("  peer: copying the level        median %7.3f ms  ratio %.2fx\n", Median(copying),
+         Median(command) / Median(copying));
   levelData = LevelData{};
   return 0;
 }

@@ -368,7 +368,9 @@ void DrawMarkCount(int16_t mode, size_t marked) {
 
 void DrawInfoBarState(const std::string& state, int16_t gridStep) {
   const int16_t textY = InfoBarPanel();
-  PrintAt(5, textY, "%s", state.c_str());
+  // Cut to the room before the scale.
+  const size_t room = size_t(std::max(0, (screen.screenRight - 176 - 5) / kCharWidth - 1));
+  PrintAt(5, textY, "%s", state.substr(0, room).c_str());
   PrintScale(textY, gridStep);
 }
 

@@ -49,7 +49,8 @@ void DrawMenuBar();
 
 // The information bar across the bottom (drawn whatever `infobar` says).
 void DrawInfoBar(int16_t mode, int16_t gridStep);
-// The information bar with `state` (a drawing's, say) in place of the title and the free memory.
+// The information bar with `state` (a drawing's, say) in place of the title and the free
+// memory, cut where it would reach the scale.
 void DrawInfoBarState(const std::string& state, int16_t gridStep);
 // The lowest screen row of the map area: above the information bar when `infobar` is on.
 int16_t MapAreaBottom();

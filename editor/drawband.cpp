@@ -163,30 +163,25 @@ void ShowInfo(EditorSession& session, const std::string& info) {
 
 std::string DrawingInfoText(const EditorSession& session, const SnappedPoint& target) {
   const DrawingState& d = session.drawing;
-  std::string text;
   const bool started = !d.points.empty();
+  const DrawPoint& from = started ? d.points.front() : target.point;
+  std::string text;
   switch (d.shape) {
     case DrawShape::kLines:
-      if (!started) {
-        text = "Drawing lines: click the first point";
-      } else {
-        text = "Drawing lines: " + std::to_string(d.points.size()) + (d.points.size() == 1 ? " point" : " points") +
-               ", next " + LineText(d.points.back(), target.point);
-      }
+      text = !started ? "Drawing lines: click the first point"
+                      : "Drawing: " + std::to_string(d.points.size()) + (d.points.size() == 1 ? " point, " : " points, ") +
+                            LineText(d.points.back(), target.point);
       break;
     case DrawShape::kRectangle:
-      text = started ? "Drawing a rectangle: " + SizeText(d.points.front(), target.point)
-                     : "Drawing a rectangle: drag from a corner";
+      text = started ? "Rectangle " + SizeText(from, target.point) : "Rectangle: drag from a corner";
       break;
     case DrawShape::kPolygon:
-      text = "Drawing a polygon of " + SidesText(d.polygonSides) +
-             (started ? ": radius " + LengthText(std::hypot(target.point.x - d.points.front().x,
-                                                            target.point.y - d.points.front().y))
+      text = "Polygon of " + SidesText(d.polygonSides) +
+             (started ? ", radius " + LengthText(std::hypot(target.point.x - from.x, target.point.y - from.y))
                       : ": drag from the centre");
       break;
     case DrawShape::kEllipse:
-      text = "Drawing an ellipse of " + SidesText(d.ellipseSides) +
-             (started ? ": " + SizeText(d.points.front(), target.point) : ": drag from a corner");
+      text = "Ellipse of " + SidesText(d.ellipseSides) + (started ? ", " + SizeText(from, target.point) : ": drag from a corner");
       break;
   }
   switch (target.kind) {

@@ -201,11 +201,11 @@ TEST_F(DrawingLoopTest, TheInformationBarTellsWhatTheDrawingIsDoing) {
   Run("key w\n" + MouseAt(ScreenXOf(64), ScreenYOf(64)));
   EXPECT_EQ(session.drawing.shownInfo, "Drawing lines: click the first point");
   Run(ClickAt(64, 64) + MouseAt(ScreenXOf(128) + 4, ScreenYOf(64)));
-  EXPECT_EQ(session.drawing.shownInfo, "Drawing lines: 1 point, next 64 at 0\xF8, on LineDef #2");
+  EXPECT_EQ(session.drawing.shownInfo, "Drawing: 1 point, 64 at 0\xF8, on LineDef #2");
   Run(MouseAt(ScreenXOf(0), ScreenYOf(128) - 2));
-  EXPECT_EQ(session.drawing.shownInfo, "Drawing lines: 1 point, next 90.5 at 135\xF8, on Vertex #1");
+  EXPECT_EQ(session.drawing.shownInfo, "Drawing: 1 point, 90.5 at 135\xF8, on Vertex #1");
   Run("key Esc\nkey Shift+W\nkey Shift+W\n" + ClickAt(64, 64) + MouseAt(ScreenXOf(96), ScreenYOf(80)));
-  EXPECT_EQ(session.drawing.shownInfo, "Drawing a polygon of 8 sides: radius 35.8");
+  EXPECT_EQ(session.drawing.shownInfo, "Polygon of 8 sides, radius 35.8");
   Run("key Esc\n");
 }
 

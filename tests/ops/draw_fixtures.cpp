@@ -138,27 +138,30 @@ std::set<std::string> FirstPassReports(const std::set<std::string>& reports) {
   return first;
 }
 
-std::vector<DrawPoint> RoomBesideTheMap(int depth) {
-  std::vector<DrawPoint> best;
+DrawPoint OpenWall::At(double along, int out) const {
+  return {int16_t(std::lround(from.x + along * (to.x - from.x) + out * outX)),
+          int16_t(std::lround(from.y + along * (to.y - from.y) + out * outY))};
+}
+
+bool FindOpenWall(int16_t sector, int depth, OpenWall& found) {
   int bestLength = 0;
   for (const LineDef& line : levelData.lineDefArray) {
     if (!HasEnds(line) || (line.firstSideDef >= 0) == (line.secondSideDef >= 0)) continue;
+    if (sector >= 0 && SectorOfSideDef(line.firstSideDef >= 0 ? line.firstSideDef : line.secondSideDef) != sector) continue;
     const Vertex& a = levelData.vertexArray[line.startVertex];
     const Vertex& b = levelData.vertexArray[line.endVertex];
     if (a.x != b.x && a.y != b.y) continue;
-    const int length = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+    OpenWall wall{{a.x, a.y}, {b.x, b.y}};
+    const int length = wall.Length();
     if (length <= bestLength || length < 128) continue;
     // The side without SideDef: the left one when only the first side has one.
     const int ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-    const int nx = line.firstSideDef >= 0 ? -uy : uy, ny = line.firstSideDef >= 0 ? ux : -ux;
-    const DrawPoint p1{int16_t(a.x + ux * length / 4), int16_t(a.y + uy * length / 4)};
-    const DrawPoint p4{int16_t(a.x + ux * 3 * length / 4), int16_t(a.y + uy * 3 * length / 4)};
-    const DrawPoint p2{int16_t(p1.x + nx * depth), int16_t(p1.y + ny * depth)};
-    const DrawPoint p3{int16_t(p4.x + nx * depth), int16_t(p4.y + ny * depth)};
-    // The box from the wall out, a unit off it, must be empty of LineDefs.
-    const int x1 = std::min({p1.x, p2.x, p3.x, p4.x}) + (nx < 0 ? 0 : nx), x2 = std::max({p1.x, p2.x, p3.x, p4.x}) + (nx > 0 ? 0 : nx);
-    const int y1 = std::min({p1.y, p2.y, p3.y, p4.y}) + (ny < 0 ? 0 : ny), y2 = std::max({p1.y, p2.y, p3.y, p4.y}) + (ny > 0 ? 0 : ny);
-    bool empty = SectorsAround(p2.x, p2.y).empty() && SectorsAround(p3.x, p3.y).empty();
+    wall.outX = line.firstSideDef >= 0 ? -uy : uy;
+    wall.outY = line.firstSideDef >= 0 ? ux : -ux;
+    // The box from a unit off the wall out to `depth` must be empty of LineDefs.
+    const DrawPoint c1 = wall.At(0.25, 1), c2 = wall.At(0.75, depth);
+    const int x1 = std::min(c1.x, c2.x), x2 = std::max(c1.x, c2.x), y1 = std::min(c1.y, c2.y), y2 = std::max(c1.y, c2.y);
+    bool empty = SectorsAround(c2.x, c2.y).empty();
     for (const LineDef& other : levelData.lineDefArray) {
       if (!empty || !HasEnds(other)) continue;
       const Vertex& c = levelData.vertexArray[other.startVertex];
@@ -171,10 +174,16 @@ std::vector<DrawPoint> RoomBesideTheMap(int depth) {
       }
     }
     if (!empty) continue;
-    best = {p1, p2, p3, p4};
+    found = wall;
     bestLength = length;
   }
-  return best;
+  return bestLength > 0;
+}
+
+std::vector<DrawPoint> RoomBesideTheMap(int depth) {
+  OpenWall wall;
+  if (!FindOpenWall(-1, depth, wall)) return {};
+  return {wall.At(0.25, 0), wall.At(0.25, depth), wall.At(0.75, depth), wall.At(0.75, 0)};
 }
 
 std::vector<std::string> SavedProblems() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,9 +39,20 @@ std::vector<std::string> SavedProblems();
 // The elements of `after` that are not in `before`.
 std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after);
 
-// An open path for a room of `depth` units built out from the middle half of the longest
-// LineDef of the level running along an axis with empty space on its side without SideDef,
-// where the room's box meets no LineDef; empty when there is none.
+// A one-sided LineDef along an axis, with empty space on its side without SideDef: its ends
+// and the unit step out into that space.
+struct OpenWall {
+  DrawPoint from, to;
+  int outX = 0, outY = 0;
+  int Length() const { return std::abs(to.x - from.x) + std::abs(to.y - from.y); }
+  // The point `along` (a fraction) of the way from `from`, `out` units out from the wall.
+  DrawPoint At(double along, int out) const;
+};
+// The longest such LineDef facing Sector `sector` (any Sector for -1), 128 units long or
+// more, with nothing in the box `depth` units out from its middle half; false when none.
+bool FindOpenWall(int16_t sector, int depth, OpenWall& wall);
+// An open path for a room of `depth` units built out from the middle half of that wall of
+// any Sector, ending on the wall; empty when there is none.
 std::vector<DrawPoint> RoomBesideTheMap(int depth);
 
 // The points as DrawPoints, from {x, y} pairs.
