@@ -18,7 +18,7 @@ const HelpKey kMoreHelpKeys[] = {
     {"I", "Information bar on and off"},
     {"F4, A", "Find a Thing type, find next"},
     {"Wheel", "Zoom in or out at the pointer"},
-    {"Wheel", "Move up and down in menus, lists"},
+    {"Wheel", "Move in menus and lists"},
     {"Click title", "Open its menu; click to choose"},
     {"W", "Draw lines: click the points"},
     {"Shift+W", "Drag a rectangle/polygon/ellipse"},

@@ -108,6 +108,13 @@ TEST_F(HelpScreenTest, F1OrPgDnTurnsToTheSecondPage) {
     EXPECT_TRUE(ShowsText(255, 55, "VORN - More keys", LIGHTCYAN)) << turn;
     EXPECT_TRUE(ShowsText(kLeft, 80, std::string("Ctrl+Z      ") + kMoreHelpKeys[0].text, BLACK)) << turn;
     EXPECT_TRUE(ShowsText(kLeft, 425, "Press any key to return to the editor...", YELLOW)) << turn;
+    // The mouse's own lines: the wheel and a click on a menu title, each on a line of its own.
+    for (const char* line : {"Wheel       Zoom in or out at the pointer", "Wheel       Move in menus and lists",
+                             "Click title Open its menu; click to choose"}) {
+      int shown = 0;
+      for (int y = 80; y <= 405; y += 10) shown += ShowsText(kLeft, y, line, BLACK) ? 1 : 0;
+      EXPECT_EQ(shown, 1) << turn << ": " << line;
+    }
     EXPECT_FALSE(ShowsText(kLeft, 95, "Use the mouse or the cursor keys to move", BLACK)) << turn;
   }
   WipeScreen();
