@@ -2,6 +2,7 @@
 // from the value after every choice, so the fields that apply and their words follow it.
 #include "dialogs/generalized.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gamedef/engine.h"
@@ -22,12 +23,6 @@ const GeneralizedCategory* CategoryNamed(const char* name) {
     if (std::string(category.name) == name) return &category;
   }
   return nullptr;
-}
-
-std::string Line(const char* format, const char* a, const char* b) {
-  char text[kEntryBytes];
-  snprintf(text, sizeof text, format, a, b);
-  return text;
 }
 
 int16_t Menu(int16_t x, int16_t y, const std::string& title, const std::vector<std::string>& entries) {
@@ -59,8 +54,18 @@ std::vector<int> AllValues(const ComposeChoice& choice) {
   return values;
 }
 
-std::string FieldEntry(const ComposeChoice& choice) {
-  return Line("%-16s%s", choice.name.c_str(), choice.words[static_cast<size_t>(choice.current)].c_str());
+// The entries of the fields, their values in one column after the longest name.
+std::vector<std::string> FieldEntries(const std::vector<ComposeChoice>& choices) {
+  int width = 0;
+  for (const ComposeChoice& choice : choices) width = std::max(width, static_cast<int>(choice.name.size()));
+  std::vector<std::string> entries;
+  for (const ComposeChoice& choice : choices) {
+    char text[kEntryBytes];
+    snprintf(text, sizeof text, "%-*s  %s", width, choice.name.c_str(),
+             choice.words[static_cast<size_t>(choice.current)].c_str());
+    entries.push_back(text);
+  }
+  return entries;
 }
 
 std::string Title(int16_t type, const std::string& name) {
@@ -164,9 +169,10 @@ int16_t ComposeGeneralizedLineDef(int16_t x, int16_t y, int16_t current) {
   }
   const int16_t x2 = static_cast<int16_t>(x + 10), y2 = static_cast<int16_t>(y + 10);
   for (;;) {
-    const std::vector<ComposeChoice> choices = LineDefComposeChoices(type);
-    std::vector<std::string> entries = {Line("%-16s%s", "Category", GeneralizedCategoryOf(type)->name)};
-    for (const ComposeChoice& choice : choices) entries.push_back(FieldEntry(choice));
+    std::vector<ComposeChoice> choices = LineDefComposeChoices(type);
+    choices.insert(choices.begin(), {"Category", {GeneralizedCategoryOf(type)->name}, 0});
+    std::vector<std::string> entries = FieldEntries(choices);
+    choices.erase(choices.begin());
     entries.push_back(kUseEntry);
     const int16_t picked = Menu(x, y, Title(type, GeneralizedLineDefCode(type)), entries);
     if (picked < 1) return kCancelled;
@@ -187,8 +193,7 @@ int16_t ComposeGeneralizedSector(int16_t x, int16_t y, int16_t current, SectorBi
   const int16_t x2 = static_cast<int16_t>(x + 10), y2 = static_cast<int16_t>(y + 10);
   for (;;) {
     const std::vector<ComposeChoice> choices = SectorComposeChoices(type, bits);
-    std::vector<std::string> entries;
-    for (const ComposeChoice& choice : choices) entries.push_back(FieldEntry(choice));
+    std::vector<std::string> entries = FieldEntries(choices);
     entries.push_back(kUseEntry);
     std::string name = GeneralizedSectorSuffix(type, bits);
     const std::string effect = SectorEffectName(static_cast<int16_t>(type & kSectorEffectMask));

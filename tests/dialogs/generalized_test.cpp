@@ -96,9 +96,9 @@ TEST_F(GeneralizedDialog, TheTitleShowsTheNumberAsItChangesAndTheEntriesTheWords
   Script("key 4\nkey 3\nkey Esc");
   EXPECT_EQ(ComposeGeneralizedLineDef(100, 100, 0x3D00), -1);
   EXPECT_TRUE(ShowsText(110, 108, "Type 15632 (0x3D10) = W1 OWC fast 4s", YELLOW));
-  EXPECT_TRUE(ShowsText(142, 124, "Category        Door", BLACK));
-  EXPECT_TRUE(ShowsText(142, 144, "Kind            open, wait, close", BLACK));
-  EXPECT_TRUE(ShowsText(142, 154, "Speed           fast", BLACK));
+  EXPECT_TRUE(ShowsText(142, 124, "Category  Door", BLACK));
+  EXPECT_TRUE(ShowsText(142, 144, "Kind      open, wait, close", BLACK));
+  EXPECT_TRUE(ShowsText(142, 154, "Speed     fast", BLACK));
   EXPECT_TRUE(ShowsText(142, 184, "Use this type", BLACK));
 }
 
