@@ -26,14 +26,6 @@ const Layer kLayers[] = {
     {"checks", 10},  {"dialogs", 11}, {"editor", 12}, {"app", 13}, {"tools", 14},
 };
 
-// Includes that still climb, each to be removed by the change that moves its code.
-const std::set<std::pair<std::string, std::string>> kClimbingStill = {
-};
-
-// Module pairs that still include each other.
-const std::set<std::pair<std::string, std::string>> kCirclesStill = {
-};
-
 const std::filesystem::path kRoot = VORN_TEST_SOURCE_DIR "/..";
 
 const Layer* LayerOf(const std::string& path) {
@@ -84,7 +76,6 @@ TEST(SourceLayers, NoFileIncludesAFolderAboveItsOwn) {
     for (const std::string& header : QuotedIncludes(kRoot / path)) {
       const Layer* included = LayerOf(header);
       ASSERT_NE(included, nullptr) << path << " includes " << header << ", which is in no layer";
-      if (kClimbingStill.count({path, header})) continue;
       EXPECT_LE(included->rank, layer->rank) << path << " (" << layer->folder << ") includes " << header;
     }
   }
@@ -95,7 +86,7 @@ TEST(SourceLayers, NoModulesIncludeEachOtherRoundACircle) {
   for (const std::string& path : SourceFiles()) {
     for (const std::string& header : QuotedIncludes(kRoot / path)) {
       const std::string from = ModuleOf(path), to = ModuleOf(header);
-      if (from != to && !kCirclesStill.count({from, to})) edges[from].insert(to);
+      if (from != to) edges[from].insert(to);
     }
   }
   // Depth-first search; a module met again while it is on the path closes a circle.
