@@ -157,13 +157,13 @@ bool HelpKey(EditorSession& session, const KeyInput&) {
 }
 
 bool SaveKey(EditorSession& session, const KeyInput&) {
-  SaveCurrentLevel();
+  if (SaveCurrentLevel()) session.notice = SaveNotice();
   session.redraw = kRedrawFull;
   return true;
 }
 
 bool SaveAsKey(EditorSession& session, const KeyInput&) {
-  SaveCurrentLevelAs();
+  if (SaveCurrentLevelAs()) session.notice = SaveNotice();
   session.redraw = kRedrawFull;
   return true;
 }

@@ -215,9 +215,9 @@ std::string AskSaveName(SaveBackup& backup) {
 void FinishBackup(SaveBackup& backup, bool saved) {
   if (backup.wad == nullptr) return;
   if (saved) {
-    // The record may be gone already (the save dropped it with its last entry); the copy
-    // is kept under its name either way.
-    if (!CommitOutputFile(backup.copy)) {
+    // The save put the copy under its name before the saved file took the old one's. The
+    // record may be gone already (the save dropped it with its last entry).
+    if (!backup.copy.temporary.empty() && !CommitOutputFile(backup.copy)) {
       WriteLog(": The backup \"%s\" could not be kept: %s\n", backup.name.c_str(), strerror(errno));
       std::string line = "The backup \"" + ShortName(backup.name) + "\" could not be kept.";
       ShowNotice(-1, -1, line.c_str(), "The level was saved.");
@@ -248,16 +248,45 @@ bool CopyWholeFile(FILE* source, FILE* destination) {
   return fflush(destination) == 0 && ferror(destination) == 0;
 }
 
+namespace {
+
+std::string saveNotice;  // the notice of the last save, "" for none
+
+std::string LastComponent(const std::string& name) {
+  size_t separator = name.find_last_of("\\/");
+  return separator == std::string::npos ? name : name.substr(separator + 1);
+}
+
+// Writes the level with the backup made for the save, and tells what a save into a file of
+// other levels and entries did.
+bool WriteWithBackup(const std::string& name, SaveBackup& backup) {
+  SaveResult result = SaveOnScreen(name, backup.wad != nullptr ? &backup.copy : nullptr, backup.wad);
+  if (result.saved && result.intoOthers) {
+    const int levels = result.levelsInFile, others = result.otherEntries;
+    saveNotice = "Saved " + currentLevelName + " into " + LastComponent(name) + " (" + std::to_string(levels) +
+                 (levels == 1 ? " level, " : " levels, ") + std::to_string(others) +
+                 (others == 1 ? " other entry)" : " other entries)");
+    WriteLog(": %s\n", saveNotice.c_str());
+  }
+  return result.saved;
+}
+
+}  // namespace
+
+const char* SaveNotice() { return saveNotice.empty() ? nullptr : saveNotice.c_str(); }
+
 bool SaveCurrentLevel() {
+  saveNotice.clear();
   SaveBackup backup;
   std::string name = AskSaveName(backup);
-  bool saved = !name.empty() && WriteLevelPwad(name);
+  bool saved = !name.empty() && WriteWithBackup(name, backup);
   FinishBackup(backup, saved);
   DrawMapQuick();
   return saved;
 }
 
 bool SaveCurrentLevelAs() {
+  saveNotice.clear();
   SaveBackup backup;
   std::string name = AskSaveName(backup);
   if (name.empty()) return false;
@@ -275,7 +304,7 @@ bool SaveCurrentLevelAs() {
     return false;
   }
   Rebinding rebinding = RebindLevel(currentLevelName);
-  bool saved = WriteLevelPwad(name);
+  bool saved = WriteWithBackup(name, backup);
   if (!saved) {
     if (rebinding.target != kNoEntry) UndoRebinding(rebinding);
     currentLevelName = presentName;

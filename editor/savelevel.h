@@ -46,6 +46,9 @@ bool CopyWholeFile(FILE* source, FILE* destination);
 // The Save command: asks for the name, backs up, writes the level, draws the quick picture
 // over the save screens. True when the level was written.
 bool SaveCurrentLevel();
+// The notice of the last Save or Save As when it wrote into a file holding other levels or
+// entries ("Saved MAP03 into EPISODE.WAD (12 levels, 40 other entries)"); nullptr otherwise.
+const char* SaveNotice();
 // The Save As command: as Save, and in between the user picks the level name to save under
 // (cancelling keeps the present one); the level's master entries are rebound to that name.
 bool SaveCurrentLevelAs();

@@ -170,7 +170,7 @@ TestCopyResult WriteTestCopy(const std::string& fileName, const StartMove& move,
   }
   if (!result.saved) {
     why = result.refusal;
-    return TestCopyResult::Refused;
+    return result.failed ? TestCopyResult::Failed : TestCopyResult::Refused;
   }
   return TestCopyResult::Written;
 }

@@ -1,15 +1,22 @@
-// Writing the level being edited as an 11-entry patch WAD: the edited records from memory,
-// the derived entries rebuilt or copied byte for byte from the level's current entries, and
-// the written file merged into the master directory.
+// Writing the level being edited as a patch WAD: the edited records from memory, the derived
+// entries rebuilt or copied byte for byte from the level's current entries, the other
+// entries of a patch WAD written into copied byte for byte around them, and the written file
+// merged into the master directory. A failure while writing removes the unfinished file and
+// leaves the level, its flags and every file as they were.
 #include "formats/save.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/doom.h"
+#include "formats/intowad.h"
 #include "formats/mapformat.h"
 #include "formats/settings.h"
 #include "frame/fatal.h"
@@ -25,7 +32,7 @@
 namespace {
 
 constexpr int32_t kHeaderBytes = 12;
-constexpr int32_t kDirectoryEntries = 1 + kLevelPartCount;
+constexpr int32_t kLevelEntries = 1 + kLevelPartCount;
 constexpr int32_t kDirectoryRecordBytes = 16;
 // Vertices compared per read when checking the copied VERTEXES entry.
 constexpr int32_t kVerticesPerRead = 8192;
@@ -45,11 +52,34 @@ void RestoreSnapshot(LevelData& level, const LevelSnapshot& snapshot) {
   SetBounds(level, snapshot.boundMinX, snapshot.boundMaxX, snapshot.boundMinY, snapshot.boundMaxY);
 }
 
-// The file being written and the size of each entry in it.
+// The file being written: its directory as it grows, and the size of each level entry.
 struct PwadWriter {
   OutputFile out;
   int32_t sizes[kLevelPartCount] = {};
+  std::vector<WadDirRecord> directory;
+  int64_t position = kHeaderBytes;  // where the next entry's data goes
+  size_t levelRecord = 0;           // the marker's place in `directory`
 };
+
+// Enters the next entry of `size` bytes, whose data is written at the current position.
+void AddRecord(PwadWriter& writer, const char name[8], int64_t size) {
+  if (writer.position + size > INT32_MAX) {
+    errno = EFBIG;
+    FatalError("error writing to file");
+  }
+  WadDirRecord record;
+  record.offset = static_cast<int32_t>(writer.position);
+  record.size = static_cast<int32_t>(size);
+  memcpy(record.name, name, 8);
+  writer.directory.push_back(record);
+  writer.position += size;
+}
+
+void AddPartRecord(PwadWriter& writer, const char* partName, int64_t size) {
+  char name[8];
+  SetEntryName(name, partName);
+  AddRecord(writer, name, size);
+}
 
 // Everything one save holds until it ends.
 struct SaveRun {
@@ -61,6 +91,11 @@ struct SaveRun {
   LevelSnapshot before;
   PwadWriter writer;
   NodeBuild build;
+  TargetWad target;
+  bool rebuild = false;
+  bool vertexesFromMemory = false;
+  // Where each copied entry of the target went: (old offset, size) to the new offset.
+  std::map<std::pair<int32_t, int32_t>, int32_t> moved;
 };
 
 // The master entry of one of the level's parts, found among the level's own entries as
@@ -71,6 +106,7 @@ DirIndex MasterPart(const SaveRun& run, int part) {
 }
 
 void PutBuiltEntry(SaveRun& run, int part, const std::vector<uint8_t>& bytes) {
+  AddPartRecord(run.writer, run.format.entries[part].name, static_cast<int64_t>(bytes.size()));
   PutBytes(run.writer.out.file, bytes.data(), static_cast<long>(bytes.size()));
   run.writer.sizes[part] = static_cast<int32_t>(bytes.size());
 }
@@ -84,9 +120,11 @@ void CopyEntry(SaveRun& run, int part) {
   DirIndex index = MasterPart(run, part);
   if (index == kNoEntry) {
     WriteLog("\t%s not among the level's entries: written empty\n", run.format.entries[part].name);
+    AddPartRecord(run.writer, run.format.entries[part].name, 0);
     return;
   }
   const DirEntry& entry = wads.masterDir[index];
+  AddPartRecord(run.writer, run.format.entries[part].name, entry.size);
   SeekInWad(entry.wadFile, entry.offset);
   TransferBytes(run.writer.out.file, entry.wadFile->handle.get(), entry.size);
   run.writer.sizes[part] = entry.size;
@@ -119,17 +157,37 @@ bool CopiedVerticesFit(const SaveRun& run) {
   return true;
 }
 
-// A save that would pass a limit of the game's format: the temporary file is removed, the
-// level is put back as it was, still marked as changed, and the caller is told why.
-SaveResult Refuse(SaveRun& run, const std::string& why) {
+// Puts everything back after a save that stopped: the temporary file is removed and the
+// level is as it was, still marked as changed. A backup is its owner's to discard.
+void PutBack(SaveRun& run, const std::string& why) {
   DiscardOutputFile(run.writer.out);
   FreeNodeTree(run.build);
   RestoreSnapshot(run.level, run.before);
   WriteLog(": Level not saved: %s\n", why.c_str());
   run.result.saved = false;
   run.result.refusal = why;
+}
+
+// A save that would pass a limit of the game's format, or write a file it must not: the
+// caller is told why.
+SaveResult Refuse(SaveRun& run, const std::string& why) {
+  PutBack(run, why);
   const SaveCallbacks& callbacks = run.options.callbacks;
   if (callbacks.refused != nullptr) callbacks.refused(callbacks.context, why);
+  return run.result;
+}
+
+// A write or a read that failed (a full disk, an I/O error, a target that cannot be
+// replaced): `why` names the file and the system's reason.
+SaveResult Fail(SaveRun& run, const std::string& what, int systemError) {
+  const std::string reason = systemError != 0 ? std::string(strerror(systemError)) : what;
+  const std::string why = "writing \"" + run.fileName + "\" failed: " + reason;
+  PutBack(run, why);
+  run.result.failed = true;
+  run.result.failure = what;
+  run.result.systemError = systemError;
+  const SaveCallbacks& callbacks = run.options.callbacks;
+  if (callbacks.failed != nullptr) callbacks.failed(callbacks.context, run.fileName, reason);
   return run.result;
 }
 
@@ -158,8 +216,8 @@ bool RebuildNodes(SaveRun& run, BuildStatus& status) {
 
 void PutHeader(PwadWriter& writer) {
   uint8_t header[kHeaderBytes] = {'P', 'W', 'A', 'D'};
-  WriteLE32(header + 4, kDirectoryEntries);
-  WriteLE32(header + 8, 0);  // the directory offset, filled in at the end
+  WriteLE32(header + 4, 0);  // the entry count and the directory offset, filled in at the end
+  WriteLE32(header + 8, 0);
   PutBytes(writer.out.file, header, kHeaderBytes);
 }
 
@@ -174,35 +232,157 @@ void MarkerName(const LevelData& level, char name[8]) {
   SetEntryName(name, currentLevelName.c_str());
 }
 
-// Writes the directory at the end of the data and its offset into the header.
+// Writes the directory at the end of the data, then its count and offset into the header.
 void PutDirectory(const SaveRun& run) {
   const PwadWriter& writer = run.writer;
-  std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryEntries) * kDirectoryRecordBytes, 0);
-  int64_t offset = kHeaderBytes;
-  WriteLE32(&directory[0], kHeaderBytes);
-  WriteLE32(&directory[4], 0);
-  MarkerName(run.level, reinterpret_cast<char*>(&directory[8]));
-  for (int part = 0; part < kLevelPartCount; ++part) {
-    uint8_t* record = &directory[static_cast<size_t>(part + 1) * kDirectoryRecordBytes];
-    WriteLE32(record, static_cast<int32_t>(offset));
-    WriteLE32(record + 4, writer.sizes[part]);
-    SetEntryName(reinterpret_cast<char*>(record + 8), run.format.entries[part].name);
-    offset += writer.sizes[part];
+  std::vector<uint8_t> directory(writer.directory.size() * kDirectoryRecordBytes, 0);
+  for (size_t i = 0; i < writer.directory.size(); ++i) {
+    uint8_t* record = &directory[i * kDirectoryRecordBytes];
+    WriteLE32(record, writer.directory[i].offset);
+    WriteLE32(record + 4, writer.directory[i].size);
+    memcpy(record + 8, writer.directory[i].name, 8);
   }
-  if (offset > INT32_MAX) FatalError("error writing to file");
   PutBytes(writer.out.file, directory.data(), static_cast<long>(directory.size()));
-  uint8_t directoryOffset[4];
-  WriteLE32(directoryOffset, static_cast<int32_t>(offset));
-  if (fseek(writer.out.file, 8, SEEK_SET) != 0) FatalError("error writing to file");
-  PutBytes(writer.out.file, directoryOffset, 4);
+  uint8_t counts[8];
+  WriteLE32(counts, static_cast<int32_t>(writer.directory.size()));
+  WriteLE32(counts + 4, static_cast<int32_t>(writer.position));
+  if (fseek(writer.out.file, 4, SEEK_SET) != 0) FatalError("error writing to file");
+  PutBytes(writer.out.file, counts, 8);
 }
 
-void Reload(LevelData& level, const std::string& fileName) {
+// Copies the target's records [first, end) byte for byte; records that share their data
+// share it in the new file too.
+void CopyTargetRecords(SaveRun& run, size_t first, size_t end) {
+  PwadWriter& writer = run.writer;
+  for (size_t i = first; i < end; ++i) {
+    const WadDirRecord& record = run.target.records[i];
+    if (record.size == 0) {
+      AddRecord(writer, record.name, 0);
+      continue;
+    }
+    auto key = std::make_pair(record.offset, record.size);
+    auto found = run.moved.find(key);
+    if (found != run.moved.end()) {
+      WadDirRecord shared = record;
+      shared.offset = found->second;
+      writer.directory.push_back(shared);
+      continue;
+    }
+    run.moved[key] = static_cast<int32_t>(writer.position);
+    AddRecord(writer, record.name, record.size);
+    if (fseeko(run.target.file.get(), record.offset, SEEK_SET) != 0) FatalError("error reading from file");
+    TransferBytes(writer.out.file, run.target.file.get(), record.size);
+  }
+}
+
+// After a save into a file holding other entries: the master entries that read the file
+// replaced (through its backup) read the same data in the new file, and the saved level is
+// merged as a patch. Entries that later patch WADs gave are left to them.
+void ReloadInto(SaveRun& run, WadFile* saved) {
+  if (run.options.replaced != nullptr) {
+    for (DirEntry& entry : wads.masterDir) {
+      if (entry.wadFile != run.options.replaced) continue;
+      auto found = run.moved.find(std::make_pair(entry.offset, entry.size));
+      if (found != run.moved.end()) {
+        entry.wadFile = saved;
+        entry.offset = found->second;
+      } else if (entry.size == 0) {
+        entry.wadFile = saved;
+      }
+    }
+  }
+  MergePatchRecords(saved, run.writer.levelRecord, kLevelEntries);
+}
+
+void Reload(SaveRun& run) {
+  LevelData& level = run.level;
   char marker[8];
   MarkerName(level, marker);
-  LoadPatchWad(fileName);
+  if (run.target.kind == TargetKind::kOthers) {
+    ++wads.directoryChanges;
+    printf("Loading patch WAD file: %s...\n", run.fileName.c_str());
+    WriteLog("Loading patch WAD file: %s...\n", run.fileName.c_str());
+    ReloadInto(run, AttachWadFile(run.fileName));
+  } else {
+    LoadPatchWad(run.fileName);
+  }
   DropUnreferencedWads();
   if (level.levelEntry == kNoEntry) SetLevelEntry(level, FindEntry(0, EntryNameText(marker).c_str()));
+}
+
+// The level's eleven entries: THINGS, the rebuild when there is one, then the rest in order.
+// False when a limit of the game's format stops the rebuild (the save was refused).
+bool PutLevel(SaveRun& run) {
+  const SaveCallbacks& callbacks = run.options.callbacks;
+  LevelData& level = run.level;
+  PwadWriter& writer = run.writer;
+  char marker[8];
+  MarkerName(level, marker);
+  writer.levelRecord = writer.directory.size();
+  AddRecord(writer, marker, 0);
+  PutEntry(run, kThingsPart);
+  RecomputeBounds(level);
+
+  // VERTEXES comes from memory when the map changed, and also when a copy would no longer
+  // fit the LineDefs; the derived entries are then out of date as well.
+  run.vertexesFromMemory = level.mapChanged || !CopiedVerticesFit(run);
+  if (run.vertexesFromMemory && !level.mapChanged) {
+    WriteLog("\tThe vertices were renumbered on reading: the saved derived entries are out of date\n");
+  }
+  run.rebuild = run.vertexesFromMemory && run.options.rebuild &&
+                (callbacks.askRebuild == nullptr || callbacks.askRebuild(callbacks.context));
+  if (run.rebuild) {
+    BuildStatus status;
+    if (!RebuildNodes(run, status)) {
+      Refuse(run, status.message);
+      return false;
+    }
+  }
+
+  PutEntry(run, kLineDefsPart);
+  PutEntry(run, kSideDefsPart);
+  // Without a rebuild the build is empty: no split vertices, and the derived entries copied.
+  for (int part : {kVertexesPart, kSegsPart, kSSectorsPart, kNodesPart}) {
+    bool fromMemory = part == kVertexesPart ? run.vertexesFromMemory : run.rebuild;
+    if (fromMemory) {
+      PutEntry(run, part);
+    } else {
+      CopyEntry(run, part);
+    }
+  }
+  FreeNodeTree(run.build);
+  PutEntry(run, kSectorsPart);
+
+  if (run.rebuild) {
+    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Reject);
+    PutBuiltEntry(run, kRejectPart, BuildReject(level, callbacks.reject));
+
+    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Blockmap);
+    BlockmapResult blockmap = BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY,
+                                            level.boundMaxY, callbacks.blockmap);
+    if (!blockmap.status.ok) {
+      Refuse(run, blockmap.status.message);
+      return false;
+    }
+    run.result.blockmapShared = blockmap.shared;
+    run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
+    PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
+  } else {
+    CopyEntry(run, kRejectPart);
+    CopyEntry(run, kBlockmapPart);
+  }
+  return true;
+}
+
+// The whole file up to its directory; false when the save was refused on the way.
+bool PutFile(SaveRun& run) {
+  PutHeader(run.writer);
+  const bool others = run.target.kind == TargetKind::kOthers;
+  if (others) CopyTargetRecords(run, 0, run.target.levelFirst);
+  if (!PutLevel(run)) return false;
+  if (others) CopyTargetRecords(run, run.target.levelFirst + run.target.levelCount, run.target.records.size());
+  PutDirectory(run);
+  return true;
 }
 
 }  // namespace
@@ -213,71 +393,42 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   WriteLog(": Saving data to \"%s\"...\n", fileName.c_str());
 
   LevelData& level = levelData;
-  SaveRun run{fileName, options, level, MapFormatOf(level.levelEntry), {}, TakeSnapshot(level), {}, {}};
+  SaveRun run{fileName, options, level, MapFormatOf(level.levelEntry), {}, TakeSnapshot(level), {}, {}, {}, false, false, {}};
   PwadWriter& writer = run.writer;
   // The save copies entries from the open WAD files and reloads what it wrote: replacing
   // one of them would lose the file and leave the master directory reading the new one.
   if (OpenWadReplacedBy(fileName) != nullptr) {
     return Refuse(run, "\"" + fileName + "\" is one of the WAD files being read");
   }
-  if (!OpenOutputFile(writer.out, fileName, "wb")) FatalError("Unable to open file \"%s\"", fileName.c_str());
-  PutHeader(writer);
-  PutEntry(run, kThingsPart);
-  RecomputeBounds(level);
+  char marker[8];
+  MarkerName(level, marker);
+  run.target = ReadTargetWad(ResolveOutputPath(fileName), marker, run.format.entries);
+  if (run.target.kind == TargetKind::kRefused) return Refuse(run, run.target.why);
 
-  // VERTEXES comes from memory when the map changed, and also when a copy would no longer
-  // fit the LineDefs; the derived entries are then out of date as well.
-  bool vertexesFromMemory = level.mapChanged || !CopiedVerticesFit(run);
-  if (vertexesFromMemory && !level.mapChanged) {
-    WriteLog("\tThe vertices were renumbered on reading: the saved derived entries are out of date\n");
-  }
-  bool rebuild = vertexesFromMemory && options.rebuild &&
-                 (callbacks.askRebuild == nullptr || callbacks.askRebuild(callbacks.context));
-  if (rebuild) {
-    BuildStatus status;
-    if (!RebuildNodes(run, status)) return Refuse(run, status.message);
-  }
-
-  PutEntry(run, kLineDefsPart);
-  PutEntry(run, kSideDefsPart);
-  // Without a rebuild the build is empty: no split vertices, and the derived entries copied.
-  for (int part : {kVertexesPart, kSegsPart, kSSectorsPart, kNodesPart}) {
-    bool fromMemory = part == kVertexesPart ? vertexesFromMemory : rebuild;
-    if (fromMemory) {
-      PutEntry(run, part);
-    } else {
-      CopyEntry(run, part);
-    }
-  }
-  FreeNodeTree(run.build);
-  PutEntry(run, kSectorsPart);
-
-  if (rebuild) {
-    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Reject);
-    PutBuiltEntry(run, kRejectPart, BuildReject(level, callbacks.reject));
-
-    if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Blockmap);
-    BlockmapResult blockmap = BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY,
-                                            level.boundMaxY, callbacks.blockmap);
-    if (!blockmap.status.ok) return Refuse(run, blockmap.status.message);
-    run.result.blockmapShared = blockmap.shared;
-    run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
-    PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
-  } else {
-    CopyEntry(run, kRejectPart);
-    CopyEntry(run, kBlockmapPart);
-  }
-
-  PutDirectory(run);
-  if (!CommitOutputFile(writer.out)) FatalError("error writing to file");
+  errno = 0;
+  if (!OpenOutputFile(writer.out, fileName, "wb")) return Fail(run, "Unable to open file \"" + fileName + "\"", errno);
+  bool written = false;
+  CaughtFatal failure = RunCatchingFatal([&] { written = PutFile(run); });
+  if (failure.failed) return Fail(run, failure.message, failure.systemError);
+  if (!written) return run.result;
+  run.target.file.reset();
+  errno = 0;
+  bool committed = options.backup != nullptr ? CommitOutputFiles(*options.backup, writer.out)
+                                             : CommitOutputFile(writer.out);
+  if (!committed) return Fail(run, "error writing to file", errno);
 
   // Copied derived entries that no longer fit the vertices written still need a rebuild.
-  MarkLevelSaved(level, !rebuild && (vertexesFromMemory || level.mapChanged));
+  MarkLevelSaved(level, !run.rebuild && (run.vertexesFromMemory || level.mapChanged));
   for (int part = 0; part < kLevelPartCount; ++part) run.result.sizes[part] = writer.sizes[part];
   run.result.vertices = writer.sizes[kVertexesPart] / kVertexBytes;
   run.result.saved = true;
-  run.result.rebuilt = rebuild;
-  if (options.reload) Reload(level, fileName);
+  run.result.rebuilt = run.rebuild;
+  if (run.target.kind == TargetKind::kOthers) {
+    run.result.intoOthers = true;
+    run.result.levelsInFile = LevelsAfterSave(run.target, run.format.entries);
+    run.result.otherEntries = OtherEntriesAfterSave(run.target, run.format.entries);
+  }
+  if (options.reload) Reload(run);
   return run.result;
 }
 

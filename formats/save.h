@@ -6,7 +6,9 @@
 
 #include "nodes/blockmap.h"
 #include "nodes/nodes.h"
+#include "platform/files.h"
 #include "wad/levelparts.h"
+#include "wad/wad.h"
 
 // The steps of a rebuild, in the order a save runs them.
 enum class RebuildStep { Nodes, Reject, Blockmap };
@@ -26,6 +28,9 @@ struct SaveCallbacks {
   void (*nodesBuilt)(void* context, bool noNode) = nullptr;
   // The save was refused, no file touched; `why` names the limit passed or the file.
   void (*refused)(void* context, const std::string& why) = nullptr;
+  // Writing `fileName` failed (a full disk, an I/O error, a target that cannot be replaced);
+  // every file is as it was and `reason` is the system's ("No space left on device").
+  void (*failed)(void* context, const std::string& fileName, const std::string& reason) = nullptr;
   NodeBuildCallbacks nodes;  // the node builder's progress
   BarProgress reject;        // the REJECT builder's
   BarProgress blockmap;      // the BLOCKMAP builder's
@@ -38,6 +43,12 @@ struct SaveOptions {
   bool rebuild = true;  // rebuild the derived entries when the map changed (else copy them)
   NodeOptions nodes;    // the node builder's split factor and threads
   SaveCallbacks callbacks;
+  // A backup copy of the file being replaced, which takes its name just before the saved
+  // file takes its own (its owner discards it when the save fails); nullptr for none.
+  OutputFile* backup = nullptr;
+  // The open WAD file that read the file being replaced (now reading its backup): after a
+  // save into a file holding other entries, its master entries read them in the new file.
+  const WadFile* replaced = nullptr;
 };
 
 // The options the settings choose, bsp and splitfactor; what to show and ask is the caller's.
@@ -45,19 +56,28 @@ SaveOptions SaveOptionsFromSettings();
 
 // What a save did; valid after SaveLevel returns.
 struct SaveResult {
-  bool saved = false;     // the file is complete; false when refused
-  std::string refusal;    // why it was refused, naming the limit or the file
+  bool saved = false;     // the file is complete; false when refused or failed
+  std::string refusal;    // why it was refused or failed, naming the limit or the file
+  bool failed = false;    // writing failed (every file as it was), not refused
+  std::string failure;    // then the failure as a fatal error would name it
+  int systemError = 0;    // errno of the failure, 0 when the system gave none
   bool rebuilt = false;   // the derived entries were built, not copied
   bool noNode = false;    // the rebuild made no node (one convex sub-sector, or no segs)
   bool blockmapShared = false;     // identical BLOCKMAP lists share one copy
   bool needsRaisedLimits = false;  // BLOCKMAP lists start past word 32767
   int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written, by position
   int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
+  bool intoOthers = false;  // written into a patch WAD holding other entries, which it kept
+  int levelsInFile = 0;     // then: the levels in the file, this one included
+  int otherEntries = 0;     // and its entries that belong to no level
 };
 
 // Writes the level to `fileName` with `options` (rebuilding the derived entries when the map
 // changed, the options rebuild and the caller agrees) and, when they say so, loads the file
-// as a patch WAD. A save refused because the level exceeds a limit of the game's format, or
-// because the file is one of the open WAD files, touches no file and returns with the level
-// unchanged; any other failure is fatal.
+// as a patch WAD. When `fileName` is a patch WAD holding other levels or entries, they are
+// written again around the level byte for byte, in their order (the level's own entries
+// replaced, or added after the last level of its kind). A save refused (the level exceeds a
+// limit of the game's format; the file is one of the open WAD files, a main WAD or a patch
+// WAD with a damaged directory) or failed (writing or reading failed) touches no file and
+// returns with the level and its flags unchanged.
 SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options);

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,81 @@ std::string Sentence(const std::string& before, const std::string& name, const s
   return text;
 }
 
+// Temporary files are named "<target>.vorn-<process id>-XXXXXX", so that a later run can
+// tell those of a process that ended before committing them.
+constexpr const char* kTemporaryMark = ".vorn-";
+
+// The process id in a temporary file's name, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(const char* name) {
+  const char* mark = strstr(name, kTemporaryMark);
+  if (mark == nullptr) return 0;
+  const char* digits = mark + strlen(kTemporaryMark);
+  char* end = nullptr;
+  long pid = strtol(digits, &end, 10);
+  if (end == digits || *end != '-' || pid <= 0 || strlen(end + 1) != 6) return 0;
+  if (strstr(end + 1, kTemporaryMark) != nullptr) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes from `folder` the temporary files of processes that no longer run (a kill or a
+// power cut in the middle of a save); only plain files of this user are touched.
+void RemoveStaleTemporaries(const std::string& folder) {
+  const int savedErrno = errno;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = getpid();
+  while (struct dirent* entry = readdir(dir)) {
+    pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner == 0 || owner == self || ProcessRuns(owner)) continue;
+    std::string path = folder + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+    unlink(path.c_str());
+  }
+  closedir(dir);
+  errno = savedErrno;
+}
+
+// A new temporary file beside `target`; the descriptor, or -1 with errno set.
+int CreateTemporary(const std::string& target, std::string& path) {
+  std::string pattern = target + kTemporaryMark + std::to_string(getpid()) + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd >= 0) path = buffer.data();
+  return fd;
+}
+
+// Flushes and closes the temporary file, with its data on the disk when it replaces a file.
+bool FinishTemporary(OutputFile& out) {
+  bool ok = fflush(out.file) == 0 && !ferror(out.file);
+  int error = ok ? 0 : errno;
+  if (ok && out.replacing && fsync(fileno(out.file)) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (fclose(out.file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  out.file = nullptr;
+  if (!ok) errno = error;
+  return ok;
+}
+
+// Removes an unfinished temporary file, keeping errno for the caller's message.
+void DropTemporary(OutputFile& out) {
+  const int savedErrno = errno;
+  if (out.file != nullptr) fclose(out.file);
+  out.file = nullptr;
+  if (!out.temporary.empty()) unlink(out.temporary.c_str());
+  out.temporary.clear();
+  Unregister(&out);
+  errno = savedErrno;
+}
+
 }  // namespace
 
 std::string WhyNoFileCanBeWritten(const std::string& name) {
@@ -201,10 +277,9 @@ bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode) 
   struct stat info;
   bool replacing = stat(out.target.c_str(), &info) == 0;
   if (replacing && !S_ISREG(info.st_mode)) return false;
-  std::string pattern = out.target + ".vorn-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  int fd = mkstemp(buffer.data());
+  RemoveStaleTemporaries(FolderPart(out.target));
+  std::string temporary;
+  int fd = CreateTemporary(out.target, temporary);
   if (fd < 0) return false;
   // mkstemp makes the file private; the result gets the bits of the file it replaces, or
   // those any new file gets.
@@ -219,11 +294,13 @@ bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode) 
   fchmod(fd, permissions);
   out.file = fdopen(fd, mode);
   if (out.file == nullptr) {
+    const int error = errno;
     close(fd);
-    unlink(buffer.data());
+    unlink(temporary.c_str());
+    errno = error;
     return false;
   }
-  out.temporary = buffer.data();
+  out.temporary = temporary;
   out.replacing = replacing;
   PendingOutputs().push_back(&out);
   return true;
@@ -234,28 +311,61 @@ bool CommitOutputFile(OutputFile& out) {
   // A replaced file's data must be on the disk before the rename takes the old file away,
   // or a power cut could leave neither. A new file costs no such wait: at worst it is
   // missing or empty after a power cut, and nothing the user had is lost.
-  bool ok = fflush(out.file) == 0 && !ferror(out.file);
-  if (ok && out.replacing) ok = fsync(fileno(out.file)) == 0;
-  ok = fclose(out.file) == 0 && ok;
-  out.file = nullptr;
-  if (ok) ok = rename(out.temporary.c_str(), out.target.c_str()) == 0;
-  if (ok) {
-    if (out.replacing) SyncFolderOf(out.target);
-  } else {
-    unlink(out.temporary.c_str());
+  bool ok = FinishTemporary(out) && rename(out.temporary.c_str(), out.target.c_str()) == 0;
+  if (!ok) {
+    DropTemporary(out);
+    return false;
   }
+  if (out.replacing) SyncFolderOf(out.target);
   out.temporary.clear();
   Unregister(&out);
-  return ok;
+  return true;
 }
 
-void DiscardOutputFile(OutputFile& out) {
-  if (out.file != nullptr) fclose(out.file);
-  out.file = nullptr;
-  if (!out.temporary.empty()) unlink(out.temporary.c_str());
-  out.temporary.clear();
-  Unregister(&out);
+bool CommitOutputFiles(OutputFile& first, OutputFile& second) {
+  if (first.file == nullptr || second.file == nullptr || !FinishTemporary(first) || !FinishTemporary(second)) {
+    DropTemporary(first);
+    DropTemporary(second);
+    return false;
+  }
+  // The file `first` replaces stays reachable under a temporary name (a second link to it)
+  // until `second` is in place, so that a failed last rename can put it back.
+  std::string kept;
+  if (first.replacing) {
+    int fd = CreateTemporary(first.target, kept);
+    if (fd >= 0) {
+      close(fd);
+      if (unlink(kept.c_str()) != 0 || link(first.target.c_str(), kept.c_str()) != 0) kept.clear();
+    }
+  }
+  if (rename(first.temporary.c_str(), first.target.c_str()) != 0) {
+    if (!kept.empty()) unlink(kept.c_str());
+    DropTemporary(first);
+    DropTemporary(second);
+    return false;
+  }
+  first.temporary.clear();
+  Unregister(&first);
+  if (rename(second.temporary.c_str(), second.target.c_str()) != 0) {
+    const int error = errno;
+    if (!kept.empty()) {
+      rename(kept.c_str(), first.target.c_str());
+    } else if (!first.replacing) {
+      unlink(first.target.c_str());
+    }
+    DropTemporary(second);
+    errno = error;
+    return false;
+  }
+  if (!kept.empty()) unlink(kept.c_str());
+  second.temporary.clear();
+  Unregister(&second);
+  SyncFolderOf(first.target);
+  if (FolderPart(second.target) != FolderPart(first.target)) SyncFolderOf(second.target);
+  return true;
 }
+
+void DiscardOutputFile(OutputFile& out) { DropTemporary(out); }
 
 void DiscardAllOutputFiles() {
   std::vector<OutputFile*> pending = PendingOutputs();

@@ -46,15 +46,21 @@ struct OutputFile {
   ~OutputFile();  // discards the file unless committed
 };
 
-// Opens a temporary file beside the path ResolveOutputPath gives ("wb" or "w"); false
-// when that fails or when that path exists and is not a plain file.
+// Opens a temporary file beside the path ResolveOutputPath gives ("wb" or "w"), named
+// "<target>.vorn-<process id>-XXXXXX"; false (errno telling why) when that fails or when
+// that path exists and is not a plain file. First removes from that folder the temporary
+// files of processes that no longer run.
 bool OpenOutputFile(OutputFile& out, const std::string& name, const char* mode);
 // Renames the temporary file over the target. When that replaces a file, the data is
 // flushed to disk before the rename and the folder after it, so that a power cut leaves
-// the old file or the new one. False on failure before the rename (the temporary file is
+// the old file or the new one. False on failure (errno telling why; the temporary file is
 // removed and the target left as it was).
 bool CommitOutputFile(OutputFile& out);
-// Closes and removes the temporary file; the target stays as it was.
+// Commits `first` and then `second`, so that `second`'s target is never replaced before
+// `first` is in place (a backup before the file it keeps). False when either fails (errno
+// telling why): both temporary files are removed and both targets are as they were.
+bool CommitOutputFiles(OutputFile& first, OutputFile& second);
+// Closes and removes the temporary file (errno kept); the target stays as it was.
 void DiscardOutputFile(OutputFile& out);
 // Removes every temporary file not yet committed (registered as a fatal clean-up).
 void DiscardAllOutputFiles();

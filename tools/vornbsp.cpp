@@ -304,6 +304,13 @@ int main(int argc, char** argv) {
       CloseAllWads();
       return kExitBroken;
     }
+    if (result.failed) {
+      CaughtFatal failure{true, result.failure, result.systemError};
+      fprintf(stderr, "vornbsp: cannot write \"%s\": %s\n", paths[i].c_str(), Reason(failure).c_str());
+      FreeLevel();
+      CloseAllWads();
+      return kExitBroken;
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!result.saved) {
       refused = true;

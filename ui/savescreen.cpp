@@ -1,6 +1,6 @@
 // The save's screens: the callbacks that draw a save's message, ask before a rebuild, draw
 // the rebuild panels and their bars, beep when no node was made and show why a save was
-// refused.
+// refused or failed.
 #include "ui/savescreen.h"
 
 #include <cstdint>
@@ -57,6 +57,21 @@ void ShowRefusal(void*, const std::string& why) {
   ShowNotice(-1, -1, first.c_str(), second.empty() ? nullptr : second.c_str());
 }
 
+// A failed write: the file and the system's reason, and that nothing changed.
+void ShowFailure(void*, const std::string& fileName, const std::string& reason) {
+  std::string name = fileName;
+  std::string line = "Could not write \"" + name + "\": " + reason;
+  if (line.size() > kNoticeLineLength) {
+    // The end of the name tells most; the reason is kept whole where it fits.
+    const size_t rest = line.size() - name.size() + 3;
+    const size_t room = rest < kNoticeLineLength - 8 ? kNoticeLineLength - rest : 8;
+    if (name.size() > room) name = "..." + name.substr(name.size() - room);
+    line = "Could not write \"" + name + "\": " + reason;
+    if (line.size() > kNoticeLineLength) line = line.substr(0, kNoticeLineLength);
+  }
+  ShowNotice(-1, -1, line.c_str(), "The level was not saved; no file was changed.");
+}
+
 }  // namespace
 
 bool AskRebuildQuestion() {
@@ -73,17 +88,21 @@ SaveOptions ScreenSaveOptions(SaveScreen& saveScreen) {
   callbacks.stepStarted = ShowStep;
   callbacks.nodesBuilt = ShowNodesBuilt;
   callbacks.refused = ShowRefusal;
+  callbacks.failed = ShowFailure;
   callbacks.nodes = RebuildNodeCallbacks(saveScreen.rebuild);
   callbacks.reject = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Reject);
   callbacks.blockmap = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Blockmap);
   return options;
 }
 
-SaveResult SaveOnScreen(const std::string& fileName) {
+SaveResult SaveOnScreen(const std::string& fileName, OutputFile* backup, const WadFile* replaced) {
   // The pointer stays hidden for the whole save.
   HiddenPointer hiddenPointer(HiddenPointer::kWholeTask);
   SaveScreen saveScreen;
-  return SaveLevel(fileName, ScreenSaveOptions(saveScreen));
+  SaveOptions options = ScreenSaveOptions(saveScreen);
+  options.backup = backup;
+  options.replaced = replaced;
+  return SaveLevel(fileName, options);
 }
 
 bool WriteLevelPwad(const std::string& fileName) { return SaveOnScreen(fileName).saved; }

@@ -20,8 +20,9 @@ bool AskRebuildQuestion();
 // is asked for unless the user is an expert.
 SaveOptions ScreenSaveOptions(SaveScreen& saveScreen);
 
-// Saves the level with ScreenSaveOptions, the pointer hidden for the whole save.
-SaveResult SaveOnScreen(const std::string& fileName);
+// Saves the level with ScreenSaveOptions, the pointer hidden for the whole save; `backup`
+// and `replaced` as in SaveOptions.
+SaveResult SaveOnScreen(const std::string& fileName, OutputFile* backup = nullptr, const WadFile* replaced = nullptr);
 
 // SaveOnScreen's answer: whether the level was saved (a refused save showed its notice).
 bool WriteLevelPwad(const std::string& fileName);

@@ -204,10 +204,16 @@ void LoadPatchWad(const std::string& fileName) {
   WadFile* wad = AttachWadFile(fileName);
   if (!MagicIs(wad, "PWAD")) FatalError("\"%s\" is not a patch WAD file", fileName.c_str());
 
+  MergePatchRecords(wad, 0, wad->records.size());
+}
+
+void MergePatchRecords(WadFile* wad, size_t first, size_t count) {
+  const std::string& fileName = wad->fileName;
   FirstOccurrences firstOccurrences;
   int pendingParts = 0;
   DirIndex previous = kNoEntry;
-  for (const WadDirRecord& record : wad->records) {
+  for (size_t at = first; at < first + count && at < wad->records.size(); ++at) {
+    const WadDirRecord& record = wad->records[at];
     std::string recordName = PrintableName(EntryNameText(record.name));
     DirIndex target;
     if (pendingParts == 0) {

@@ -62,6 +62,9 @@ extern WadState wads;
 void LoadMainWad(const std::string& fileName);
 // Opens a patch WAD and merges it; a missing file prints a warning and is skipped.
 void LoadPatchWad(const std::string& fileName);
+// Merges the records [first, first + count) of an attached patch WAD into the master
+// directory, as LoadPatchWad merges all of them (a level's marker takes its parts along).
+void MergePatchRecords(WadFile* wad, size_t first, size_t count);
 // Closes every WAD file that no master-directory entry refers to any more.
 void DropUnreferencedWads();
 // Closes every file and empties both lists; harmless when they are empty.

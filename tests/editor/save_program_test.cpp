@@ -192,19 +192,18 @@ int FirstThingAngle(const std::string& path, const std::string& level) {
   return things.empty() ? -1 : things.front().angle;
 }
 
-TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
+TEST(SaveProgram, TwoSavesIntoAnOpenPwadOfTwoLevelsKeepTheOtherLevel) {
   const std::string wad = FreedoomIwad("freedoom2.wad");
   if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   TempFolder folder;
   WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01", "MAP02"}));
-  const Bytes original = ReadFileBytes("TWO.WAD");
   const int angle = FirstThingAngle("TWO.WAD", "MAP01");
   const auto map02 = LevelEntries("TWO.WAD", "MAP02");
   ASSERT_EQ(map02.size(), 10u);
 
-  // MAP01: turn Thing 0 (N makes it current) and save over TWO.WAD, twice. MAP02, which
-  // only the old TWO.WAD held, is then opened and saved to a file of its own: what it
-  // copies comes through the backup. bsp off: the derived entries are always copied.
+  // MAP01: turn Thing 0 (N makes it current) and save into TWO.WAD, twice. MAP02, which
+  // both saves kept in TWO.WAD, is then opened and saved to a file of its own. bsp off:
+  // the derived entries are always copied.
   const std::string script =
       "idle 2\nkey n\nkey ,\nkey F2\nkey Enter\nidle 2\nkey ,\nkey F2\nkey Enter\nidle 2\nkey Esc\n"
       "idle 2\nshot map02.png\nkey F2\ntext \"MAP02.WAD\"\nkey Enter\nidle 2\nkey Esc\n";
@@ -213,11 +212,10 @@ TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(Occurrences(run.output, kPrompt), 4) << run.output;
 
-  EXPECT_EQ(ReadFileBytes("TWO.BAK"), original) << "the first backup, which MAP02 reads, is kept";
-  EXPECT_EQ(FirstThingAngle("TWO.BA1", "MAP01"), (angle + 45) % 360) << "the first save, backed up by the second";
+  EXPECT_EQ(FirstThingAngle("TWO.BAK", "MAP01"), (angle + 45) % 360) << "the first save, backed up by the second";
   EXPECT_EQ(FirstThingAngle("TWO.WAD", "MAP01"), (angle + 90) % 360);
-  EXPECT_TRUE(LevelEntries("TWO.WAD", "MAP02").empty()) << "TWO.WAD holds the one level saved";
-  EXPECT_NE(run.output.find("TWO.BAK"), std::string::npos) << "W lists the backup as an open file";
+  EXPECT_EQ(LevelEntries("TWO.WAD", "MAP02"), map02) << "TWO.WAD keeps MAP02 byte for byte";
+  EXPECT_EQ(access("TWO.BA1", F_OK), -1) << "nothing reads the first backup after the save";
 
   Shot shot = ReadShot("map02.png");
   ASSERT_EQ(shot.width, 640);
@@ -225,7 +223,7 @@ TEST(SaveProgram, TwoSavesOverAnOpenPwadOfTwoLevelsKeepTheOtherLevelReadable) {
   const auto copy = LevelEntries("MAP02.WAD", "MAP02");
   ASSERT_EQ(copy.size(), 10u);
   for (const char* part : {"THINGS", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
-    EXPECT_EQ(PartOf(copy, part), PartOf(map02, part)) << part << " read through the backup";
+    EXPECT_EQ(PartOf(copy, part), PartOf(map02, part)) << part;
   }
 }
 

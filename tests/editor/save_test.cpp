@@ -264,47 +264,58 @@ TEST_F(SaveTest, TheMainWadIsRefusedUnderAnySpelling) {
 
 // ---- Saving over an open patch WAD -------------------------------------------------------
 
-TEST_F(SaveTest, SavingTwiceOverAnOpenPwadKeepsItsOtherLevelReadable) {
+// Saving into the open patch WAD of two levels and a music entry: the file keeps every other
+// entry byte for byte in its place, the master directory reads them from the new file, and
+// the backup of the file before is made anew at each save, since nothing reads it any more.
+TEST_F(SaveTest, SavingTwiceIntoAnOpenPwadOfTwoLevelsKeepsEveryOtherEntry) {
   WadBuilder two;
+  two.Add("D_RUNNIN", Text("music before the levels"));
   AddParts(two, "MAP01", RoomParts("MAP01", "two", 16));
   AddParts(two, "MAP02", RoomParts("MAP02", "two", 24));
+  two.Add("CREDITS", Text("after them"));
   two.WriteTo("TWO.WAD");
   const Bytes original = ReadFileBytes("TWO.WAD");
+  const std::vector<FileEntry> before = ReadEntries("TWO.WAD");
   const std::vector<Bytes> map02 = RoomParts("MAP02", "two", 24);
   Load({"TWO.WAD"});
   Edit("MAP01");
 
   MoveThing(100);
   ASSERT_TRUE(Run(SaveCurrentLevel, "key Enter\n")) << "the proposal TWO.WAD";
+  EXPECT_STREQ(SaveNotice(), "Saved MAP01 into TWO.WAD (2 levels, 2 other entries)");
   EXPECT_EQ(ReadFileBytes("TWO.BAK"), original) << "the backup is a copy of the old file";
   std::vector<FileEntry> first = ReadEntries("TWO.WAD");
-  ASSERT_EQ(first.size(), 11u) << "the file holds the one level saved";
-  EXPECT_EQ(first[0].name, "MAP01");
-  EXPECT_EQ(ThingX(EntryOf(first, "THINGS")), 100);
-  EXPECT_EQ(EntryOf(first, "SEGS"), Text("SEGS of MAP01 two")) << "copied from the backup";
-  // MAP02 was only in the old file: its entries read the backup, which stays open.
-  EXPECT_EQ(FileNameOf("MAP02"), "TWO.BAK");
+  ASSERT_EQ(first.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(first[i].name, before[i].name) << i;
+    if (i < 2 || i > 11) EXPECT_EQ(first[i].data, before[i].data) << before[i].name << " byte for byte";
+  }
+  EXPECT_EQ(ThingX(first[2].data), 100);
+  EXPECT_EQ(first[6].data, Text("SEGS of MAP01 two")) << "copied from the backup";
+  // Every entry of the old file now reads the new one, which shows the same bytes.
+  EXPECT_EQ(FileNameOf("MAP02"), "TWO.WAD");
+  EXPECT_EQ(FileNameOf("D_RUNNIN"), "TWO.WAD");
+  EXPECT_EQ(FileNameOf("CREDITS"), "TWO.WAD");
   for (int part = 0; part < 10; ++part) EXPECT_EQ(MasterPart("MAP02", part), map02[size_t(part)]) << part;
+  EXPECT_EQ(MasterData(FindEntry(0, "CREDITS")), Text("after them"));
   EXPECT_EQ(FileNameOf("MAP01"), "TWO.WAD");
+  EXPECT_EQ(ThingX(MasterPart("MAP01", kThingsPart)), 100);
   EXPECT_FALSE(levelData.levelChanged);
 
+  const Bytes firstBytes = ReadFileBytes("TWO.WAD");
   MoveThing(104);
   ASSERT_TRUE(Run(SaveCurrentLevel, "key Enter\n"));
-  EXPECT_EQ(ReadFileBytes("TWO.BAK"), original) << "a backup that MAP02 still reads is not overwritten";
-  EXPECT_EQ(ReadEntries("TWO.BA1").size(), 11u) << "the first save's file is backed up beside it";
-  EXPECT_EQ(ThingX(EntryOf(ReadEntries("TWO.BA1"), "THINGS")), 100);
+  EXPECT_EQ(ReadFileBytes("TWO.BAK"), firstBytes) << "no level reads the first backup: it is made anew";
   std::vector<FileEntry> second = ReadEntries("TWO.WAD");
-  ASSERT_EQ(second.size(), 11u);
-  EXPECT_EQ(ThingX(EntryOf(second, "THINGS")), 104);
-  EXPECT_EQ(EntryOf(second, "SEGS"), Text("SEGS of MAP01 two"));
+  ASSERT_EQ(second.size(), before.size());
+  EXPECT_EQ(ThingX(second[2].data), 104);
+  EXPECT_EQ(second[6].data, Text("SEGS of MAP01 two"));
   for (int part = 0; part < 10; ++part) EXPECT_EQ(MasterPart("MAP02", part), map02[size_t(part)]) << part;
 
-  // TWO.BA1 lost its last entry with the reload and is closed; the others stay open.
   std::vector<std::string> open;
   for (const auto& wad : wads.wadFiles) open.push_back(wad->fileName);
-  EXPECT_EQ(open, (std::vector<std::string>{"main.wad", "TWO.BAK", "TWO.WAD"}));
-  std::vector<std::string> files = FilesInFolder();
-  EXPECT_EQ(files, (std::vector<std::string>{"TWO.BA1", "TWO.BAK", "TWO.WAD", "main.wad"}))
+  EXPECT_EQ(open, (std::vector<std::string>{"main.wad", "TWO.WAD"})) << "the backups' records were closed";
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"TWO.BAK", "TWO.WAD", "main.wad"}))
       << "no temporary file is left";
 }
 

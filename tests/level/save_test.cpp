@@ -10,6 +10,7 @@
 #include "formats/settings.h"
 #include "frame/settings.h"
 #include "level/level.h"
+#include "level/store.h"
 #include "formats/save.h"
 #include "ui/savescreen.h"
 #include "platform/headless.h"
@@ -360,22 +361,46 @@ TEST_F(SaveTest, OwnPartsCopiedInAnyOrder) {
   }
 }
 
-TEST_F(SaveTest, UnopenableFileIsFatal) {
-  UseLevel(MakeConvexRoom());
-  EXPECT_EQ(FatalMessageOf([] { SaveLoud("", "no/such/folder/E1M1.WAD"); }),
-            "Unable to open file \"no/such/folder/E1M1.WAD\"");
-}
+// A file that cannot be created, and a copy that cannot be read, end the save and not the
+// program: the result names the file and the reason, a notice shows them, the earlier file
+// of that name stays as it was, no temporary file is left and the level keeps its flags
+// and bounds.
+TEST_F(SaveTest, AFailedSaveIsANoticeAndLeavesEveryFileAndTheLevel) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool unreadableCopy;
+    const char* failure;
+    const char* reason;
+  } cases[] = {
+      {"no folder", "no/such/folder/E1M1.WAD", false, "Unable to open file \"no/such/folder/E1M1.WAD\"",
+       "No such file or directory"},
+      {"unreadable copy", kOutput, true, "error reading from file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    WriteFileText(kOutput, "an earlier save");
+    if (c.unreadableCopy) wads.masterDir[levelData.levelEntry + 1 + kSegsPart].size = 1 << 20;
+    levelData.levelChanged = true;
+    int16_t bounds[] = {-1, 1, -1, 1};
+    SetBounds(levelData, bounds[0], bounds[1], bounds[2], bounds[3]);
 
-// A copy that cannot be read ends the program; the earlier file of that name stays as it
-// was and no temporary file is left behind.
-TEST_F(SaveTest, FailedSaveLeavesEarlierFile) {
-  UseLevel(MakeTwoRoomsWithOldNodes());
-  WriteFileText(kOutput, "an earlier save");
-  wads.masterDir[levelData.levelEntry + 1 + kSegsPart].size = 1 << 20;
-
-  EXPECT_EQ(FatalMessageOf([] { SaveLoud(); }), "error reading from file");
-  EXPECT_EQ(ReadFileText(kOutput), "an earlier save");
-  EXPECT_EQ(FilesBesides({kOutput, "main.wad"}), std::vector<std::string>{});
+    SaveResult result = Save("key Enter", c.name);
+    EXPECT_FALSE(result.saved);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, c.failure);
+    EXPECT_NE(result.refusal.find(std::string("writing \"") + c.name + "\" failed"), std::string::npos) << result.refusal;
+    EXPECT_NE(result.refusal.find(c.reason), std::string::npos) << result.refusal;
+    EXPECT_FALSE(BiosKeyWaiting()) << "the notice waited for a key";
+    EXPECT_EQ(ReadFileText(kOutput), "an earlier save");
+    EXPECT_EQ(FilesBesides({kOutput, "main.wad"}), std::vector<std::string>{});
+    int16_t after[] = {levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY};
+    EXPECT_TRUE(std::equal(std::begin(bounds), std::end(bounds), std::begin(after)));
+    EXPECT_TRUE(levelData.levelChanged);
+    EXPECT_FALSE(levelData.mapChanged);
+    EXPECT_EQ(wads.masterDir[levelData.levelEntry].wadFile->fileName, "main.wad");
+  }
 }
 
 // A level past a limit of the game's format is not saved: a notice says which limit, the

@@ -199,7 +199,7 @@ TEST(ShellFiles, ReplacementReachesTheDiskAroundTheRename) {
     // Each step is looked for after the one before it.
     std::smatch found;
     std::string rest = trace;
-    std::regex created("openat\\(AT_FDCWD, \"(" + target + "\\.vorn-[A-Za-z0-9]{6})\", [^)]*O_CREAT[^)]*\\)\\s*= (\\d+)");
+    std::regex created("openat\\(AT_FDCWD, \"(" + target + "\\.vorn-[0-9]+-[A-Za-z0-9]{6})\", [^)]*O_CREAT[^)]*\\)\\s*= (\\d+)");
     ASSERT_TRUE(std::regex_search(rest, found, created)) << trace;
     std::string temporary = found[1];
     std::string fd = found[2];
