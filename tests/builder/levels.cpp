@@ -293,6 +293,10 @@ BuiltLevel RunNodeBuilder(int splitfactor, int threads) {
 }
 
 std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<std::string>& names) {
+  return EntriesWad(path, names);
+}
+
+std::vector<uint8_t> EntriesWad(const std::string& path, const std::vector<std::string>& names) {
   std::ifstream in(path, std::ios::binary);
   std::vector<WadLump> lumps = ReadDirectory(in);
   std::vector<uint8_t> out(12, 0);
@@ -313,7 +317,8 @@ std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<st
   for (const std::string& name : names) {
     for (size_t i = 0; i < lumps.size(); ++i) {
       if (lumps[i].name != name) continue;
-      for (size_t j = i; j < lumps.size() && j <= i + 10; ++j) add(lumps[j]);
+      bool level = i + 1 < lumps.size() && lumps[i + 1].name == "THINGS";
+      for (size_t j = i; j < lumps.size() && j <= i + (level ? 10 : 0); ++j) add(lumps[j]);
       break;
     }
   }
@@ -322,4 +327,15 @@ std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<st
   WriteLE32(out.data() + 8, static_cast<int32_t>(out.size()));
   out.insert(out.end(), directory.begin(), directory.end());
   return out;
+}
+
+std::vector<uint8_t> EpisodeWad(const std::string& freedoom2) {
+  std::vector<std::string> names = {"D_RUNNIN", "DEMO1"};
+  auto level = [](int n) { return std::string(n < 10 ? "MAP0" : "MAP") + std::to_string(n); };
+  for (int n = 1; n <= 16; ++n) names.push_back(level(n));
+  names.push_back("TEXTURE1");
+  names.push_back("PNAMES");
+  for (int n = 17; n <= 32; ++n) names.push_back(level(n));
+  names.push_back("GENMIDI");
+  return EntriesWad(freedoom2, names);
 }

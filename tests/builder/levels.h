@@ -60,3 +60,10 @@ BuiltLevel RunNodeBuilder(int splitfactor, int threads);
 // A PWAD holding only the named levels of the WAD at `path`, each marker with the ten
 // entries after it, copied byte for byte.
 std::vector<uint8_t> LevelsOnlyWad(const std::string& path, const std::vector<std::string>& names);
+// A PWAD of the named entries of the WAD at `path`, in the order named: a level's marker
+// brings the ten entries after it, any other name the one entry, copied byte for byte.
+std::vector<uint8_t> EntriesWad(const std::string& path, const std::vector<std::string>& names);
+// Freedoom's 32 levels of DOOM II in one PWAD with other entries before, among and after them
+// (music, a demo, texture lists, a lump of text), as an episode holds: "D_RUNNIN", "DEMO1",
+// MAP01..MAP16, "TEXTURE1", "PNAMES", MAP17..MAP32, "GENMIDI".
+std::vector<uint8_t> EpisodeWad(const std::string& freedoom2);

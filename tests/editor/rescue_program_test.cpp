@@ -221,18 +221,47 @@ TEST(RescueProgram, EachEndSignalWritesTheUnsavedLevelBeforeVornEnds) {
   }
 }
 
+// Saves into the open TWO.WAD (MAP01 and MAP02 among other entries), each after a turn of
+// MAP01's Thing 0, cut short by kill -9 at random moments: the file is always complete and
+// keeps MAP02 and the other entries byte for byte; once it holds a save, TWO.BAK is there
+// and holds the file before it (one turn less, or the same when the kill came between the
+// two renames); the temporary files the kills left are removed by the next VORN that
+// writes in the folder.
 TEST(RescueProgram, KillDuringSavesLeavesEveryFileComplete) {
   const std::string wad = FreedoomIwad("freedoom2.wad");
   if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
   const int angle = FirstThingAngle(wad);
-  // Saves over the open TWO.WAD, each after a turn: each keeps the file before as a backup.
+  const Bytes original = EntriesWad(wad, {"D_RUNNIN", "MAP01", "TEXTURE1", "MAP02", "GENMIDI"});
+  auto others = [](const std::string& path) {
+    Bytes file = ReadFileBytes(path);
+    Bytes kept;
+    if (file.size() < 12) return kept;
+    auto le32 = [&](size_t at) { return uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | uint32_t(file[at + 3]) << 24); };
+    const uint32_t count = le32(4), directory = le32(8);
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t record = directory + 16 * size_t(i);
+      if (i >= 1 && i <= 11) continue;  // MAP01's entries
+      kept.insert(kept.end(), file.begin() + record + 8, file.begin() + record + 16);
+      kept.insert(kept.end(), file.begin() + le32(record), file.begin() + le32(record) + le32(record + 4));
+    }
+    return kept;
+  };
+  Bytes othersBefore;
+  {
+    TempFolder folder;
+    WriteFileBytes("TWO.WAD", original);
+    othersBefore = others("TWO.WAD");
+  }
   std::string script = "idle 2\nkey n\n";
   for (int i = 0; i < 400; ++i) script += "key ,\nkey F2\nkey Enter\nidle 1\n";
   int hits = 0;
-  for (int delayMs : {5, 20, 40, 80, 160, 320}) {
+  std::srand(2026);
+  constexpr int kTrials = 40;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const int delayMs = std::rand() % 400;
     SCOPED_TRACE(delayMs);
     TempFolder folder;
-    WriteFileBytes("TWO.WAD", LevelsOnlyWad(wad, {"MAP01"}));
+    WriteFileBytes("TWO.WAD", original);
     pid_t vorn = StartVorn({"-w", wad, "-gd", "doom2", "-file", "TWO.WAD"}, "E 1\n", "shot start.png\n" + script,
                            "bsp = no\n");
     ChildGuard guard{vorn};
@@ -250,11 +279,26 @@ TEST(RescueProgram, KillDuringSavesLeavesEveryFileComplete) {
       ClearLevel();
       int turned = (FirstThingAngle(name) - angle + 360) % 360;
       EXPECT_EQ(turned % 45, 0) << "the original turned by a whole number of saves";
+      EXPECT_EQ(others(name), othersBefore) << "MAP02 and the other entries byte for byte";
     }
-    EXPECT_EQ(access("TWO.WAD", F_OK), 0) << "the file is there";
+    ASSERT_EQ(access("TWO.WAD", F_OK), 0) << "the file is there";
+    const int saves = (FirstThingAngle("TWO.WAD") - angle + 360) % 360 / 45;
+    if (saves > 0) {
+      ASSERT_EQ(access("TWO.BAK", F_OK), 0) << "a saved file always has its backup";
+      const int backedUp = (FirstThingAngle("TWO.BAK") - angle + 360) % 360 / 45;
+      EXPECT_TRUE(backedUp == saves - 1 || backedUp == saves) << backedUp << " before " << saves;
+    }
+    // The next VORN that saves here removes what the killed one left.
+    if (trial % 4 == 0) {
+      WriteFileText("save.txt", "idle 2\nkey n\nkey ,\nkey F2\nkey Enter\nidle 2\nkey Esc\n");
+      RunResult again = RunProgram(VORN_BINARY, {"-w", wad, "-gd", "doom2", "-file", "TWO.WAD"}, "E 1\nQ\n",
+                                   folder.path, {"VORN_BACKEND=headless", "VORN_INPUT=save.txt", "VORN_NOMOUSE="});
+      ASSERT_EQ(again.exitCode, 0) << again.output << again.errors;
+      for (const std::string& name : FileNamesIn(".")) EXPECT_EQ(name.find(".vorn-"), std::string::npos) << name;
+    }
   }
   RecordProperty("cut_short_saves", hits);
-  printf("temporary files left by saves the kills cut short: %d (6 kills)\n", hits);
+  printf("temporary files left by saves the kills cut short: %d (%d kills)\n", hits, kTrials);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -521,4 +522,155 @@ TEST_F(SaveTest, RebuildScreenShowsFullBars) {
   EXPECT_TRUE(screen.pointerShown);
   EXPECT_TRUE(screen.mousePresent);
   LeaveGraphicsMode();
+}
+
+namespace {
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A level of recognisable bytes, part by part, for the files a save writes into.
+void AddMarkedLevel(WadBuilder& wad, const std::string& name) {
+  wad.Add(name);
+  for (const std::string& part : kLevelPartNames) wad.Add(part, TextBytes(part + " of " + name));
+}
+
+}  // namespace
+
+// Saving E1M1 into a patch WAD that holds other entries writes all of them again in their
+// order, byte for byte, with E1M1's eleven entries in the place of the old ones, or after the
+// last level of its kind, or at the end; the level's entries are those a file of its own
+// gets. A patch WAD of E1M1 alone is written as that file.
+TEST_F(SaveTest, SavingIntoAPwadKeepsEveryOtherEntryInItsOrder) {
+  const std::vector<std::string> level = {"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                          "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // level names (marked with their parts) and other entries
+    size_t levelAt;                   // where the saved level's marker ends up
+    int levels, others;
+  } cases[] = {
+      {"replaced in place", {"D_E1M1", "E1M1", "E1M2", "DEMO1"}, 1, 2, 2},
+      {"added after the last of its kind", {"MAP01", "E1M2", "E1M3", "MAP02", "CREDITS"}, 33, 5, 1},
+      {"added at the end", {"CREDITS", "DEMO1"}, 2, 1, 2},
+      {"only other levels of the other kind", {"MAP01"}, 11, 2, 0},
+  };
+  UseLevel(MakeTwoRoomsWithOldNodes());
+  ASSERT_TRUE(Save("", "ALONE.WAD").saved);
+  const Pwad alone = ReadPwad("ALONE.WAD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    WadBuilder into;
+    for (const std::string& name : c.before) {
+      if (name.rfind("E1M", 0) == 0 || name.rfind("MAP", 0) == 0) {
+        AddMarkedLevel(into, name);
+      } else {
+        into.Add(name, TextBytes("the entry " + name));
+      }
+    }
+    into.WriteTo(kOutput);
+    const Pwad before = ReadPwad(kOutput);
+
+    SaveResult result = Save();
+    ASSERT_TRUE(result.saved) << result.refusal;
+    EXPECT_TRUE(result.intoOthers);
+    EXPECT_EQ(result.levelsInFile, c.levels);
+    EXPECT_EQ(result.otherEntries, c.others);
+    const Pwad after = ReadPwad(kOutput);
+    EXPECT_EQ(after.directoryOffset + 16 * int64_t(after.entryCount), after.fileSize);
+    // The others in their order, byte for byte, around the level's eleven entries.
+    std::vector<PwadEntry> others;
+    bool hadLevel = false;
+    for (size_t i = 0; i < before.entries.size(); ++i) {
+      if (before.entries[i].name.c_str() == std::string("E1M1")) {
+        hadLevel = true;
+        i += 10;
+        continue;
+      }
+      others.push_back(before.entries[i]);
+    }
+    ASSERT_EQ(after.entries.size(), others.size() + 11) << hadLevel;
+    for (size_t i = 0, k = 0; i < after.entries.size(); ++i) {
+      if (i >= c.levelAt && i < c.levelAt + 11) {
+        EXPECT_EQ(after.entries[i].name.c_str(), level[i - c.levelAt]) << i;
+        EXPECT_EQ(after.entries[i].data, alone.entries[i - c.levelAt].data) << after.entries[i].name;
+        continue;
+      }
+      EXPECT_EQ(after.entries[i].name, others[k].name) << i;
+      EXPECT_EQ(after.entries[i].data, others[k].data) << others[k].name;
+      ++k;
+    }
+    EXPECT_EQ(FilesBesides({kOutput, "ALONE.WAD", "main.wad"}), std::vector<std::string>{});
+  }
+
+  // E1M1 alone, or nothing at all: the file is written as a file of its own.
+  for (bool empty : {false, true}) {
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    WadBuilder only;
+    if (!empty) AddMarkedLevel(only, "E1M1");
+    only.WriteTo(kOutput);
+    SaveResult result = Save();
+    ASSERT_TRUE(result.saved);
+    EXPECT_FALSE(result.intoOthers);
+    EXPECT_EQ(ReadFileBytes(kOutput), ReadFileBytes("ALONE.WAD")) << empty;
+  }
+}
+
+// Entries that share their data in the file share it after the save as well.
+TEST_F(SaveTest, EntriesSharingTheirDataStillShareIt) {
+  UseLevel(MakeTwoRoomsWithOldNodes());
+  WadBuilder into;
+  into.Add("DEMO1", TextBytes("one demo for two names"));
+  AddMarkedLevel(into, "E1M2");
+  into.WriteTo(kOutput);
+  // DEMO2 points at DEMO1's bytes.
+  Bytes file = ReadFileBytes(kOutput);
+  int32_t count = ReadLE32(&file[4]), directory = ReadLE32(&file[8]);
+  Bytes record(file.begin() + directory, file.begin() + directory + 16);
+  memcpy(&record[8], "DEMO2\0\0\0", 8);
+  file.insert(file.begin() + directory + 16 * count, record.begin(), record.end());
+  WriteLE32(&file[4], count + 1);
+  WriteFileBytes(kOutput, file);
+
+  ASSERT_TRUE(Save().saved);
+  const Pwad after = ReadPwad(kOutput);
+  ASSERT_STREQ(after.entries.back().name.c_str(), "DEMO2");
+  EXPECT_EQ(after.entries.back().data, TextBytes("one demo for two names"));
+  EXPECT_EQ(after.entries.back().offset, after.entries.front().offset) << "one copy of the bytes";
+}
+
+// A patch WAD whose directory does not fit the file, and a main WAD, are never rewritten:
+// the save is refused with a notice naming the file, and no file changes.
+TEST_F(SaveTest, ADamagedPwadOrAMainWadIsNeverRewritten) {
+  WadBuilder sound;
+  sound.Add("E1M2");
+  sound.Add("THINGS", Bytes(10));
+  sound.Add("DEMO1", TextBytes("a demo"));
+  const Bytes good = sound.Build();
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* why;
+  } cases[] = {
+      {"directory past the end", good, "is damaged"},
+      {"an entry past the end", good, "is damaged"},
+      {"a main WAD", good, "is a main WAD"},
+  };
+  WriteLE32(&cases[0].file[8], int32_t(good.size()));
+  WriteLE32(&cases[1].file[good.size() - 16], int32_t(good.size()) - 2);
+  memcpy(cases[2].file.data(), "IWAD", 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseLevel(MakeTwoRoomsWithOldNodes());
+    levelData.levelChanged = true;
+    WriteFileBytes(kOutput, c.file);
+    SaveResult result = Save("key Enter");
+    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(result.failed);
+    EXPECT_NE(result.refusal.find(c.why), std::string::npos) << result.refusal;
+    EXPECT_NE(result.refusal.find(kOutput), std::string::npos) << result.refusal;
+    EXPECT_EQ(ReadFileBytes(kOutput), c.file);
+    EXPECT_EQ(FilesBesides({kOutput, "main.wad"}), std::vector<std::string>{});
+    EXPECT_TRUE(levelData.levelChanged);
+  }
 }

@@ -1,6 +1,10 @@
 // DOS-style file names and output files written through a temporary file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -279,4 +283,70 @@ TEST(OutputFiles, OutputReplacesOpenFileUnderEverySpelling) {
   for (const Case& c : cases) EXPECT_EQ(OutputReplacesOpenFile(c.name, open), c.replaces) << c.name;
   EXPECT_FALSE(OutputReplacesOpenFile("Sub/Main.Wad", nullptr));
   fclose(open);
+}
+
+// A backup and the file it keeps, committed as a pair: the backup is in place first, and
+// when the second rename fails both targets are as they were and no temporary is left.
+TEST(OutputFiles, APairIsCommittedBackupFirstAndAFailurePutsBothBack) {
+  TempFolder folder;
+  WriteFileText("LEVEL.BAK", "the backup before");
+  WriteFileText("LEVEL.WAD", "the level before");
+  {
+    OutputFile backup, level;
+    ASSERT_TRUE(OpenOutputFile(backup, "LEVEL.BAK", "wb"));
+    ASSERT_TRUE(OpenOutputFile(level, "LEVEL.WAD", "wb"));
+    fputs("the level before", backup.file);
+    fputs("the level after", level.file);
+    ASSERT_TRUE(CommitOutputFiles(backup, level));
+  }
+  EXPECT_EQ(ReadFileText("LEVEL.BAK"), "the level before");
+  EXPECT_EQ(ReadFileText("LEVEL.WAD"), "the level after");
+  EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"LEVEL.BAK", "LEVEL.WAD"}));
+
+  // The second target turns into a folder before the commit, so its rename fails.
+  for (bool backupExisted : {true, false}) {
+    SCOPED_TRACE(backupExisted);
+    if (!backupExisted) std::filesystem::remove("LEVEL.BAK");
+    OutputFile backup, level;
+    ASSERT_TRUE(OpenOutputFile(backup, "LEVEL.BAK", "wb"));
+    ASSERT_TRUE(OpenOutputFile(level, "NEW.WAD", "wb"));
+    fputs("a new backup", backup.file);
+    fputs("a new level", level.file);
+    std::filesystem::create_directories("NEW.WAD/inside");
+    errno = 0;
+    EXPECT_FALSE(CommitOutputFiles(backup, level));
+    EXPECT_NE(errno, 0);
+    if (backupExisted) {
+      EXPECT_EQ(ReadFileText("LEVEL.BAK"), "the level before");
+      EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"LEVEL.BAK", "LEVEL.WAD", "NEW.WAD"}));
+    } else {
+      EXPECT_EQ(FolderContents("."), (std::vector<std::string>{"LEVEL.WAD", "NEW.WAD"}));
+    }
+    std::filesystem::remove_all("NEW.WAD");
+  }
+}
+
+// Temporary files carry the process id: writing in a folder removes those of processes that
+// ended, and leaves this process's own, those of running processes and names of other forms.
+TEST(OutputFiles, TemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
+  TempFolder folder;
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string mine = std::to_string(getpid()), gone = std::to_string(ended);
+  const std::vector<std::string> kept = {"A.WAD.vorn-" + mine + "-abcdef", "A.WAD.vorn-1-abcdef",
+                                         "A.WAD.vorn-abcdef", "A.WAD.vorn-" + gone + "-abcdefg", "NOTES.TXT"};
+  for (const std::string& name : kept) WriteFileText(name, "x");
+  WriteFileText("B.WAD.vorn-" + gone + "-Xy12Z9", "left by a kill");
+  std::filesystem::create_directories("sub");
+  WriteFileText("sub/C.WAD.vorn-" + gone + "-Xy12Z9", "another folder");
+
+  ASSERT_TRUE(WriteAndCommit("OUT.WAD", "written"));
+  std::vector<std::string> expected = kept;
+  expected.push_back("OUT.WAD");
+  expected.push_back("sub");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderContents("."), expected);
+  EXPECT_EQ(FolderContents("sub").size(), 1u) << "only the folder written in is cleaned";
 }
