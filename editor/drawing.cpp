@@ -83,9 +83,12 @@ void PutPoint(EditorSession& session, uint8_t shift) {
   if (d.shape == DrawShape::kLines) {
     if (at.kind == SnapKind::kFirstPoint) {
       Finish(session, d.points, true);
+    } else if (!d.points.empty() && d.points.back() == at.point) {
+      // A second click on the point just put down (a double click) ends the path open.
+      if (d.points.size() >= 2) Finish(session, d.points, false);
     } else if (d.points.size() >= kMostPoints) {
       ErrorBeep();
-    } else if (d.points.empty() || !(d.points.back() == at.point)) {
+    } else {
       d.points.push_back(at.point);
     }
     return;

@@ -23,7 +23,8 @@ inline constexpr int16_t kMostSides = 64;
 bool DrawKey(EditorSession& session, bool shapes);
 
 // While a drawing is under way every key comes here first. True when it took the key:
-// M (a left click) puts a point down, E (a right click) ends an open path, Enter closes,
+// M (a left click) puts a point down (on the first point it closes the shape, on the last
+// one again it ends the path open), E (a right click) ends an open path, Enter closes,
 // Backspace or Ctrl+Z takes back the last point, Esc leaves the drawing, Tab goes to the
 // next shape, + and - change a polygon's or an ellipse's sides; a key the drawing has no use
 // for beeps. False for the view's keys (arrows, paging, zoom, grid, ruler, information bar,

@@ -111,6 +111,12 @@ TEST_F(DrawingLoopTest, KeysOfADrawing) {
   Run("key w\n" + ClickAt(128, 16) + ClickAt(96, 16) + MouseAt(300, 300) + "press right\nidle 1\nrelease right\nidle 1\n");
   EXPECT_FALSE(session.drawing.active);
   EXPECT_EQ(levelData.sectorCount(), 2) << "lines left open inside a room cut nothing";
+  // A double click on the last point ends the path open too: a line, and the wall it starts
+  // on split.
+  const int16_t lineDefs = levelData.lineDefCount();
+  Run("key w\n" + ClickAt(0, 112) + ClickAt(32, 112) + ClickAt(32, 112, 1, 0));
+  EXPECT_FALSE(session.drawing.active);
+  EXPECT_EQ(levelData.lineDefCount(), lineDefs + 2);
   // Keys a drawing has no use for beep; Shift+W with points down too.
   Run("key w\n" + ClickAt(32, 64) + "key Del\nkey Shift+W\n");
   EXPECT_EQ(Beeps(), 2);
