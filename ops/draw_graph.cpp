@@ -57,18 +57,17 @@ int32_t AddEdge(DrawGraph& g, int32_t a, int32_t b, int16_t lineDef, bool touche
   return e;
 }
 
-// Calls visit(e) once for every live edge whose cells the box x1..x2, y1..y2 meets.
+// Calls visit(e) once for every live edge whose cells the box x1..x2, y1..y2 meets; visit
+// must not change the graph.
 template <typename Visit>
 void EdgesNear(DrawGraph& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
   ++g.stamp;
   for (int32_t r = CellRow(g, y1 - 1); r <= CellRow(g, y2 + 1); ++r) {
     for (int32_t c = CellColumn(g, x1 - 1); c <= CellColumn(g, x2 + 1); ++c) {
-      // Copied: visiting may split edges, which files new ones into this cell.
-      const std::vector<int32_t> cell = CellOf(g.edgeCells, g, c, r);
-      for (int32_t e : cell) {
+      for (int32_t e : CellOf(g.edgeCells, g, c, r)) {
         if (g.edgeStamp[e] == g.stamp || !g.edges[e].alive) continue;
         g.edgeStamp[e] = g.stamp;
-        if (visit(e)) return;
+        visit(e);
       }
     }
   }
@@ -158,7 +157,6 @@ void CutEdgesAtEnds(DrawGraph& g, int32_t e, std::vector<int32_t>& work) {
     std::vector<int32_t> cut;
     EdgesNear(g, q.x, q.y, q.x, q.y, [&](int32_t f) {
       if (f != e && g.edges[f].a != end && g.edges[f].b != end && NearInside(g, end, f)) cut.push_back(f);
-      return false;
     });
     for (int32_t f : cut) {
       if (g.edges[f].alive) Split(g, f, end, work);
@@ -176,7 +174,6 @@ bool CutAtCrossing(DrawGraph& g, int32_t e, std::vector<int32_t>& work) {
     int32_t x, y;
     double t;
     if (f != e && ProperCrossing(g, e, f, x, y, t) && t < firstT) first = f, firstX = x, firstY = y, firstT = t;
-    return false;
   });
   if (first < 0) return false;
   const int32_t m = PointAt(g, firstX, firstY);
