@@ -237,7 +237,8 @@ void CoordinateReadout(EditorSession& session) {
 // and the dispatcher.
 void HandleKey(EditorSession& session, KeyCode key, uint8_t shift, bool barPress) {
   lookupMemo.valid = false;
-  if (shift & kAltBit) {
+  // While drawing the menus wait, as they do for a click on the bar: the drawing beeps.
+  if ((shift & kAltBit) && !session.drawing.active) {
     key = MenuBarCommand(session, key, barPress);
     session.redraw = kRedrawFull;
   }

@@ -117,9 +117,9 @@ TEST_F(DrawingLoopTest, KeysOfADrawing) {
   Run("key w\n" + ClickAt(0, 112) + ClickAt(32, 112) + ClickAt(32, 112, 1, 0));
   EXPECT_FALSE(session.drawing.active);
   EXPECT_EQ(levelData.lineDefCount(), lineDefs + 2);
-  // Keys a drawing has no use for beep; Shift+W with points down too.
-  Run("key w\n" + ClickAt(32, 64) + "key Del\nkey Shift+W\n");
-  EXPECT_EQ(Beeps(), 2);
+  // Keys a drawing has no use for beep, and so do the menus; Shift+W with points down too.
+  Run("key w\n" + ClickAt(32, 64) + "key Del\nkey Alt+F\n" + MouseAt(30, 8) + "press left\nidle 1\nrelease left\nidle 1\nkey Shift+W\n");
+  EXPECT_EQ(Beeps(), 4);
   EXPECT_TRUE(session.drawing.active);
   Run("key Esc\n");
 }
