@@ -18,6 +18,7 @@
 #include "editor/settings.h"
 #include "editor/testplay.h"
 #include "editor/undo.h"
+#include "editor/view3d.h"
 #include "frame/fatal.h"
 #include "level/level.h"
 #include "map/lookup.h"
@@ -122,6 +123,12 @@ const char* const kCopying = "Copying objects";
 const char* const kRotating = "Turning Things";
 const char* const kEditing = "Editing objects";
 const char* const kDeleting = "Deleting objects";
+
+// Ctrl with the cursor keys, as the BIOS gives them.
+constexpr KeyCode kCtrlLeft = 0x7300;
+constexpr KeyCode kCtrlRight = 0x7400;
+constexpr KeyCode kCtrlUp = 0x8d00;
+constexpr KeyCode kCtrlDown = 0x9100;
 
 // ---- The commands, in table order --------------------------------------------------------
 
@@ -430,6 +437,49 @@ bool TestKey(EditorSession& session, const KeyInput& input) {
   return true;
 }
 
+// ---- The 3D view: F7 opens it; while it is open its own keys edit what it shows --------------
+
+bool View3DKey(EditorSession& session, const KeyInput&) {
+  if (session.view3d != nullptr) return false;
+  ResetModes(session);
+  return Run3DView(session, false);
+}
+
+bool View3DFromStartKey(EditorSession& session, const KeyInput&) {
+  if (session.view3d != nullptr) return false;
+  ResetModes(session);
+  return Run3DView(session, true);
+}
+
+// Ctrl+arrows move the texture by 1 pixel, with Shift by 8.
+bool Offset3DKey(EditorSession& session, const KeyInput& input) {
+  const int step = WithShift(input.shift) ? 8 : 1;
+  const KeyCode k = input.key;
+  return Nudge3DOffsets(session, k == kCtrlLeft ? step : k == kCtrlRight ? -step : 0,
+                        k == kCtrlUp ? step : k == kCtrlDown ? -step : 0);
+}
+
+// PgUp and PgDn raise and lower by 8, with Shift by 1.
+bool Height3DKey(EditorSession& session, const KeyInput& input) {
+  const int step = WithShift(input.shift) ? 1 : 8;
+  return Change3DHeight(session, input.Scan() == KEY_PGUP ? step : -step);
+}
+
+bool Light3DKey(EditorSession& session, const KeyInput& input) {
+  return Change3DLight(session, input.Is('-') || input.Is('_') ? -16 : 16);
+}
+
+bool Pegging3DKey(EditorSession& session, const KeyInput& input) { return Switch3DPegging(session, input.Is('U')); }
+bool Texture3DKey(EditorSession& session, const KeyInput&) { return Choose3DTexture(session); }
+bool Copy3DKey(EditorSession& session, const KeyInput&) { return Copy3DTexture(session); }
+bool Paste3DKey(EditorSession& session, const KeyInput&) { return Paste3DTexture(session); }
+bool Edit3DKey(EditorSession& session, const KeyInput&) { return Edit3DObject(session); }
+// In the 3D view every other key is refused, but undo and redo, which pass on to their rows.
+bool Other3DKey(EditorSession& session, const KeyInput& input) {
+  const bool undoOrRedo = input.key == KEY_CTRL_Z || input.key == KEY_CTRL_Y;
+  return !undoOrRedo && Refuse3DKey(session);
+}
+
 bool PreferencesKey(EditorSession& session, const KeyInput&) {
   ResetModes(session);
   PreferencesMenu(-1, -1);
@@ -438,12 +488,22 @@ bool PreferencesKey(EditorSession& session, const KeyInput&) {
 }
 
 // In the order the keys are tested. Where one key could satisfy two rows the order
-// decides: a drawing under way sees every key first; F4 and "A" find Things before anything else; "Q" quits only with qisquit and
-// otherwise saves; Tab's code also holds Shift+Tab's scan code, and the mode command tells
+// decides: a drawing under way sees every key first; the 3D view's rows come next and take
+// keys only while it is open; then F4 and "A" find Things before anything else; "Q" quits
+// only with qisquit and otherwise saves; Tab's code also holds Shift+Tab's scan code, and the mode command tells
 // them apart by the character byte; the digits zoom before the keypad's arrows move the
 // pointer.
 const Command kCommandTable[] = {
     {{AnyKey()}, DrawingInputKey, "drawing"},
+    {{Code(kCtrlLeft), Code(kCtrlRight), Code(kCtrlUp), Code(kCtrlDown)}, Offset3DKey, "texture offset"},
+    {{Scan(KEY_PGUP), Scan(KEY_PGDN)}, Height3DKey, "height"},
+    {{Characters("+=-_")}, Light3DKey, "light level"},
+    {{Characters("UL")}, Pegging3DKey, "pegging"},
+    {{Characters("T")}, Texture3DKey, "texture"},
+    {{Characters("C")}, Copy3DKey},
+    {{Characters("V")}, Paste3DKey, "paste"},
+    {{Control(CHAR_ENTER)}, Edit3DKey, "edit"},
+    {{AnyKey()}, Other3DKey},
     {{Code(KEY_F4), Characters("A")}, FindThingCommand},
     {{Characters("Q")}, QuitKey},
     {{Control(CHAR_ESC)}, EscapeKey},
@@ -479,6 +539,8 @@ const Command kCommandTable[] = {
     {{Characters("W")}, DrawKeyW},
     {{Unshifted(KEY_CTRL_Z)}, UndoKey},
     {{Code(KEY_CTRL_Y), Shifted(KEY_CTRL_Z)}, RedoKey},
+    {{Scan(KEY_F7)}, View3DKey},
+    {{Scan(KEY_SHIFT_F7)}, View3DFromStartKey},
     {{AnyKey()}, OtherKey},
 };
 

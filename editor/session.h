@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "ui/graphics.h"
 
+struct View3D;
+
 // Redraw requests of one loop cycle.
 inline constexpr int16_t kRedrawNone = 0;
 inline constexpr int16_t kRedrawQuick = 1;  // the plain picture, while the map scrolls
@@ -42,6 +44,7 @@ struct EditorSession {
   const char* notice = nullptr;     // a command's short notice, drawn after this cycle's redraw
   DrawingState drawing;             // the drawing under way (W, Shift+W), if any
   bool leaving = false;             // the quit test said yes: the loop ends after this cycle
+  View3D* view3d = nullptr;         // the 3D view while it is open: its keys edit what it shows
 };
 
 // View state that outlives one loop: the pointer step of the cursor keys.

@@ -175,6 +175,23 @@ int MouseWheelStep() {
   return step;
 }
 
+void MouseRelativeMode(bool on) {
+  PointerState& p = platform.pointer;
+  if (p.relative == on) return;
+  p.relative = on;
+  p.motionX = p.motionY = 0;
+  ActiveBackend().relativeMouse(on);
+}
+
+void MouseTakeMotion(int* dx, int* dy) {
+  PointerState& p = platform.pointer;
+  *dx = p.motionX;
+  *dy = p.motionY;
+  p.motionX = p.motionY = 0;
+}
+
+bool BiosKeyHeld(uint8_t scan) { return ActiveBackend().keyHeld(scan); }
+
 void MouseSetLimits(int x1, int y1, int x2, int y2) {
   PointerState& p = platform.pointer;
   p.limitX1 = std::min(x1, x2);

@@ -44,6 +44,10 @@ struct Backend {
   bool (*takeResize)();
   // The whole-number scale the display's density asks for.
   int (*displayScale)();
+  // Relative mouse mode on or off (the seam keeps the state in the pointer record).
+  void (*relativeMouse)(bool on);
+  // Whether the key of a scan code is held down.
+  bool (*keyHeld)(uint8_t scan);
 };
 
 // Formats a line and hands it to the installed log handler, if any.
@@ -74,6 +78,8 @@ struct PointerState {
   bool shown = false;
   uint8_t colour = 15;
   int screenWidth = 0, screenHeight = 0;  // of the last screen opened; 0 before the first
+  bool relative = false;      // relative mode: motion is gathered, the position stays
+  int motionX = 0, motionY = 0;
 };
 PointerState& Pointer();
 // Keeps the pointer inside its limits and the screen.

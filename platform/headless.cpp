@@ -65,9 +65,15 @@ bool IsMouseItem(const ScriptItem& item) {
 void ApplyMouseItem(const ScriptItem& item) {
   PointerState& pointer = Pointer();
   if (item.kind == ScriptItemKind::Mouse) {
+    const int fromX = pointer.x, fromY = pointer.y;
     pointer.x = item.x;
     pointer.y = item.y;
     ClampPointerToLimits();
+    // In relative mode a move is motion by as much, and the pointer stays where it went.
+    if (pointer.relative) {
+      pointer.motionX += pointer.x - fromX;
+      pointer.motionY += pointer.y - fromY;
+    }
   } else if (item.kind == ScriptItemKind::Press) {
     pointer.buttons |= item.bits;
   } else if (item.kind == ScriptItemKind::Wheel) {
@@ -251,6 +257,8 @@ void WindowPixels(int* width, int* height) {
 void FollowWindow(int, int, int) {}
 bool TakeResize() { return false; }
 int DisplayScale() { return 1; }
+void RelativeMouse(bool) {}
+bool KeyHeld(uint8_t) { return false; }
 
 }  // namespace
 
@@ -258,7 +266,7 @@ const Backend kHeadlessBackend = {
     "headless",    Start,        Stop,          nullptr,       OpenScreen,  CloseScreen, ReadKey,
     KeyWaiting,    ShiftState,   HasMouse,      PollPointer, Warp,        Tone,
     Delay,         Idle,         NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
-    DisplayScale,
+    DisplayScale,  RelativeMouse, KeyHeld,
 };
 
 void HeadlessLoadScript(const std::string& script) {

@@ -54,6 +54,7 @@ inline constexpr KeyCode KEY_F8 = 0x4200;
 inline constexpr KeyCode KEY_F9 = 0x4300;
 inline constexpr KeyCode KEY_F10 = 0x4400;
 inline constexpr KeyCode KEY_SHIFT_F6 = 0x5900;
+inline constexpr KeyCode KEY_SHIFT_F7 = 0x5a00;
 
 // Alt with a letter gives the letter key's scan code and no character.
 inline constexpr KeyCode KEY_ALT_C = 0x2e00;

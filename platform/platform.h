@@ -92,6 +92,9 @@ KeyCode BiosReadKey();
 bool BiosKeyWaiting();
 // Shift flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt, 4 Scroll Lock.
 uint8_t BiosShiftState();
+// True while the key of this scan code (a KeyCode's high byte) is held down, as far as the
+// backend knows (the headless backend holds no key: each scripted key is a press alone).
+bool BiosKeyHeld(uint8_t scan);
 
 // ---- Mouse ----------------------------------------------------------------------------
 
@@ -112,6 +115,13 @@ int MouseButtonsLastPolled();
 // -1 towards the user (down), 0 when the wheel was not turned. Further steps wait for the
 // next calls, one each; never waits.
 int MouseWheelStep();
+// Relative mode, for looking around with the mouse: the window keeps the mouse and hides the
+// system pointer, and MouseTakeMotion gives how far the mouse moved since its last call
+// (MousePoll brings that up to date; the position it reports stays put). Turned off, the
+// pointer comes back where it was. The headless backend takes the script's `mouse` moves as
+// motion.
+void MouseRelativeMode(bool on);
+void MouseTakeMotion(int* dx, int* dy);
 
 // ---- Sound, time, memory ---------------------------------------------------------------
 

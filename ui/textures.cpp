@@ -126,6 +126,35 @@ std::optional<TextureDef> FindTextureDef(const std::string& name) {
   return std::nullopt;
 }
 
+const std::vector<uint8_t>* PictureEntryData(const std::string& name) { return PictureEntry(name); }
+
+std::optional<Picture> ComposeWallTexture(const std::string& name) {
+  std::optional<TextureDef> def = FindTextureDef(name);
+  if (!def) return std::nullopt;
+  const std::vector<uint8_t>* pnames = PictureEntry("PNAMES");
+  const std::vector<std::string> patchNames = pnames != nullptr ? PatchNamesOf(*pnames) : std::vector<std::string>{};
+  Picture texture;
+  PatchSource source = [](const std::string& patch, void*) { return PictureEntry(patch); };
+  if (!ComposeTexture(*def, patchNames, source, nullptr, texture)) return std::nullopt;
+  return texture;
+}
+
+std::optional<Picture> ReadFlatPicture(const std::string& name) {
+  std::optional<std::vector<uint8_t>> data = ReadFlat(name);
+  return data ? DecodeFlat(*data) : std::nullopt;
+}
+
+std::vector<std::string> SpriteEntryNames() {
+  std::vector<std::string> sprites;
+  DirIndex start = FindEntry(0, "S_START");
+  if (start == kNoEntry) return sprites;
+  for (size_t i = static_cast<size_t>(start) + 1; i < wads.masterDir.size(); ++i) {
+    if (EntryNameEquals(wads.masterDir[i].name, "S_END")) break;
+    sprites.push_back(EntryNameText(wads.masterDir[i].name));
+  }
+  return sprites;
+}
+
 void PlotPicture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& name) {
   if (BiosKeyWaiting()) return;
   const std::vector<uint8_t>* data = PictureEntry(name);
@@ -191,15 +220,7 @@ void PickWallTexture(int16_t x, int16_t y, const char* prompt,
 }
 
 void BrowseSprites(int16_t x, int16_t y, const char* prompt, const std::string& initial) {
-  std::vector<std::string> sprites;
-  DirIndex start = FindEntry(0, "S_START");
-  if (start != kNoEntry) {
-    // Without S_END the list runs to the end of the directory.
-    for (size_t i = static_cast<size_t>(start) + 1; i < wads.masterDir.size(); ++i) {
-      if (EntryNameEquals(wads.masterDir[i].name, "S_END")) break;
-      sprites.push_back(EntryNameText(wads.masterDir[i].name));
-    }
-  }
+  std::vector<std::string> sprites = SpriteEntryNames();
   std::sort(sprites.begin(), sprites.end());
 
   std::string name = !initial.empty() ? initial.substr(0, 8) : !sprites.empty() ? sprites[0] : "";

@@ -24,6 +24,19 @@ void ResetViewerState();
 // or height of zero or less.
 std::optional<TextureDef> FindTextureDef(const std::string& name);
 
+// The pictures the viewers draw, for other users of the WAD's pictures (the 3D view):
+// The data of an entry read whole (a patch, a sprite, PLAYPAL, COLORMAP) when the entry lies
+// inside its file; nullptr otherwise. It stays in the entry cache.
+const std::vector<uint8_t>* PictureEntryData(const std::string& name);
+// The wall texture of that name composed of its patches; none when no definition has it or
+// one of its patch numbers lies outside PNAMES.
+std::optional<Picture> ComposeWallTexture(const std::string& name);
+// The flat of that name; none when it is missing or shorter than 4096 bytes.
+std::optional<Picture> ReadFlatPicture(const std::string& name);
+// The names of the entries between S_START and S_END (to the end without S_END), in the
+// master directory's order.
+std::vector<std::string> SpriteEntryNames();
+
 // The painters, with the picture callback's signature: the inside of the picture area,
 // relative to the current viewport, and the name to show. Nothing is drawn while a key is
 // waiting; damaged entries draw nothing (flats: a cross) and are never read past their end.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ struct SdlState {
   size_t nextTestKey = 0;
   bool awaitingResize = false;  // a test resize the program has not taken yet
   uint32_t testKeyTicks = 0;    // a test key waits until SDL's ticks pass this (0: none)
+  bool held[256] = {};          // keys down, by BIOS scan code
 };
 
 SdlState sdl;
@@ -388,10 +390,19 @@ void PumpEvents() {
   while (Sdl().PollEvent(&event)) {
     switch (event.type) {
       case SDL_KEYDOWN:
+        if (KeyCode code = MapKey(event.key.keysym)) sdl.held[code >> 8] = true;
         if (event.key.repeat != 0 && RepeatIgnored(event.key.keysym)) break;
         if (KeyCode code = MapKey(event.key.keysym)) sdl.keys.push_back(code);
         break;
+      case SDL_KEYUP:
+        if (KeyCode code = MapKey(event.key.keysym)) sdl.held[code >> 8] = false;
+        break;
       case SDL_MOUSEMOTION:
+        if (pointer.relative) {
+          pointer.motionX += event.motion.xrel;
+          pointer.motionY += event.motion.yrel;
+          break;
+        }
         sdl.latest.x = event.motion.x;
         sdl.latest.y = event.motion.y;
         FollowLatestPointer();
@@ -425,6 +436,9 @@ void PumpEvents() {
           sdl.mustPresent = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.followScale > 0)
           sdl.resized = true;
+        // Keys let go while another window has the focus never report their release.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          std::fill(std::begin(sdl.held), std::end(sdl.held), false);
         break;
       case SDL_QUIT:
         sdl.keys.push_back(KEY_ESC);  // closing the window acts as Esc
@@ -746,11 +760,23 @@ void Idle() {
 
 void NoteErrorBeep() {}
 
+void RelativeMouse(bool on) {
+  if (!sdl.videoReady) return;
+  Sdl().SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  // Back from relative mode the pointer shows where VORN's pointer was left.
+  if (!on) Warp();
+}
+
+bool KeyHeld(uint8_t scan) {
+  PumpEvents();
+  return sdl.held[scan];
+}
+
 }  // namespace
 
 const Backend kSdlBackend = {
     "sdl",         Start,       Stop,          Load,          OpenScreen,  CloseScreen, ReadKey,
     KeyWaiting,    ShiftState,  HasMouse,      PollPointer, Warp,        Tone,
     Delay,         Idle,        NoteErrorBeep, WindowPixels, FollowWindow, TakeResize,
-    DisplayScale,
+    DisplayScale,  RelativeMouse, KeyHeld,
 };

@@ -45,6 +45,7 @@
   X(RenderReadPixels)         \
   X(RenderSetLogicalSize)     \
   X(SetHint)                  \
+  X(SetRelativeMouseMode)     \
   X(SetRenderDrawColor)       \
   X(SetWindowMinimumSize)     \
   X(SetWindowSize)            \

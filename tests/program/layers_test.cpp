@@ -21,9 +21,10 @@ struct Layer {
   int rank;
 };
 const Layer kLayers[] = {
-    {"platform", 0}, {"frame", 1}, {"gamedef", 2}, {"wad", 3},     {"level", 4},
-    {"nodes", 5},    {"formats", 6}, {"ui", 7},    {"map", 8},     {"ops", 9},
-    {"checks", 10},  {"dialogs", 11}, {"editor", 12}, {"app", 13}, {"tools", 14},
+    {"platform", 0}, {"frame", 1},   {"gamedef", 2}, {"wad", 3},      {"level", 4},
+    {"nodes", 5},    {"formats", 6}, {"ui", 7},      {"render", 8},   {"map", 9},
+    {"ops", 10},     {"checks", 11}, {"dialogs", 12}, {"editor", 13}, {"app", 14},
+    {"tools", 15},
 };
 
 const std::filesystem::path kRoot = VORN_TEST_SOURCE_DIR "/..";

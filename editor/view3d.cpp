@@ -1,0 +1,372 @@
+// The 3D view's loop: the camera moved by keys and the mouse (relative mode), the frame
+// drawn by the renderer with the crosshair and the readouts on top, and every key that
+// edits handed to the command dispatcher.
+#include "editor/view3d.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/commands.h"
+#include "editor/rescue.h"
+#include "gamedef/levelnames.h"
+#include "gamedef/types.h"
+#include "level/level.h"
+#include "map/lookup.h"
+#include "platform/keys.h"
+#include "ui/graphics.h"
+
+View3DState view3dState;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// One press of a movement key: this many map units, or degrees of turn.
+constexpr double kStepUnits = 16;
+constexpr double kTurnDegrees = 7.5;
+// Held keys (where the backend tells): map units and degrees per second; Shift doubles them.
+constexpr double kWalkSpeed = 320;
+constexpr double kTurnSpeed = 150;
+// The mouse: degrees of turn per count, and look slope per count.
+constexpr double kMouseTurn = 0.15;
+constexpr double kMouseLook = 0.004;
+constexpr double kMostLook = 1.2;
+// A frame longer than this (ms) is taken as this long, so that a stall does not fling the eye.
+constexpr double kLongestFrameMs = 50;
+// The game keeps the eye this far below the ceiling.
+constexpr int kEyeBelowCeiling = 4;
+// The crosshair's arms, in pixels.
+constexpr int kCrosshairArm = 4;
+
+// The keys that move the camera, by scan code.
+constexpr uint8_t kScanW = 0x11, kScanA = 0x1e, kScanS = 0x1f, kScanD = 0x20, kScanQ = 0x10, kScanE = 0x12;
+constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4b, kScanRight = 0x4d;
+
+struct Motion {
+  uint8_t scan;
+  double forward, side, up, turn;  // per step
+};
+const Motion kMotions[] = {
+    {kScanW, 1, 0, 0, 0},  {kScanUp, 1, 0, 0, 0},    {kScanS, -1, 0, 0, 0}, {kScanDown, -1, 0, 0, 0},
+    {kScanA, 0, 1, 0, 0},  {kScanD, 0, -1, 0, 0},    {kScanE, 0, 0, 1, 0},  {kScanQ, 0, 0, -1, 0},
+    {kScanLeft, 0, 0, 0, 1}, {kScanRight, 0, 0, 0, -1},
+};
+
+// The motion of a key: only the plain key (with or without Shift) moves; with Ctrl or Alt it
+// is a command.
+const Motion* MotionOf(KeyCode key, uint8_t shift) {
+  if (shift & (kCtrlBit | kAltBit)) return nullptr;
+  const uint8_t scan = static_cast<uint8_t>(key >> 8);
+  const int c = CommandCharacter(key);
+  for (const Motion& m : kMotions) {
+    if (m.scan != scan) continue;
+    // Letters count by their character, so that the keypad's digits do not walk.
+    if (scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight ? c == 0 : c != 0) return &m;
+  }
+  return nullptr;
+}
+
+int16_t ClampToInt16(double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); }
+
+void FindCameraSector(View3D& view) {
+  const int16_t x = ClampToInt16(view.camera.x), y = ClampToInt16(view.camera.y);
+  view.camera.sector = FindObjectAt(OBJ_SECTORS, x, y, x, y);
+}
+
+// Walking, the eye stands on the floor of the Sector it is in.
+void KeepEyeOnFloor(View3D& view) {
+  if (view3dState.fly || view.camera.sector < 0 || view.camera.sector >= levelData.sectorCount()) return;
+  const Sector& s = levelData.sectorArray[view.camera.sector];
+  double z = s.floorHeight + kPlayerEyeHeight;
+  if (s.ceilingHeight - kEyeBelowCeiling > s.floorHeight) z = std::min(z, double(s.ceilingHeight - kEyeBelowCeiling));
+  view.camera.z = z;
+}
+
+void Move(View3D& view, const Motion& m, double amount, double turnAmount) {
+  RenderCamera& c = view.camera;
+  const double a = c.angle * kPi / 180;
+  c.x = std::clamp(c.x + (std::cos(a) * m.forward - std::sin(a) * m.side) * amount, -32767.0, 32767.0);
+  c.y = std::clamp(c.y + (std::sin(a) * m.forward + std::cos(a) * m.side) * amount, -32767.0, 32767.0);
+  if (m.up != 0) {
+    view3dState.fly = true;
+    c.z = std::clamp(c.z + m.up * amount, -32767.0, 32767.0);
+  }
+  c.angle = std::fmod(c.angle + m.turn * turnAmount + 360.0, 360.0);
+  FindCameraSector(view);
+  KeepEyeOnFloor(view);
+  view.redraw = true;
+}
+
+struct Screen3D {
+  GfxImage image;
+  bool viewerMode = false;  // the 16-colour editor screen was swapped for the viewers' one
+};
+
+void SetUpScreen(Screen3D& screen3d) {
+  // The game's colours need a 256-colour mode: the 16-colour screen gives way to 320x200.
+  if (screen.screenMode > 0) screen3d.viewerMode = EnterViewerMode();
+  screen3d.image.x = screen3d.image.y = 0;
+  screen3d.image.width = GfxWidth();
+  screen3d.image.height = GfxHeight();
+  screen3d.image.pixels.assign(static_cast<size_t>(GfxWidth()) * GfxHeight(), 0);
+}
+
+void Shadowed(int16_t x, int16_t y, const char* text) {
+  UseColor(BLACK);
+  PrintAt(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), "%s", text);
+  UseColor(WHITE);
+  PrintAt(x, y, "%s", text);
+}
+
+std::string Name8(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+
+// What the crosshair points at, in words.
+std::string TargetText(const Surface& t) {
+  char text[120];
+  switch (t.kind) {
+    case SurfaceKind::Wall: {
+      if (!ValidSideDef(t.sideDef)) return "";
+      const SideDef& side = levelData.sideDefArray[t.sideDef];
+      const char* part = t.part == WallPart::Upper ? "Upper" : t.part == WallPart::Lower ? "Lower" : "Middle";
+      const std::string name = Name8(t.part == WallPart::Upper   ? side.upperTexture
+                                     : t.part == WallPart::Lower ? side.lowerTexture
+                                                                 : side.normalTexture);
+      snprintf(text, sizeof text, "%s %s %d,%d LineDef #%d", part, name.c_str(), side.xOffset, side.yOffset, t.lineDef);
+      return text;
+    }
+    case SurfaceKind::Floor:
+    case SurfaceKind::Ceiling:
+    case SurfaceKind::Sky: {
+      if (!ValidSector(t.sector)) return "";
+      const Sector& s = levelData.sectorArray[t.sector];
+      const bool floor = t.kind == SurfaceKind::Floor;
+      snprintf(text, sizeof text, "%s %s %d Sector #%d", floor ? "Floor" : "Ceiling",
+               Name8(floor ? s.floorTexture : s.ceilingTexture).c_str(), floor ? s.floorHeight : s.ceilingHeight,
+               t.sector);
+      return text;
+    }
+    case SurfaceKind::Thing:
+      if (t.thing < 0 || t.thing >= levelData.thingCount()) return "";
+      snprintf(text, sizeof text, "Thing #%d %s", t.thing, ThingNameOf(levelData.thingArray[t.thing].type));
+      return text;
+    default:
+      return "";
+  }
+}
+
+void DrawReadouts(const View3D& view) {
+  const RenderCamera& c = view.camera;
+  char line[120];
+  if (ValidSector(c.sector)) {
+    const Sector& s = levelData.sectorArray[c.sector];
+    snprintf(line, sizeof line, "Sector #%d %s", c.sector, view3dState.fly ? "(fly)" : "(walk)");
+    Shadowed(2, 2, line);
+    snprintf(line, sizeof line, "Floor %d Ceiling %d Light %d", s.floorHeight, s.ceilingHeight, s.lightLevel);
+    Shadowed(2, 12, line);
+  } else {
+    Shadowed(2, 2, "Outside the map");
+  }
+  const int16_t bottom = static_cast<int16_t>(screen.screenBottom - 9);
+  const std::string target = TargetText(view.target);
+  Shadowed(2, view.notice.empty() ? bottom : static_cast<int16_t>(bottom - 10), target.c_str());
+  if (!view.notice.empty()) Shadowed(2, bottom, view.notice.c_str());
+  // The crosshair, with a gap at the point it picks.
+  const int16_t cx = static_cast<int16_t>(GfxWidth() / 2), cy = static_cast<int16_t>(GfxHeight() / 2);
+  UseColor(WHITE);
+  PlotLine(static_cast<int16_t>(cx - kCrosshairArm), cy, static_cast<int16_t>(cx - 2), cy);
+  PlotLine(static_cast<int16_t>(cx + 2), cy, static_cast<int16_t>(cx + kCrosshairArm), cy);
+  PlotLine(cx, static_cast<int16_t>(cy - kCrosshairArm), cx, static_cast<int16_t>(cy - 2));
+  PlotLine(cx, static_cast<int16_t>(cy + 2), cx, static_cast<int16_t>(cy + kCrosshairArm));
+}
+
+void DrawFrame(View3D& view, Screen3D& screen3d) {
+  RenderTarget target;
+  target.pixels = screen3d.image.pixels.data();
+  target.width = screen3d.image.width;
+  target.height = screen3d.image.height;
+  target.pitch = target.width;
+  // The game's own 320x200 keeps its projection; every other screen has square pixels.
+  target.squarePixels = !(target.width == 320 && target.height == 200);
+  RenderOptions options;
+  options.things = view3dState.things;
+  options.sky = SkyTextureOf(currentLevelName);
+  options.pickX = target.width / 2;
+  options.pickY = target.height / 2;
+  options.highlight = view.target;
+  RenderResult result = RenderFrame(levelData, view.camera, options, target);
+  if (!(result.picked == view.target)) {
+    // The crosshair moved onto another surface: that one is the one to highlight.
+    view.target = result.picked;
+    options.highlight = view.target;
+    RenderFrame(levelData, view.camera, options, target);
+  }
+  GfxRestoreRect(screen3d.image);
+  DrawReadouts(view);
+  view.redraw = false;
+}
+
+bool PlayerOneStart(RenderCamera& camera) {
+  for (const Thing& thing : levelData.thingArray) {
+    if (thing.type != 1) continue;
+    camera.x = thing.x;
+    camera.y = thing.y;
+    // The game turns its player to the nearest multiple of 45 degrees below the angle.
+    camera.angle = 45.0 * (thing.angle / 45);
+    return true;
+  }
+  return false;
+}
+
+// The view keys the loop keeps to itself; false for the keys that go to the dispatcher.
+bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
+  const int c = CommandCharacter(key);
+  if (ScanOf(key) == KEY_F7 || CharOf(key) == CHAR_ESC) {
+    leaving = true;
+    return true;
+  }
+  if (const Motion* m = MotionOf(key, shift)) {
+    // A key still held moves smoothly from the next frame on; a tap is one step.
+    if (!BiosKeyHeld(m->scan)) {
+      const double factor = WithShift(shift) ? 2 : 1;
+      Move(view, *m, kStepUnits * factor, kTurnDegrees * factor);
+    }
+    return true;
+  }
+  if (c == 'G') {
+    view3dState.fly = !view3dState.fly;
+    KeepEyeOnFloor(view);
+    view.notice = view3dState.fly ? "Fly: the eye keeps its height" : "Walk: the eye follows the floor";
+    view.redraw = true;
+    return true;
+  }
+  if (CharOf(key) == CHAR_TAB) {
+    view3dState.things = view3dState.things == ThingsShown::All    ? ThingsShown::Game
+                         : view3dState.things == ThingsShown::Game ? ThingsShown::None
+                                                                   : ThingsShown::All;
+    view.notice = view3dState.things == ThingsShown::All    ? "Things: all"
+                  : view3dState.things == ThingsShown::Game ? "Things: as in the game"
+                                                            : "Things: none";
+    view.redraw = true;
+    return true;
+  }
+  if (ScanOf(key) == KEY_HOME && !(shift & (kCtrlBit | kAltBit))) {
+    view.camera.look = 0;
+    view.redraw = true;
+    return true;
+  }
+  return false;
+}
+
+// Motion of the keys held down, over `seconds`.
+bool MoveHeld(View3D& view, double seconds) {
+  bool moved = false;
+  double factor = 0;
+  for (const Motion& m : kMotions) {
+    if (!BiosKeyHeld(m.scan)) continue;
+    if (factor == 0) factor = WithShift(BiosShiftState()) ? 2 : 1;
+    Move(view, m, kWalkSpeed * factor * seconds, kTurnSpeed * factor * seconds);
+    moved = true;
+  }
+  return moved;
+}
+
+bool MouseLook(View3D& view) {
+  if (!screen.mousePresent) return false;
+  int16_t x = 0, y = 0, buttons = 0;
+  PollMouse(&x, &y, &buttons);
+  int dx = 0, dy = 0;
+  MouseTakeMotion(&dx, &dy);
+  if (dx == 0 && dy == 0) return false;
+  RenderCamera& c = view.camera;
+  c.angle = std::fmod(c.angle - dx * kMouseTurn + 360.0, 360.0);
+  c.look = std::clamp(c.look - dy * kMouseLook, -kMostLook, kMostLook);
+  view.redraw = true;
+  return true;
+}
+
+}  // namespace
+
+bool Run3DView(EditorSession& session, bool fromStart) {
+  View3D view;
+  if (fromStart) {
+    if (!PlayerOneStart(view.camera)) return false;
+  } else {
+    view.camera.x = ScreenToMapX(screen.cursorX);
+    view.camera.y = ScreenToMapY(screen.cursorY);
+    view.camera.angle = view3dState.angle;
+  }
+  FindCameraSector(view);
+  if (ValidSector(view.camera.sector)) {
+    view.camera.z = levelData.sectorArray[view.camera.sector].floorHeight + kPlayerEyeHeight;
+  }
+  KeepEyeOnFloor(view);
+
+  Screen3D screen3d;
+  if (screen.mousePresent) PointerOff();
+  SetUpScreen(screen3d);
+  if (screen.mousePresent) MouseRelativeMode(true);
+  session.view3d = &view;
+  auto last = std::chrono::steady_clock::now();
+  bool leaving = false;
+  // The picture is drawn after every change and before the next look at the input, so that
+  // what a script shoots is what the change gave.
+  while (!leaving) {
+    if (view.redraw) DrawFrame(view, screen3d);
+    PollEndSignal();
+    if (FollowWindowSize()) {
+      SetUpScreen(screen3d);
+      view.redraw = true;
+      continue;
+    }
+    bool news = MouseLook(view);
+    if (view.redraw) DrawFrame(view, screen3d);
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::min(std::chrono::duration<double, std::milli>(now - last).count(), kLongestFrameMs);
+    last = now;
+    if (MoveHeld(view, ms / 1000)) {
+      news = true;
+      DrawFrame(view, screen3d);
+    }
+    if (BiosKeyWaiting()) {
+      news = true;
+      const KeyCode key = BiosReadKey();
+      const uint8_t shift = BiosShiftState();
+      view.notice.clear();
+      view.redraw = true;
+      if (!ViewKey(view, key, shift, leaving)) {
+        // The dispatcher's dialogs and choosers want the pointer, not the mouse look.
+        if (screen.mousePresent) MouseRelativeMode(false);
+        DispatchCommand(session, key, CommandCharacter(key), shift);
+        DropStaleNumbers(session);
+        if (session.notice != nullptr) view.notice = session.notice;
+        session.notice = nullptr;
+        if (screen.mousePresent) PointerOff();
+        // A chooser may have left the 256-colour screen the view needs.
+        if (screen.screenMode > 0 || GfxWidth() != screen3d.image.width || GfxHeight() != screen3d.image.height) {
+          SetUpScreen(screen3d);
+        }
+        if (screen.mousePresent) MouseRelativeMode(true);
+        FindCameraSector(view);
+        KeepEyeOnFloor(view);
+      }
+      continue;
+    }
+    if (!news) {
+      AutosaveWhenIdle();
+      IdleWait();
+    }
+  }
+  session.view3d = nullptr;
+  if (screen.mousePresent) MouseRelativeMode(false);
+  if (screen3d.viewerMode && screen.screenMode == -1) LeaveViewerMode();
+  view3dState.angle = view.camera.angle;
+  CenterMapAt(ClampToInt16(view.camera.x), ClampToInt16(view.camera.y));
+  if (screen.mousePresent) {
+    WarpPointer(screen.cursorX, screen.cursorY);
+    PointerOn();
+  }
+  session.redraw = kRedrawFull;
+  return true;
+}

@@ -1,0 +1,60 @@
+// The 3D view (F7): the level seen as the game shows it, from a camera that walks or flies
+// through it, and the editing of what its crosshair points at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/session.h"
+#include "render/render.h"
+
+// What the next 3D view starts from; kept from one view to the next (tests reset it by
+// assigning View3DState{}).
+struct View3DState {
+  double angle = 90;  // the way the last view faced, degrees counter-clockwise from east
+  bool fly = false;   // the eye keeps its height instead of following the floor
+  ThingsShown things = ThingsShown::All;
+};
+extern View3DState view3dState;
+
+// One open 3D view. The session points to it while it runs, so that the dispatcher's 3D
+// commands act on what it shows.
+struct View3D {
+  RenderCamera camera;
+  Surface target;           // what the crosshair pointed at in the last frame
+  std::string copied;       // the texture or flat C copied ("" for none)
+  bool copiedFlat = false;  // it is a flat
+  std::string notice;       // shown at the bottom until the next key
+  bool redraw = true;       // the picture must be drawn again
+};
+
+// Runs the 3D view from the pointer's map point (eye 41 units above that Sector's floor,
+// facing the way the last view faced) or, with `fromStart`, from Player 1's start with its
+// angle, until F7 or Esc; then the map is centred where the camera stood. False, with nothing
+// done, when `fromStart` finds no Player 1 start.
+bool Run3DView(EditorSession& session, bool fromStart);
+
+// The 3D view's editing commands, called by the dispatcher. Each acts on the surface the
+// crosshair points at and returns false, changing nothing, when no 3D view is open (the
+// key then means what it means on the map). A surface the command cannot act on beeps.
+// The texture offsets of the wall by (dx, dy), so that the texture moves by that much (left
+// and up positive); the result is brought into the texture's own width and height.
+bool Nudge3DOffsets(EditorSession& session, int dx, int dy);
+// The height of the floor or ceiling pointed at (for the lower or upper part of a wall, the
+// floor or ceiling of the Sector behind it) by `delta`, within -16384..16383.
+bool Change3DHeight(EditorSession& session, int delta);
+// The light level of the Sector pointed at (a wall's: the Sector it faces) by `delta`, within
+// 0..255.
+bool Change3DLight(EditorSession& session, int delta);
+// Switches the wall's upper (or lower) unpegged flag.
+bool Switch3DPegging(EditorSession& session, bool upper);
+// The texture of the wall part, or the flat, chosen with the texture or flat chooser.
+bool Choose3DTexture(EditorSession& session);
+// C copies the texture of the wall part or the flat; V puts it on the surface pointed at
+// (a wall texture only on walls, a flat only on floors and ceilings).
+bool Copy3DTexture(EditorSession& session);
+bool Paste3DTexture(EditorSession& session);
+// The edit menu of the LineDef, Sector or Thing pointed at.
+bool Edit3DObject(EditorSession& session);
+// Any other key in the 3D view: refused with a beep.
+bool Refuse3DKey(EditorSession& session);

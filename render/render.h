@@ -1,0 +1,93 @@
+// The 3D view's renderer: the level drawn as the game draws it, into a buffer of palette
+// indexes, with the level's own textures, flats, sprites, PLAYPAL and COLORMAP. A BSP walk
+// front to back with a clip list, wall columns, floors and ceilings as spans, sector light
+// fading with distance, the sky, and masked middle textures and sprites back to front.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "level/level.h"
+
+// Where the eye is and where it looks.
+struct RenderCamera {
+  double x = 0;       // map units
+  double y = 0;
+  double z = 41;      // eye height in map units
+  double angle = 90;  // degrees, counter-clockwise from east
+  double look = 0;    // tangent of the angle above (+) or below (-) the horizon
+  // The Sector the eye is in; -1 (or a number out of range) is outside the map, where only
+  // the sky is drawn.
+  int16_t sector = -1;
+};
+
+// The picture drawn into: palette indexes, rows of `pitch` bytes.
+struct RenderTarget {
+  uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  // True for screens shown with square pixels: the picture is stretched by 6/5 vertically,
+  // so that it keeps the proportions the game's 320x200 has on a 4:3 display. False draws
+  // with the game's own projection (one scale for both axes), as at 320x200.
+  bool squarePixels = false;
+};
+
+enum class SurfaceKind : uint8_t { None, Wall, Floor, Ceiling, Thing, Sky };
+enum class WallPart : uint8_t { Upper, Middle, Lower };
+
+// One surface of the level: what a screen point shows, or what is highlighted.
+struct Surface {
+  SurfaceKind kind = SurfaceKind::None;
+  WallPart part = WallPart::Middle;  // walls only
+  int16_t lineDef = -1;              // walls
+  int16_t sideDef = -1;              // walls: the side seen
+  int16_t sector = -1;               // walls: the Sector of the side seen; floors, ceilings, sky
+  int16_t thing = -1;                // Things
+  bool operator==(const Surface&) const = default;
+};
+
+// Which Things are drawn: every Thing the game has a sprite for (and the starts), none, or
+// those the game puts in the level at the middle skill in single play, with or without the
+// monsters (as with the game's -nomonsters).
+enum class ThingsShown : uint8_t { All, None, Game, GameWithoutMonsters };
+
+struct RenderOptions {
+  ThingsShown things = ThingsShown::All;
+  // The screen point whose surface RenderFrame reports (-1: none).
+  int pickX = -1;
+  int pickY = -1;
+  // Drawn tinted, so that the user sees what an edit acts on.
+  Surface highlight;
+  // The sky texture (the game picks it by episode or map number: SkyTextureOf).
+  std::string sky = "SKY1";
+};
+
+struct RenderResult {
+  bool outside = false;  // the eye is outside the map: only the sky was drawn
+  bool withoutTree = false;  // no BSP could be had: the walls were ordered by distance alone
+  Surface picked;        // what the pick point shows
+  int visplanes = 0;     // floor and ceiling planes of the frame, for the curious
+  int drawSegs = 0;
+  int sprites = 0;
+};
+
+// The sky texture the game uses for a level name: SKY1..SKY4 by episode for ExMy, for
+// MAPxx SKY1 up to MAP11, SKY2 up to MAP20, then SKY3.
+std::string SkyTextureOf(const std::string& levelName);
+
+// Draws one frame of `level` seen from `camera` into `target` (at least 1x1 pixels, at most
+// 8192 wide). When `level` is the level store, the frame walks a BSP built from its records
+// by the node builder, rebuilt whenever the map's shape changed since; another level, or one
+// the builder refuses, is drawn without a tree. Bad references (a SideDef with no Sector, a
+// missing texture or flat, an open Sector) draw what can be drawn, missing textures as a
+// checker; nothing is ever read outside the records or the WAD's entries.
+RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, const RenderOptions& options,
+                         RenderTarget& target);
+
+// Drops the decoded pictures and the tree (after the WAD's directory changed, or to free the
+// memory); the next frame reads what it needs again.
+void ResetRenderer();
+
+// The eye height above the floor of the game's player, in map units.
+inline constexpr int kPlayerEyeHeight = 41;
