@@ -27,5 +27,13 @@ const HelpKey kMoreHelpKeys[] = {
     {" Backspace", "Take back the last point"},
     {" Tab, +, -", "Next shape; more or fewer sides"},
     {" Ctrl", "Held: points land freely"},
+    {"F7", "3D view at the pointer (Esc)"},
+    {"Shift+F7", "3D view from Player 1's start"},
+    {" WASD,E,Q,G", "3D: walk, fly up/down; walk/fly"},
+    {" PgUp, PgDn", "3D: height by 8 (Shift: 1)"},
+    {" Ctrl+arrow", "3D: texture offset 1 (Shift: 8)"},
+    {" +,-, U, L", "3D: light by 16; upper/lower peg"},
+    {" T, C, V", "3D: choose, copy, paste texture"},
+    {" Enter, Tab", "3D: edit object; Things shown"},
 };
 const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];

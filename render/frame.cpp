@@ -142,8 +142,8 @@ RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, con
   ClearWalls(f);
   ClearPlanes(f);
   bool withTree = false;
-  if (&level == &levelData) {
-    UpdateViewTree(renderer.tree);
+  if (options.tree) {
+    UpdateViewTree(renderer.tree, level);
     withTree = renderer.tree.usable;
   }
   PrepareThings(f, withTree ? &renderer.tree : nullptr);

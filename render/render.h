@@ -61,6 +61,8 @@ struct RenderOptions {
   Surface highlight;
   // The sky texture (the game picks it by episode or map number: SkyTextureOf).
   std::string sky = "SKY1";
+  // False draws without a tree, the walls ordered by distance alone (to compare the two).
+  bool tree = true;
 };
 
 struct RenderResult {
@@ -77,9 +79,9 @@ struct RenderResult {
 std::string SkyTextureOf(const std::string& levelName);
 
 // Draws one frame of `level` seen from `camera` into `target` (at least 1x1 pixels, at most
-// 8192 wide). When `level` is the level store, the frame walks a BSP built from its records
-// by the node builder, rebuilt whenever the map's shape changed since; another level, or one
-// the builder refuses, is drawn without a tree. Bad references (a SideDef with no Sector, a
+// 8192 on a side). The frame walks the BSP saved with the level while its map is unchanged
+// (the game's own), else one the node builder makes from its records, made again whenever the
+// map's shape changes; a level the builder refuses is drawn without a tree. Bad references (a SideDef with no Sector, a
 // missing texture or flat, an open Sector) draw what can be drawn, missing textures as a
 // checker; nothing is ever read outside the records or the WAD's entries.
 RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, const RenderOptions& options,

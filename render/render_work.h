@@ -191,8 +191,9 @@ struct ViewTree {
   std::vector<int32_t> lineKeys;  // vertices, sides and the sides' Sectors of each LineDef
 };
 
-// Brings the tree up to date with the level store's shape (building it when needed).
-void UpdateViewTree(ViewTree& tree);
+// Brings the tree up to date with the level's shape: the tree saved with it while its map is
+// unchanged and that tree is sound, else one the node builder makes.
+void UpdateViewTree(ViewTree& tree, const LevelData& level);
 // Segs of every LineDef side of `level`, for drawing without a tree.
 void PlainSegs(const LevelData& level, std::vector<ViewSeg>& segs);
 // The side of the node's line the point is on: 0 in front (right), 1 behind.

@@ -29,10 +29,10 @@ bool SameVertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0);
 }
 
-Vertex TreeVertex(const NodeBuild& build, int16_t n) {
+Vertex TreeVertex(const LevelData& level, const NodeBuild& build, int16_t n) {
   if (n < 0) return {};
   if (n < build.baseVertexCount) {
-    return static_cast<size_t>(n) < levelData.vertexArray.size() ? levelData.vertexArray[n] : Vertex{};
+    return static_cast<size_t>(n) < level.vertexArray.size() ? level.vertexArray[n] : Vertex{};
   }
   const size_t split = static_cast<size_t>(n - build.baseVertexCount);
   return split < build.splitVertices.size() ? build.splitVertices[split] : Vertex{};
@@ -51,13 +51,13 @@ void BoxOf(const int16_t box[4], Fixed out[4]) {
   out[3] = ToFixed(box[3]);
 }
 
-void Convert(const NodeBuild& build, ViewTree& tree) {
+void Convert(const LevelData& level, const NodeBuild& build, ViewTree& tree) {
   tree.segs.clear();
   tree.subsectors.clear();
   tree.nodes.clear();
   for (const Seg& seg : build.segList) {
     ViewSeg s;
-    const Vertex a = TreeVertex(build, seg.startVertex), b = TreeVertex(build, seg.endVertex);
+    const Vertex a = TreeVertex(level, build, seg.startVertex), b = TreeVertex(level, build, seg.endVertex);
     s.x1 = ToFixed(a.x);
     s.y1 = ToFixed(a.y);
     s.x2 = ToFixed(b.x);
@@ -90,8 +90,8 @@ void Convert(const NodeBuild& build, ViewTree& tree) {
 }
 
 // The bytes of one of the level's own entries, when it lies inside its file.
-bool ReadLevelEntry(int part, std::vector<uint8_t>& bytes) {
-  const DirIndex found = FindLevelPartEntry(levelData.levelEntry, kLevelParts[part].name);
+bool ReadLevelEntry(const LevelData& level, int part, std::vector<uint8_t>& bytes) {
+  const DirIndex found = FindLevelPartEntry(level.levelEntry, kLevelParts[part].name);
   if (found == kNoEntry) return false;
   const DirEntry& entry = wads.masterDir[static_cast<size_t>(found)];
   if (entry.wadFile == nullptr || entry.size < 0 || entry.offset < 0 ||
@@ -108,11 +108,11 @@ bool ReadLevelEntry(int part, std::vector<uint8_t>& bytes) {
 
 // The tree saved with the level, which is the game's own as long as the map is unchanged;
 // false when an entry is missing or any of its numbers points outside the others.
-bool ReadSavedTree(ViewTree& tree) {
-  if (levelData.levelEntry == kNoEntry) return false;
+bool ReadSavedTree(const LevelData& level, ViewTree& tree) {
+  if (level.levelEntry == kNoEntry) return false;
   std::vector<uint8_t> vertexes, segs, ssectors, nodes;
-  if (!ReadLevelEntry(kVertexesPart, vertexes) || !ReadLevelEntry(kSegsPart, segs) ||
-      !ReadLevelEntry(kSSectorsPart, ssectors) || !ReadLevelEntry(kNodesPart, nodes)) {
+  if (!ReadLevelEntry(level, kVertexesPart, vertexes) || !ReadLevelEntry(level, kSegsPart, segs) ||
+      !ReadLevelEntry(level, kSSectorsPart, ssectors) || !ReadLevelEntry(level, kNodesPart, nodes)) {
     return false;
   }
   const size_t vertexCount = vertexes.size() / kVertexBytes;
@@ -174,27 +174,27 @@ bool ReadSavedTree(ViewTree& tree) {
 
 }  // namespace
 
-void UpdateViewTree(ViewTree& tree) {
-  const bool savedTreeHolds = !levelData.mapChanged && levelData.levelEntry != kNoEntry;
-  if (tree.built && tree.savedWanted == savedTreeHolds && SameVertices(tree.vertices, levelData.vertexArray)) {
+void UpdateViewTree(ViewTree& tree, const LevelData& level) {
+  const bool savedTreeHolds = !level.mapChanged && level.levelEntry != kNoEntry;
+  if (tree.built && tree.savedWanted == savedTreeHolds && SameVertices(tree.vertices, level.vertexArray)) {
     std::vector<Vertex> unused;
     std::vector<int32_t> keys;
-    ShapeOf(levelData, unused, keys);
+    ShapeOf(level, unused, keys);
     if (keys == tree.lineKeys) return;
   }
-  ShapeOf(levelData, tree.vertices, tree.lineKeys);
+  ShapeOf(level, tree.vertices, tree.lineKeys);
   tree.built = true;
   tree.savedWanted = savedTreeHolds;
-  tree.saved = savedTreeHolds && ReadSavedTree(tree);
+  tree.saved = savedTreeHolds && ReadSavedTree(level, tree);
   if (tree.saved) {
     tree.usable = true;
     return;
   }
   NodeBuild build;
   NodeOptions options;
-  BuildStatus status = BuildNodes(build, options);
+  BuildStatus status = BuildNodes(level, build, options);
   tree.usable = status.ok && !build.segList.empty() && !build.ssectorList.empty();
-  if (tree.usable) Convert(build, tree);
+  if (tree.usable) Convert(level, build, tree);
 }
 
 void PlainSegs(const LevelData& level, std::vector<ViewSeg>& segs) {

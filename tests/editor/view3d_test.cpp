@@ -1,0 +1,127 @@
+// The 3D view in the editor loop: F7 and Shift+F7 open it where they should, Esc and F7
+// leave it with the map centred on the camera, and its editing keys change what the
+// crosshair points at through the dispatcher, one undo step each, with the flags the map's
+// own edits set.
+#include <cstring>
+#include <string>
+
+#include "editor/navigate.h"
+#include "editor/undo.h"
+#include "editor/view3d.h"
+#include "level/level.h"
+#include "tests/builder/levels.h"
+#include "tests/editor/loop_fixture.h"
+#include "ui/graphics.h"
+
+namespace {
+
+struct View3DTest : EditorLoopTest {
+  void SetUp() override {
+    EditorLoopTest::SetUp();
+    view3dState = View3DState{};
+  }
+  // The square room (0,0)-(128,128), 128 high, with the pointer at its middle.
+  void StartInRoom() {
+    MakeRoomWithThing();
+    levelData.sectorArray[0].ceilingHeight = 128;
+    levelData.sectorArray[0].lightLevel = 160;
+    levelData.thingArray[0].angle = 0;
+    Start();
+  }
+  // Runs F7 (or Shift+F7) with the keys of `script` inside the view; the script must leave it.
+  void InView(const std::string& script, KeyCode key = KEY_F7) {
+    Script(script);
+    Press(key);
+  }
+  static const SideDef& NorthWall() { return levelData.sideDefArray[1]; }
+};
+
+TEST_F(View3DTest, OpensAtThePointerAndLeavesWithTheMapOnTheCamera) {
+  StartInRoom();
+  EXPECT_EQ(MapXAtPointer(), 64);
+  EXPECT_EQ(MapYAtPointer(), 64);
+  // Facing north at first: three steps forward, 16 units each.
+  InView("key w\nkey w\nkey w\nkey Esc\n");
+  EXPECT_EQ(screen.mapCenterX, 64);
+  EXPECT_EQ(screen.mapCenterY, 64 + 48);
+  EXPECT_EQ(session.redraw, kRedrawFull);
+  EXPECT_EQ(Beeps(), 0);
+  // Turned a quarter left (12 steps of 7.5 degrees) the next view faces west; F7 leaves too.
+  InView("key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\n"
+         "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey F7\n");
+  EXPECT_DOUBLE_EQ(view3dState.angle, 180);
+  InView("key s\nkey a\nkey Esc\n");  // back east, then to the left: south
+  EXPECT_EQ(screen.mapCenterX, 64 + 16);
+  EXPECT_EQ(screen.mapCenterY, 112 - 16);
+  EXPECT_FALSE(levelData.levelChanged);
+  EXPECT_EQ(undoStore.current, 0u) << "moving the camera changes nothing";
+}
+
+TEST_F(View3DTest, FromPlayerOneStartOrABeep) {
+  StartInRoom();
+  levelData.thingArray[0].x = 32;
+  levelData.thingArray[0].y = 96;
+  levelData.thingArray[0].angle = 30;  // the game turns the player to 0
+  InView("key w\nkey Esc\n", KEY_SHIFT_F7);
+  EXPECT_EQ(screen.mapCenterX, 32 + 16);
+  EXPECT_EQ(screen.mapCenterY, 96);
+  levelData.thingArray[0].type = 2;
+  Script("");
+  Press(KEY_SHIFT_F7);
+  EXPECT_EQ(Beeps(), 1) << "no Player 1 start";
+}
+
+TEST_F(View3DTest, EditsAreUndoStepsOfTheDispatcher) {
+  StartInRoom();
+  // The crosshair is on the north wall's middle (SideDef 1, texture "").
+  InView("key Ctrl+Left\nkey Ctrl+Shift+Up\nkey u\nkey l\nkey +\nidle 1\nexpect-beep 0\nkey PgUp\nidle 1\nexpect-beep 1\nkey Esc\n");
+  EXPECT_EQ(NorthWall().xOffset, 1);
+  EXPECT_EQ(NorthWall().yOffset, 8);
+  EXPECT_EQ(levelData.lineDefArray[1].flags & (8 | 16), 8 | 16);
+  EXPECT_EQ(levelData.sectorArray[0].lightLevel, 176);
+  EXPECT_TRUE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged) << "no edit of the 3D view changes the map's shape";
+  ASSERT_EQ(undoStore.names.size(), 5u);
+  EXPECT_EQ(undoStore.names[0], "texture offset");
+  EXPECT_EQ(undoStore.names[2], "pegging");
+  EXPECT_EQ(undoStore.names[4], "light level");
+  // Inside the view, Ctrl+Z takes back the last one; a key of the map is refused there.
+  InView("key Ctrl+Z\nkey Ctrl+Z\nkey n\nidle 1\nexpect-beep 1\nkey Esc\n");
+  EXPECT_EQ(levelData.sectorArray[0].lightLevel, 160);
+  EXPECT_EQ(levelData.lineDefArray[1].flags & 16, 0);
+}
+
+TEST_F(View3DTest, HeightsOfFloorsAndOfStepsBehindWalls) {
+  MakeTwoRooms();
+  for (Sector& s : levelData.sectorArray) s.ceilingHeight = 128;
+  levelData.sectorArray[1].floorHeight = 48;
+  levelData.lineDefArray[3].flags = 4;
+  Start();
+  CenterMapAt(64, 64);
+  // From the west room's middle facing east, the crosshair is on the step's face (its top
+  // above the eye); looking down with the mouse puts it on the floor.
+  view3dState.angle = 0;
+  InView("key PgUp\nkey Shift+PgDn\nmouse 320 479\nidle 2\nkey PgDn\nkey Esc\n");
+  EXPECT_EQ(levelData.sectorArray[1].floorHeight, 48 + 8 - 1) << "the step, behind the wall";
+  EXPECT_EQ(levelData.sectorArray[0].floorHeight, -8) << "the floor looked at";
+  EXPECT_EQ(undoStore.names.size(), 3u);
+}
+
+TEST_F(View3DTest, TexturesCopiedAndPasted) {
+  MakeRoomWithThing();
+  levelData.sectorArray[0].ceilingHeight = 128;
+  std::memcpy(levelData.sideDefArray[1].normalTexture, "STARTAN3", 8);
+  std::memcpy(levelData.sectorArray[0].floorTexture, "FLOOR4_8", 8);
+  Start();
+  // Copy from the north wall, turn to the west wall and paste; a flat will not go on a wall.
+  InView("key c\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\n"
+         "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey v\nidle 1\nexpect-beep 0\nkey Esc\n");
+  const std::string west(levelData.sideDefArray[0].normalTexture, 8);
+  EXPECT_EQ(west.substr(0, 8), std::string("STARTAN3"));
+  EXPECT_EQ(undoStore.names.size(), 1u);
+  EXPECT_EQ(undoStore.names[0], "paste");
+  InView("mouse 320 479\nidle 2\nkey c\nkey Home\nkey v\nidle 1\nexpect-beep 1\nkey Esc\n");
+  EXPECT_EQ(undoStore.names.size(), 1u);
+}
+
+}  // namespace
