@@ -439,16 +439,22 @@ bool TestKey(EditorSession& session, const KeyInput& input) {
 
 // ---- The 3D view: F7 opens it; while it is open its own keys edit what it shows --------------
 
+// The 3D view's keys that are commands come back here, one step of undo each.
+void Dispatch3DKey(EditorSession& session, KeyCode key, uint8_t shift) {
+  DispatchCommand(session, key, CommandCharacter(key), shift);
+  DropStaleNumbers(session);
+}
+
 bool View3DKey(EditorSession& session, const KeyInput&) {
   if (session.view3d != nullptr) return false;
   ResetModes(session);
-  return Run3DView(session, false);
+  return Run3DView(session, false, Dispatch3DKey);
 }
 
 bool View3DFromStartKey(EditorSession& session, const KeyInput&) {
   if (session.view3d != nullptr) return false;
   ResetModes(session);
-  return Run3DView(session, true);
+  return Run3DView(session, true, Dispatch3DKey);
 }
 
 // Ctrl+arrows move the texture by 1 pixel, with Shift by 8.

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/commands.h"
 #include "editor/rescue.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
@@ -54,12 +53,19 @@ const Motion kMotions[] = {
     {kScanLeft, 0, 0, 0, 1}, {kScanRight, 0, 0, 0, -1},
 };
 
+// The letter of a key, in upper case; 0 for keys without a printable character.
+int LetterOf(KeyCode key) {
+  const int c = CharOf(key);
+  if (c < 32 || c > 126) return 0;
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
 // The motion of a key: only the plain key (with or without Shift) moves; with Ctrl or Alt it
 // is a command.
 const Motion* MotionOf(KeyCode key, uint8_t shift) {
   if (shift & (kCtrlBit | kAltBit)) return nullptr;
   const uint8_t scan = static_cast<uint8_t>(key >> 8);
-  const int c = CommandCharacter(key);
+  const int c = LetterOf(key);
   for (const Motion& m : kMotions) {
     if (m.scan != scan) continue;
     // Letters count by their character, so that the keypad's digits do not walk.
@@ -191,6 +197,7 @@ void DrawFrame(View3D& view, Screen3D& screen3d) {
   target.squarePixels = !(target.width == 320 && target.height == 200);
   RenderOptions options;
   options.things = view3dState.things;
+  options.gameLights = view3dState.things == ThingsShown::Game;
   options.sky = SkyTextureOf(currentLevelName);
   options.pickX = target.width / 2;
   options.pickY = target.height / 2;
@@ -221,7 +228,7 @@ bool PlayerOneStart(RenderCamera& camera) {
 
 // The view keys the loop keeps to itself; false for the keys that go to the dispatcher.
 bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
-  const int c = CommandCharacter(key);
+  const int c = LetterOf(key);
   if (ScanOf(key) == KEY_F7 || CharOf(key) == CHAR_ESC) {
     leaving = true;
     return true;
@@ -246,7 +253,7 @@ bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
                          : view3dState.things == ThingsShown::Game ? ThingsShown::None
                                                                    : ThingsShown::All;
     view.notice = view3dState.things == ThingsShown::All    ? "Things: all"
-                  : view3dState.things == ThingsShown::Game ? "Things: as in the game"
+                  : view3dState.things == ThingsShown::Game ? "Things and lights as in the game"
                                                             : "Things: none";
     view.redraw = true;
     return true;
@@ -288,7 +295,7 @@ bool MouseLook(View3D& view) {
 
 }  // namespace
 
-bool Run3DView(EditorSession& session, bool fromStart) {
+bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) {
   View3D view;
   if (fromStart) {
     if (!PlayerOneStart(view.camera)) return false;
@@ -338,8 +345,7 @@ bool Run3DView(EditorSession& session, bool fromStart) {
       if (!ViewKey(view, key, shift, leaving)) {
         // The dispatcher's dialogs and choosers want the pointer, not the mouse look.
         if (screen.mousePresent) MouseRelativeMode(false);
-        DispatchCommand(session, key, CommandCharacter(key), shift);
-        DropStaleNumbers(session);
+        dispatch(session, key, shift);
         if (session.notice != nullptr) view.notice = session.notice;
         session.notice = nullptr;
         if (screen.mousePresent) PointerOff();

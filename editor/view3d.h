@@ -28,11 +28,16 @@ struct View3D {
   bool redraw = true;       // the picture must be drawn again
 };
 
+// Hands a key of the 3D view that is not its own (its edits, undo, redo) to the command
+// dispatcher.
+using View3DDispatch = void (*)(EditorSession& session, KeyCode key, uint8_t shift);
+
 // Runs the 3D view from the pointer's map point (eye 41 units above that Sector's floor,
 // facing the way the last view faced) or, with `fromStart`, from Player 1's start with its
-// angle, until F7 or Esc; then the map is centred where the camera stood. False, with nothing
-// done, when `fromStart` finds no Player 1 start.
-bool Run3DView(EditorSession& session, bool fromStart);
+// angle, until F7 or Esc; then the map is centred where the camera stood. Every other key than
+// the view's own goes to `dispatch`. False, with nothing done, when `fromStart` finds no
+// Player 1 start.
+bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch);
 
 // The 3D view's editing commands, called by the dispatcher. Each acts on the surface the
 // crosshair points at and returns false, changing nothing, when no 3D view is open (the

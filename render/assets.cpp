@@ -130,7 +130,7 @@ void LoadAssetsOnce(RenderAssets& assets) {
   const uint8_t red = NearestColour(assets.palette, 255, 0, 0);
   const uint8_t black = NearestColour(assets.palette, 0, 0, 0);
   assets.textures.push_back(Checker(red, black));
-  Flat checkerFlat;
+  FlatPicture checkerFlat;
   const ColumnPicture& checker = assets.textures.front();
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) checkerFlat.pixels[y * 64 + x] = checker.pixels[static_cast<size_t>(x) * 64 + y];
@@ -167,7 +167,7 @@ int FlatIndex(RenderAssets& assets, const char (&name)[8]) {
   int index = 0;
   if (!key.empty()) {
     if (std::optional<Picture> picture = ReadFlatPicture(key)) {
-      Flat flat;
+      FlatPicture flat;
       for (int i = 0; i < 64 * 64; ++i) flat.pixels[i] = static_cast<uint8_t>(picture->pixels[static_cast<size_t>(i)]);
       assets.flats.push_back(flat);
       index = static_cast<int>(assets.flats.size()) - 1;

@@ -41,11 +41,11 @@ bool EnterSector(FrameWork& f, int16_t sector) {
   if (s == nullptr) return false;
   const bool sky = IsSkyFlat(s->ceilingTexture);
   f.floorPlane = ToFixed(s->floorHeight) < f.viewZ
-                     ? FindPlane(f, ToFixed(s->floorHeight), FlatIndex(*f.assets, s->floorTexture), s->lightLevel, sector, false)
+                     ? FindPlane(f, ToFixed(s->floorHeight), FlatIndex(*f.assets, s->floorTexture), LightOf(f, sector), sector, false)
                      : -1;
   f.ceilingPlane = ToFixed(s->ceilingHeight) > f.viewZ || sky
                        ? FindPlane(f, ToFixed(s->ceilingHeight), sky ? -1 : FlatIndex(*f.assets, s->ceilingTexture),
-                                   s->lightLevel, sector, true)
+                                   LightOf(f, sector), sector, true)
                        : -1;
   AddSectorThings(f, sector);
   return true;
@@ -98,6 +98,37 @@ void DrawWithoutTree(FrameWork& f) {
   }
 }
 
+// Sector specials whose light is at its dark level most of the time: the strobes (their bright
+// flash lasts 5 tics of every 20 or 40).
+bool Strobes(int16_t type) {
+  const int light = type & 31;  // the later ports keep the light effect in the low bits
+  return light == 2 || light == 3 || light == 4 || light == 12 || light == 13;
+}
+
+// Each Sector's light level as drawn: its own, or the game's for a strobe (the lowest light of
+// the Sectors beside it, 0 when none is darker).
+void WorkOutLights(FrameWork& f, bool gameLights) {
+  const LevelData& level = *f.level;
+  f.sectorLight.resize(level.sectorArray.size());
+  for (size_t n = 0; n < level.sectorArray.size(); ++n) f.sectorLight[n] = level.sectorArray[n].lightLevel;
+  if (!gameLights) return;
+  std::vector<int16_t> darkest(f.sectorLight);
+  for (const LineDef& line : level.lineDefArray) {
+    if (line.firstSideDef < 0 || line.firstSideDef >= level.sideDefCount() || line.secondSideDef < 0 ||
+        line.secondSideDef >= level.sideDefCount()) {
+      continue;
+    }
+    const int16_t a = level.sideDefArray[line.firstSideDef].sector, b = level.sideDefArray[line.secondSideDef].sector;
+    if (SectorAt(f, a) == nullptr || SectorAt(f, b) == nullptr) continue;
+    darkest[a] = std::min(darkest[a], level.sectorArray[b].lightLevel);
+    darkest[b] = std::min(darkest[b], level.sectorArray[a].lightLevel);
+  }
+  for (size_t n = 0; n < level.sectorArray.size(); ++n) {
+    if (!Strobes(level.sectorArray[n].type)) continue;
+    f.sectorLight[n] = darkest[n] == level.sectorArray[n].lightLevel ? 0 : darkest[n];
+  }
+}
+
 bool TargetUsable(const RenderTarget& t) {
   return t.pixels != nullptr && t.width > 0 && t.height > 0 && t.width <= kLargestSide && t.height <= kLargestSide &&
          t.pitch >= t.width;
@@ -141,6 +172,7 @@ RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, con
   }
   ClearWalls(f);
   ClearPlanes(f);
+  WorkOutLights(f, options.gameLights);
   bool withTree = false;
   if (options.tree) {
     UpdateViewTree(renderer.tree, level);

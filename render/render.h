@@ -63,6 +63,9 @@ struct RenderOptions {
   std::string sky = "SKY1";
   // False draws without a tree, the walls ordered by distance alone (to compare the two).
   bool tree = true;
+  // The light of each Sector as the game shows it most of the time: a strobing Sector at its
+  // dark level (the lowest light around it, or 0), instead of the light level it was given.
+  bool gameLights = false;
 };
 
 struct RenderResult {

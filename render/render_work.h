@@ -73,7 +73,7 @@ int SlopeDiv(uint32_t num, uint32_t den);
 // ---- Pictures ---------------------------------------------------------------------------------
 
 // A run of drawn pixels in one column of a picture.
-struct Post {
+struct PicturePost {
   int16_t top = 0;
   int16_t length = 0;
 };
@@ -88,7 +88,7 @@ struct ColumnPicture {
   int16_t leftOffset = 0;  // sprites: where the picture's origin lies
   int16_t topOffset = 0;
   std::vector<uint8_t> pixels;           // column by column, height bytes each
-  std::vector<std::vector<Post>> posts;  // per column
+  std::vector<std::vector<PicturePost>> posts;  // per column
   int ColumnIndex(int64_t column) const {
     if (widthMask >= 0) return static_cast<int>(column & widthMask);
     int64_t c = column % width;
@@ -99,7 +99,7 @@ struct ColumnPicture {
   }
 };
 
-struct Flat {
+struct FlatPicture {
   uint8_t pixels[64 * 64] = {};
 };
 
@@ -131,7 +131,7 @@ struct RenderAssets {
   std::vector<uint8_t> palette;      // 256 * 3
   std::vector<ColumnPicture> textures;  // [0] is the checker for missing textures
   std::unordered_map<std::string, int> textureByName;  // -1: known to be missing
-  std::vector<Flat> flats;              // [0] is the checker for missing flats
+  std::vector<FlatPicture> flats;              // [0] is the checker for missing flats
   std::unordered_map<std::string, int> flatByName;
   std::vector<ColumnPicture> sprites;
   std::unordered_map<std::string, int> spriteByName;
@@ -307,7 +307,13 @@ struct FrameWork {
 
   // Highlight and pick.
   uint8_t highlightMap[256] = {};
+
+  // The light level each Sector is drawn with (its own, or the game's for its special).
+  std::vector<int16_t> sectorLight;
 };
+
+// The light level Sector n is drawn with (n valid).
+inline int LightOf(const FrameWork& f, int16_t n) { return f.sectorLight[static_cast<size_t>(n)]; }
 
 // The frame's colour map `shade` (0 bright .. 31 dark).
 inline const uint8_t* ColorMap(const FrameWork& f, int shade) { return f.assets->colormaps.data() + shade * 256; }

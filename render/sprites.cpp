@@ -141,7 +141,7 @@ void ProjectSprite(FrameWork& f, int16_t index, const Thing& thing, const ThingL
   } else if (look.bright) {
     vis.colormap = ColorMap(f, 0);
   } else {
-    const int light = std::clamp(std::clamp<int>(sector->lightLevel, 0, 255) >> kLightSegShift, 0, kLightLevels - 1);
+    const int light = std::clamp(std::clamp(LightOf(f, f.thingSector[index]), 0, 255) >> kLightSegShift, 0, kLightLevels - 1);
     const int scaleIndex = std::clamp(FixedMul(yScale, f.lightWidthScale) >> kLightScaleShift, 0, kMaxLightScale - 1);
     vis.colormap = ColorMap(f, f.scaleLight[light][scaleIndex]);
   }
@@ -155,7 +155,7 @@ void DrawMaskedColumn(FrameWork& f, int x, const ColumnPicture& picture, int col
   if (column < 0 || column >= picture.width) return;
   const uint8_t* source = picture.pixels.data() + static_cast<size_t>(column) * picture.height;
   const int pitch = f.target.pitch;
-  for (const Post& post : picture.posts[column]) {
+  for (const PicturePost& post : picture.posts[column]) {
     const int64_t postTop = topScreen + int64_t(scale) * post.top;
     const int64_t postBottom = postTop + int64_t(scale) * post.length;
     int64_t yl = (postTop + kFracUnit - 1) >> kFracBits;
@@ -200,7 +200,7 @@ void RenderMaskedSegRange(FrameWork& f, DrawSeg& ds, int x1, int x2) {
   const SideDef& side = f.level->sideDefArray[ds.sideDef];
   const LineDef& line = f.level->lineDefArray[ds.seg->lineDef];
   const ColumnPicture& picture = f.assets->textures[std::max(TextureIndex(*f.assets, side.normalTexture), 0)];
-  int lightNum = std::clamp<int>(front->lightLevel, 0, 255) >> kLightSegShift;
+  int lightNum = std::clamp(LightOf(f, ds.frontSector), 0, 255) >> kLightSegShift;
   if (ds.seg->y1 == ds.seg->y2) --lightNum;
   else if (ds.seg->x1 == ds.seg->x2) ++lightNum;
   lightNum = std::clamp(lightNum, 0, kLightLevels - 1);

@@ -162,7 +162,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     worldLow = int64_t(ToFixed(back->floorHeight)) - viewZ;
     // Two skies meet without an upper wall between them.
     if (frontSky && IsSkyFlat(back->ceilingTexture)) worldTop = worldHigh;
-    const bool sameLight = back->lightLevel == front.lightLevel;
+    const bool sameLight = LightOf(f, wall.sides.back) == LightOf(f, f.frontSector);
     markFloor = worldLow != worldBottom || std::memcmp(back->floorTexture, front.floorTexture, 8) != 0 || !sameLight;
     markCeiling = worldHigh != worldTop || std::memcmp(back->ceilingTexture, front.ceilingTexture, 8) != 0 || !sameLight;
     if (back->ceilingHeight <= front.floorHeight || back->floorHeight >= front.ceilingHeight) {
@@ -207,7 +207,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     if (normalAngle - wall.rwAngle1 < kAng180) rwOffset = -rwOffset;
     rwOffset += int64_t(ToFixed(side.xOffset)) + seg.offset;
     centerAngle = kAng90 + f.viewAngle - normalAngle;
-    lightNum = (std::clamp<int>(front.lightLevel, 0, 255) >> kLightSegShift);
+    lightNum = std::clamp(LightOf(f, f.frontSector), 0, 255) >> kLightSegShift;
     // Walls along the axes are shaded a step darker (east-west) or lighter (north-south).
     if (seg.y1 == seg.y2) --lightNum;
     else if (seg.x1 == seg.x2) ++lightNum;
@@ -482,7 +482,8 @@ void AddLine(FrameWork& f, const ViewSeg& seg) {
   }
   if (back->ceilingHeight == front.ceilingHeight && back->floorHeight == front.floorHeight &&
       std::memcmp(back->ceilingTexture, front.ceilingTexture, 8) == 0 &&
-      std::memcmp(back->floorTexture, front.floorTexture, 8) == 0 && back->lightLevel == front.lightLevel &&
+      std::memcmp(back->floorTexture, front.floorTexture, 8) == 0 &&
+      LightOf(f, wall.sides.back) == LightOf(f, f.frontSector) &&
       !HasTexture(wall.sides.side->normalTexture)) {
     return;  // nothing to see: a line that only triggers something
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/load.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
