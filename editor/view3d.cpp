@@ -126,8 +126,6 @@ void Shadowed(int16_t x, int16_t y, const char* text) {
   PrintAt(x, y, "%s", text);
 }
 
-std::string Name8(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
-
 // What the crosshair points at, in words.
 std::string TargetText(const Surface& t) {
   char text[120];
@@ -214,18 +212,6 @@ void DrawFrame(View3D& view, Screen3D& screen3d) {
   view.redraw = false;
 }
 
-bool PlayerOneStart(RenderCamera& camera) {
-  for (const Thing& thing : levelData.thingArray) {
-    if (thing.type != 1) continue;
-    camera.x = thing.x;
-    camera.y = thing.y;
-    // The game turns its player to the nearest multiple of 45 degrees below the angle.
-    camera.angle = 45.0 * (thing.angle / 45);
-    return true;
-  }
-  return false;
-}
-
 // The view keys the loop keeps to itself; false for the keys that go to the dispatcher.
 bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
   const int c = LetterOf(key);
@@ -298,7 +284,7 @@ bool MouseLook(View3D& view) {
 bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) {
   View3D view;
   if (fromStart) {
-    if (!PlayerOneStart(view.camera)) return false;
+    if (!CameraAtPlayerStart(levelData, view.camera)) return false;
   } else {
     view.camera.x = ScreenToMapX(screen.cursorX);
     view.camera.y = ScreenToMapY(screen.cursorY);

@@ -39,6 +39,9 @@ using View3DDispatch = void (*)(EditorSession& session, KeyCode key, uint8_t shi
 // Player 1 start.
 bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch);
 
+// The text of an 8-character name field (a texture or flat name).
+std::string Name8(const char (&field)[8]);
+
 // The 3D view's editing commands, called by the dispatcher. Each acts on the surface the
 // crosshair points at and returns false, changing nothing, when no 3D view is open (the
 // key then means what it means on the map). A surface the command cannot act on beeps.

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int16_t kUpperUnpeggedFlag = 8;
-constexpr int16_t kLowerUnpeggedFlag = 16;
-constexpr int16_t kTwoSidedFlag = 4;
 // The heights the edit menus take, and the light levels.
 constexpr int kLowestHeight = -16384, kHighestHeight = 16383;
 constexpr int kDarkest = 0, kBrightest = 255;
@@ -28,8 +25,6 @@ constexpr int kOffsetLimit = 32767;
 const Surface* TargetOf(const EditorSession& session) {
   return session.view3d != nullptr ? &session.view3d->target : nullptr;
 }
-
-std::string Name8(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
 void PutName8(char (&field)[8], const std::string& name) {
   std::memset(field, 0, sizeof field);
@@ -52,7 +47,7 @@ char (&PartTexture(SideDef& side, WallPart part))[8] {
 // The Sector on the far side of the wall seen, or -1.
 int16_t SectorBehind(const Surface& t) {
   const LineDef& line = levelData.lineDefArray[t.lineDef];
-  if (!(line.flags & kTwoSidedFlag)) return -1;
+  if (!(line.flags & kLineTwoSided)) return -1;
   const int16_t other = line.firstSideDef == t.sideDef ? line.secondSideDef : line.firstSideDef;
   if (!ValidSideDef(other)) return -1;
   const int16_t sector = levelData.sideDefArray[other].sector;
@@ -72,6 +67,8 @@ bool Refused() {
 }
 
 }  // namespace
+
+std::string Name8(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
 bool Nudge3DOffsets(EditorSession& session, int dx, int dy) {
   const Surface* t = TargetOf(session);
@@ -130,7 +127,7 @@ bool Switch3DPegging(EditorSession& session, bool upper) {
   if (t == nullptr) return false;
   if (!WallTarget(*t)) return Refused();
   LineDef line = levelData.lineDefArray[t->lineDef];
-  line.flags = static_cast<int16_t>(line.flags ^ (upper ? kUpperUnpeggedFlag : kLowerUnpeggedFlag));
+  line.flags = static_cast<int16_t>(line.flags ^ (upper ? kLineUpperUnpegged : kLineLowerUnpegged));
   SetLineDef(levelData, t->lineDef, line);
   MarkLevelChanged(levelData);
   return true;

@@ -16,6 +16,11 @@ struct Thing {  // 10 bytes in THINGS
   int16_t flags = 0;
 };
 
+// LineDef flag bits that the drawing of walls depends on.
+inline constexpr int16_t kLineTwoSided = 4;
+inline constexpr int16_t kLineUpperUnpegged = 8;
+inline constexpr int16_t kLineLowerUnpegged = 16;
+
 struct LineDef {  // 14 bytes in LINEDEFS
   int16_t startVertex = 0;
   int16_t endVertex = 0;

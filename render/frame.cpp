@@ -21,10 +21,6 @@ struct RendererState {
 };
 RendererState renderer;
 
-const Sector* SectorAt(const FrameWork& f, int16_t n) {
-  return n >= 0 && n < f.level->sectorCount() ? &f.level->sectorArray[n] : nullptr;
-}
-
 int16_t SectorOfSeg(const FrameWork& f, const ViewSeg& seg) {
   if (seg.lineDef < 0 || seg.lineDef >= f.level->lineDefCount()) return -1;
   const LineDef& line = f.level->lineDefArray[seg.lineDef];
@@ -194,6 +190,17 @@ RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, con
   f.result.drawSegs = static_cast<int>(f.drawSegs.size());
   f.result.sprites = static_cast<int>(f.sprites.size());
   return f.result;
+}
+
+bool CameraAtPlayerStart(const LevelData& level, RenderCamera& camera) {
+  for (const Thing& thing : level.thingArray) {
+    if (thing.type != 1) continue;
+    camera.x = thing.x;
+    camera.y = thing.y;
+    camera.angle = 45.0 * (thing.angle / 45);
+    return true;
+  }
+  return false;
 }
 
 void ResetRenderer() {

@@ -96,3 +96,8 @@ void ResetRenderer();
 
 // The eye height above the floor of the game's player, in map units.
 inline constexpr int kPlayerEyeHeight = 41;
+
+// Puts the camera on the level's Player 1 start, turned as the game turns its player (to the
+// multiple of 45 degrees at or below the start's angle); the height and the Sector are left
+// to the caller. False, changing nothing, when the level has no Player 1 start.
+bool CameraAtPlayerStart(const LevelData& level, RenderCamera& camera);

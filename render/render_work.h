@@ -315,6 +315,11 @@ struct FrameWork {
 // The light level Sector n is drawn with (n valid).
 inline int LightOf(const FrameWork& f, int16_t n) { return f.sectorLight[static_cast<size_t>(n)]; }
 
+// Sector n of the frame's level, or nullptr when there is none of that number.
+inline const Sector* SectorAt(const FrameWork& f, int16_t n) {
+  return n >= 0 && n < f.level->sectorCount() ? &f.level->sectorArray[n] : nullptr;
+}
+
 // The frame's colour map `shade` (0 bright .. 31 dark).
 inline const uint8_t* ColorMap(const FrameWork& f, int shade) { return f.assets->colormaps.data() + shade * 256; }
 

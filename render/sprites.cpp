@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int16_t kLowerUnpeggedFlag = 16;
 constexpr int16_t kMediumSkillFlag = 2;
 constexpr int16_t kMultiplayerFlag = 16;
 // A sprite nearer the eye than this (map units, along the view) is not drawn.
@@ -17,10 +16,6 @@ constexpr Fixed kNearestSprite = 4 * kFracUnit;
 constexpr int kFuzzShade = 6;
 constexpr int kFuzzPattern[] = {1, -1, 1, -1, 1, 1, -1, 1, 1, -1, 1, 1, 1, -1, 1, 1, 1, -1, -1, -1, -1, 1, -1, -1, 1, 1, 1, 1, -1};
 constexpr int kFuzzLength = sizeof kFuzzPattern / sizeof kFuzzPattern[0];
-
-const Sector* SectorAt(const FrameWork& f, int16_t n) {
-  return n >= 0 && n < f.level->sectorCount() ? &f.level->sectorArray[n] : nullptr;
-}
 
 bool Shown(ThingsShown shown, const Thing& thing, const ThingLook& look) {
   switch (shown) {
@@ -205,7 +200,7 @@ void RenderMaskedSegRange(FrameWork& f, DrawSeg& ds, int x1, int x2) {
   else if (ds.seg->x1 == ds.seg->x2) ++lightNum;
   lightNum = std::clamp(lightNum, 0, kLightLevels - 1);
   int64_t mid;
-  if (line.flags & kLowerUnpeggedFlag) {
+  if (line.flags & kLineLowerUnpegged) {
     mid = int64_t(ToFixed(std::max(front->floorHeight, back->floorHeight))) + ToFixed(picture.height) - f.viewZ;
   } else {
     mid = int64_t(ToFixed(std::min(front->ceilingHeight, back->ceilingHeight))) - f.viewZ;

@@ -8,18 +8,11 @@
 
 namespace {
 
-constexpr int16_t kTwoSidedFlag = 4;
-constexpr int16_t kUpperUnpeggedFlag = 8;
-constexpr int16_t kLowerUnpeggedFlag = 16;
 // The game's bounds of a wall's scale; closer walls than the largest allows are drawn at it.
 constexpr Fixed kLeastScale = 256;
 constexpr int kMostScaleUnits = 64;
 
 int64_t ClampToFixed(int64_t value) { return std::clamp<int64_t>(value, kFixedMin, kFixedMax); }
-
-const Sector* SectorAt(const FrameWork& f, int16_t n) {
-  return n >= 0 && n < f.level->sectorCount() ? &f.level->sectorArray[n] : nullptr;
-}
 
 bool HasTexture(const char (&name)[8]) { return name[0] != '\0' && !(name[0] == '-' && name[1] == '\0'); }
 
@@ -41,7 +34,7 @@ SegSides SidesOf(const FrameWork& f, const ViewSeg& seg) {
     return s;
   }
   s.side = &f.level->sideDefArray[s.sideDef];
-  if (s.line->flags & kTwoSidedFlag) {
+  if (s.line->flags & kLineTwoSided) {
     const int16_t other = seg.side == 0 ? s.line->secondSideDef : s.line->firstSideDef;
     if (other >= 0 && other < f.level->sideDefCount()) {
       const int16_t sector = f.level->sideDefArray[other].sector;
@@ -121,7 +114,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
 
   if (back == nullptr) {
     midTexture = HasTexture(side.normalTexture) ? TextureIndex(assets, side.normalTexture) : 0;
-    if (line.flags & kLowerUnpeggedFlag) {
+    if (line.flags & kLineLowerUnpegged) {
       const int64_t vTop = int64_t(ToFixed(front.floorHeight)) + ToFixed(assets.textures[midTexture].height);
       midTextureMid = vTop - viewZ;
     } else {
@@ -170,7 +163,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     }
     if (worldHigh < worldTop) {
       topTexture = HasTexture(side.upperTexture) ? TextureIndex(assets, side.upperTexture) : 0;
-      if (line.flags & kUpperUnpeggedFlag) {
+      if (line.flags & kLineUpperUnpegged) {
         topTextureMid = worldTop;
       } else {
         const int64_t vTop = int64_t(ToFixed(back->ceilingHeight)) + ToFixed(assets.textures[topTexture].height);
@@ -179,7 +172,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     }
     if (worldLow > worldBottom) {
       bottomTexture = HasTexture(side.lowerTexture) ? TextureIndex(assets, side.lowerTexture) : 0;
-      bottomTextureMid = (line.flags & kLowerUnpeggedFlag) ? worldTop : worldLow;
+      bottomTextureMid = (line.flags & kLineLowerUnpegged) ? worldTop : worldLow;
     }
     topTextureMid += ToFixed(side.yOffset);
     bottomTextureMid += ToFixed(side.yOffset);

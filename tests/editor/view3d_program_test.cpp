@@ -33,12 +33,7 @@ std::vector<uint8_t> ExpectedFrame(const std::string& wad, int width, int height
   LoadLevel();
   testing::internal::GetCapturedStdout();
   RenderCamera camera;
-  for (const Thing& t : levelData.thingArray) {
-    if (t.type != 1) continue;
-    camera.x = t.x;
-    camera.y = t.y;
-    camera.angle = 45.0 * (t.angle / 45);
-  }
+  CameraAtPlayerStart(levelData, camera);
   camera.sector = 0;  // the start's Sector in MAP01
   camera.z = levelData.sectorArray[0].floorHeight + kPlayerEyeHeight;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);

@@ -135,13 +135,7 @@ Picture24 ViewOfStart(const std::string& iwad, const std::string& level) {
   LoadLevel();
   testing::internal::GetCapturedStdout();
   RenderCamera camera;
-  for (const Thing& t : levelData.thingArray) {
-    if (t.type != 1) continue;
-    camera.x = t.x;
-    camera.y = t.y;
-    camera.angle = 45.0 * (t.angle / 45);
-    break;
-  }
+  CameraAtPlayerStart(levelData, camera);
   const int16_t x = static_cast<int16_t>(camera.x), y = static_cast<int16_t>(camera.y);
   camera.sector = FindObjectAt(OBJ_SECTORS, x, y, x, y);
   if (camera.sector >= 0) camera.z = levelData.sectorArray[camera.sector].floorHeight + kPlayerEyeHeight;
