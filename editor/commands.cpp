@@ -419,8 +419,18 @@ bool UndoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(sessi
 bool RedoKey(EditorSession& session, const KeyInput&) { return UndoRedoKey(session, true); }
 
 // While drawing, every key goes to the drawing first; the view's keys come back from it.
+// What a finished drawing made is marked: its Sectors in Sectors mode, its LineDefs in
+// LineDefs mode (the last numbers of each, as the drawing appends them).
 bool DrawingInputKey(EditorSession& session, const KeyInput& input) {
-  return session.drawing.active && DrawingKey(session, input.key, input.character, input.shift);
+  if (!session.drawing.active || !DrawingKey(session, input.key, input.character, input.shift)) return false;
+  const DrawOutcome made = session.drawing.finished;
+  if (!made.drawn) return true;
+  session.drawing.finished = DrawOutcome{};
+  DropStaleNumbers(session);
+  const int32_t count = session.activeMode == OBJ_SECTORS ? made.sectors : session.activeMode == OBJ_LINEDEFS ? made.lineDefs : 0;
+  const int16_t last = LastObjectNumber(session.activeMode);
+  for (int32_t k = count - 1; k >= 0; --k) SelectObject(session.selection, int16_t(last - k));
+  return true;
 }
 bool DrawKeyW(EditorSession& session, const KeyInput& input) { return DrawKey(session, WithShift(input.shift)); }
 

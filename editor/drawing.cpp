@@ -62,6 +62,7 @@ void Finish(EditorSession& session, const std::vector<DrawPoint>& points, bool c
   }
   Leave(session);
   if (!outcome.drawn) return;  // it ran along LineDefs that were there already
+  d.finished = outcome;
   char text[96];
   int length = snprintf(text, sizeof text, "Drawn: %d LineDef%s", outcome.lineDefs, outcome.lineDefs == 1 ? "" : "s");
   if (outcome.splits > 0) {

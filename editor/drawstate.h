@@ -63,7 +63,9 @@ struct DrawingState {
   int16_t polygonSides = 8;
   int16_t ellipseSides = 16;
   int16_t pressX = 0, pressY = 0;  // the screen point where the shape's corner was put down
-  std::string refusal;             // the text of the last refusal's notice
+  std::string refusal;             // the text of the last notice (a refusal, or what was drawn)
+  DrawOutcome finished;            // what the drawing just finished did, until the dispatcher
+                                   // has marked what it made
   bool bandShown = false;          // `band` is on the screen
   DrawnBand band;
   BandInputs bandInputs;           // what `band` was worked out from

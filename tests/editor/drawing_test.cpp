@@ -79,12 +79,26 @@ TEST_F(DrawingLoopTest, ClicksDrawARoomClosedOnItsFirstPointAsOneStepOfUndo) {
   EXPECT_EQ(SectorsAround(176, 64).size(), 1u);
   EXPECT_NE(SectorsAround(176, 64), SectorsAround(64, 64));
   EXPECT_EQ(Beeps(), 0);
+  EXPECT_TRUE(session.selection.empty()) << "Things mode: nothing of the drawing to mark";
   const std::string drawn = LevelRecords();
   Run("key Ctrl+Z\n");
   EXPECT_EQ(LevelRecords(), before) << "one step takes the whole drawing back";
   EXPECT_STREQ(session.notice == nullptr ? undoStore.notice : session.notice, "Undo: drawing");
   Run("key Ctrl+Y\n");
   EXPECT_EQ(LevelRecords(), drawn);
+}
+
+TEST_F(DrawingLoopTest, WhatADrawingMadeIsMarkedInSectorsAndLineDefsMode) {
+  StartOnSquareRoom();
+  Run("key s\nkey w\n" + ClickAt(32, 32) + ClickAt(32, 96) + ClickAt(96, 96) + ClickAt(96, 32) + "key Enter\n");
+  EXPECT_EQ(session.selection, MarkList{1}) << "the Sector drawn inside the room";
+  Run("key l\nkey w\n" + ClickAt(0, 16) + ClickAt(48, 16) + ClickAt(48, 0) + "key e\n");
+  ASSERT_EQ(session.selection.size(), 2u) << "the two LineDefs drawn, not the walls split";
+  for (int16_t n : session.selection) {
+    const LineDef& line = levelData.lineDefArray[n];
+    EXPECT_TRUE(levelData.vertexArray[line.startVertex].x == 48 || levelData.vertexArray[line.endVertex].x == 48) << n;
+  }
+  EXPECT_EQ(session.selection.front(), levelData.lineDefCount() - 1);
 }
 
 TEST_F(DrawingLoopTest, KeysOfADrawing) {
