@@ -83,8 +83,7 @@ DrawOutcome DrawIntoLevel(const std::vector<DrawPoint>& points, bool closed) {
   outcome.refusal = NodeDrawing(graph, route, closed);
   if (!outcome.refusal.empty()) return outcome;
   SectorPlan plan;
-  outcome.refusal = PlanSectors(graph, plan);
-  if (!outcome.refusal.empty()) return outcome;
+  PlanSectors(graph, plan);
   DrawCounts counts;
   outcome.refusal = ApplyDrawing(graph, plan, counts);
   outcome.drawn = counts.changed;

@@ -165,8 +165,8 @@ int16_t SideDefOf(const DrawGraph& g, int32_t h) {
 struct Face {
   int32_t id;                   // its outer cycle, or kUnbounded
   std::vector<int32_t> cycles;  // the outer cycle (if any) and the outlines standing in it
-  int32_t group = 0;
-  int32_t target = kNoSector;
+  int32_t group = -1;           // the Sector its area was part of, -1 for empty space
+  int32_t target = kNoSector;   // the Sector it is to be (past the count: a new one)
 };
 
 int32_t Root(std::vector<int32_t>& parent, int32_t i) {
@@ -174,137 +174,153 @@ int32_t Root(std::vector<int32_t>& parent, int32_t i) {
   return i;
 }
 
-}  // namespace
-
-std::string PlanSectors(const DrawGraph& g, SectorPlan& plan) {
-  Faces faces(g);
-  faces.SortOutgoing();
-  faces.TraceCycles();
-
-  // The faces on the two sides of every drawn line, joined in groups: the faces of one group
-  // were one area before the drawing.
+// The faces the drawn lines touch, grouped by the area each was part of, and the Sector
+// each is to be.
+struct Planner {
+  const DrawGraph& g;
+  Faces faces;
   std::vector<Face> touched;
-  std::vector<int32_t> faceIndex(faces.area2.size() + 1, -1);  // by cycle; the last for kUnbounded
-  auto indexOf = [&](int32_t id) {
+  std::vector<int32_t> faceIndex;                    // per cycle (the last for kUnbounded): its touched face
+  std::vector<std::pair<int32_t, int32_t>> sidesOf;  // per drawn line: its left and right face
+
+  explicit Planner(const DrawGraph& graph) : g(graph), faces(graph) {
+    faces.SortOutgoing();
+    faces.TraceCycles();
+    faceIndex.assign(faces.area2.size() + 1, -1);
+  }
+
+  int32_t IndexOf(int32_t id) {
     int32_t& at = faceIndex[id == kUnbounded ? faceIndex.size() - 1 : size_t(id)];
     if (at < 0) {
       at = int32_t(touched.size());
       touched.push_back({id, {}});
     }
     return at;
-  };
-  std::vector<std::pair<int32_t, int32_t>> joined;
-  plan.sideSector.assign(2 * g.edges.size(), kUnchanged);
-  for (int32_t e = 0; e < int32_t(g.edges.size()); ++e) {
-    if (!g.edges[e].alive || !g.Drawn(e)) continue;
-    const int32_t left = indexOf(faces.FaceOfCycle(faces.cycleOf[2 * e]));
-    const int32_t right = indexOf(faces.FaceOfCycle(faces.cycleOf[2 * e + 1]));
-    joined.push_back({left, right});
   }
-  std::vector<int32_t> parent(touched.size());
-  std::iota(parent.begin(), parent.end(), 0);
-  for (auto [l, r] : joined) parent[Root(parent, l)] = Root(parent, r);
 
-  // The cycles of each bounded face: its outside and every outline standing in it.
-  std::vector<int32_t> outlines;
-  for (int32_t c = 0; c < int32_t(faces.area2.size()); ++c) {
-    if (faces.area2[c] <= 0) outlines.push_back(c);
-  }
-  for (Face& face : touched) {
-    if (face.id == kUnbounded) continue;
-    face.cycles.push_back(face.id);
-    const int32_t c = face.id;
-    for (int32_t o : outlines) {
-      if (faces.boxMinX[o] < faces.boxMinX[c] || faces.boxMaxX[o] > faces.boxMaxX[c] ||
-          faces.boxMinY[o] < faces.boxMinY[c] || faces.boxMaxY[o] > faces.boxMaxY[c]) {
-        continue;
+  // Calls visit(h, sideDef) for every half-edge of a LineDef's piece round face f.
+  template <typename Visit>
+  void ForOldSides(const Face& f, Visit visit) const {
+    for (int32_t c : f.cycles) {
+      for (int32_t k = faces.cycleStart[c]; k < faces.cycleStart[c + 1]; ++k) {
+        const int32_t h = faces.cycleEdges[k];
+        if (!g.Drawn(h >> 1)) visit(h, SideDefOf(g, h));
       }
-      if (faces.FaceOfCycle(o) == c) face.cycles.push_back(o);
     }
   }
 
-  // Per group: the Sector it was (the one most of its old sides face; none outside
-  // everything), and which face keeps it.
-  const int32_t count = int32_t(touched.size());
-  std::vector<std::vector<int32_t>> groups(count);
-  for (int32_t f = 0; f < count; ++f) groups[Root(parent, f)].push_back(f);
-  const int32_t sectors = levelData.sectorCount();
-  std::vector<int32_t> tally(size_t(sectors), 0);
-  for (const std::vector<int32_t>& members : groups) {
-    if (members.empty()) continue;
-    bool outside = false;
+  // The faces on the two sides of every drawn line, in groups: the faces of one group were one
+  // area before the drawing (each drawn line lies inside one area of the map).
+  std::vector<std::vector<int32_t>> TouchedGroups() {
+    for (int32_t e = 0; e < int32_t(g.edges.size()); ++e) {
+      if (!g.edges[e].alive || !g.Drawn(e)) continue;
+      const int32_t left = IndexOf(faces.FaceOfCycle(faces.cycleOf[2 * e]));
+      const int32_t right = IndexOf(faces.FaceOfCycle(faces.cycleOf[2 * e + 1]));
+      sidesOf.push_back({left, right});
+    }
+    std::vector<int32_t> parent(touched.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (auto [l, r] : sidesOf) parent[Root(parent, l)] = Root(parent, r);
+    std::vector<std::vector<int32_t>> groups(touched.size());
+    for (int32_t f = 0; f < int32_t(touched.size()); ++f) groups[Root(parent, f)].push_back(f);
+    return groups;
+  }
+
+  // The cycles of each bounded face touched: its outside and every outline standing in it.
+  void GatherOutlines() {
+    std::vector<int32_t> outlines;
+    for (int32_t c = 0; c < int32_t(faces.area2.size()); ++c) {
+      if (faces.area2[c] <= 0) outlines.push_back(c);
+    }
+    for (Face& face : touched) {
+      if (face.id == kUnbounded) continue;
+      const int32_t c = face.id;
+      face.cycles.push_back(c);
+      for (int32_t o : outlines) {
+        if (faces.boxMinX[o] < faces.boxMinX[c] || faces.boxMaxX[o] > faces.boxMaxX[c] ||
+            faces.boxMinY[o] < faces.boxMinY[c] || faces.boxMaxY[o] > faces.boxMaxY[c]) {
+          continue;
+        }
+        if (faces.FaceOfCycle(o) == c) face.cycles.push_back(o);
+      }
+    }
+  }
+
+  // The Sector a group was: the one most of its old sides face; none outside everything.
+  int16_t OldSectorOf(const std::vector<int32_t>& members, std::vector<int32_t>& tally) const {
     std::vector<int16_t> seen;
+    bool outside = false;
     for (int32_t f : members) {
       outside = outside || touched[f].id == kUnbounded;
-      for (int32_t c : touched[f].cycles) {
-        for (int32_t k = faces.cycleStart[c]; k < faces.cycleStart[c + 1]; ++k) {
-          const int32_t h = faces.cycleEdges[k];
-          if (g.Drawn(h >> 1)) continue;
-          const int16_t s = SectorOfSide(SideDefOf(g, h));
-          if (s < 0) continue;
-          if (tally[s]++ == 0) seen.push_back(s);
-        }
-      }
+      ForOldSides(touched[f], [&](int32_t, int16_t side) {
+        const int16_t s = SectorOfSide(side);
+        if (s >= 0 && tally[s]++ == 0) seen.push_back(s);
+      });
     }
     int16_t old = -1;
     for (int16_t s : seen) {
       if (old < 0 || tally[s] > tally[old] || (tally[s] == tally[old] && s < old)) old = s;
     }
     for (int16_t s : seen) tally[s] = 0;
-    if (outside) old = -1;
+    return outside ? int16_t(-1) : old;
+  }
 
-    // The keeper: the face outside everything, else the one with most old sides that are
-    // the group's (SideDefs of its Sector; in empty space, sides without SideDef), then the
-    // larger one.
+  // The face of the group that keeps what the area was: the face outside everything, else the
+  // one with most old sides that were the group's (SideDefs of its Sector; in empty space,
+  // sides without SideDef), then the larger one.
+  int32_t KeeperOf(const std::vector<int32_t>& members, int16_t old) const {
     int32_t keeper = -1;
     int64_t keeperSides = -1, keeperArea = 0;
     for (int32_t f : members) {
-      if (touched[f].id == kUnbounded) {
-        keeper = f;
-        break;
-      }
+      if (touched[f].id == kUnbounded) return f;
       int64_t own = 0;
-      for (int32_t c : touched[f].cycles) {
-        for (int32_t k = faces.cycleStart[c]; k < faces.cycleStart[c + 1]; ++k) {
-          const int32_t h = faces.cycleEdges[k];
-          if (g.Drawn(h >> 1)) continue;
-          const int16_t side = SideDefOf(g, h);
-          own += old >= 0 ? SectorOfSide(side) == old : side < 0;
-        }
-      }
+      ForOldSides(touched[f], [&](int32_t, int16_t side) { own += old >= 0 ? SectorOfSide(side) == old : side < 0; });
       const int64_t area = faces.area2[touched[f].id];
       if (own > keeperSides || (own == keeperSides && area > keeperArea)) keeper = f, keeperSides = own, keeperArea = area;
     }
+    return keeper;
+  }
+};
+
+}  // namespace
+
+void PlanSectors(const DrawGraph& g, SectorPlan& plan) {
+  Planner planner(g);
+  const std::vector<std::vector<int32_t>> groups = planner.TouchedGroups();
+  planner.GatherOutlines();
+  std::vector<Face>& touched = planner.touched;
+  const int32_t sectors = levelData.sectorCount();
+  std::vector<int32_t> tally(size_t(sectors), 0);
+  for (const std::vector<int32_t>& members : groups) {
+    if (members.empty()) continue;
+    const int16_t old = planner.OldSectorOf(members, tally);
+    const int32_t keeper = planner.KeeperOf(members, old);
     for (int32_t f : members) {
       touched[f].group = old;
       if (f == keeper) {
         touched[f].target = old >= 0 ? old : kNoSector;
-        continue;
+      } else {
+        touched[f].target = sectors + int32_t(plan.newSectorModels.size());
+        plan.newSectorModels.push_back(old);
       }
-      touched[f].target = sectors + int32_t(plan.newSectorModels.size());
-      plan.newSectorModels.push_back(old);
     }
   }
 
   // The sides: drawn lines face their faces' Sectors; in a face that gets a new Sector, the
   // old sides that were the group's turn to it.
-  int32_t next = 0;
+  plan.sideSector.assign(2 * g.edges.size(), kUnchanged);
+  size_t next = 0;
   for (int32_t e = 0; e < int32_t(g.edges.size()); ++e) {
     if (!g.edges[e].alive || !g.Drawn(e)) continue;
-    plan.sideSector[2 * e] = touched[joined[next].first].target;
-    plan.sideSector[2 * e + 1] = touched[joined[next].second].target;
+    plan.sideSector[2 * e] = touched[planner.sidesOf[next].first].target;
+    plan.sideSector[2 * e + 1] = touched[planner.sidesOf[next].second].target;
     ++next;
   }
   for (const Face& face : touched) {
     if (face.target < sectors) continue;
-    for (int32_t c : face.cycles) {
-      for (int32_t k = faces.cycleStart[c]; k < faces.cycleStart[c + 1]; ++k) {
-        const int32_t h = faces.cycleEdges[k];
-        if (g.Drawn(h >> 1)) continue;
-        const int16_t side = SideDefOf(g, h);
-        if (face.group >= 0 ? SectorOfSide(side) == face.group : side < 0) plan.sideSector[h] = face.target;
-      }
-    }
+    planner.ForOldSides(face, [&](int32_t h, int16_t side) {
+      if (face.group >= 0 ? SectorOfSide(side) == face.group : side < 0) plan.sideSector[h] = face.target;
+    });
   }
-  return "";
 }
+

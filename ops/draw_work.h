@@ -102,9 +102,8 @@ struct SectorPlan {
   std::vector<int32_t> sideSector;
 };
 
-// Works out the faces the noded graph bounds and the Sector each is to be; "" when done,
-// otherwise the notice saying why it cannot be.
-std::string PlanSectors(const DrawGraph& graph, SectorPlan& plan);
+// Works out the faces the noded graph bounds and the Sector each is to be.
+void PlanSectors(const DrawGraph& graph, SectorPlan& plan);
 
 // What the records written hold.
 struct DrawCounts {
