@@ -14,15 +14,6 @@ constexpr size_t kStrips = 65536 / kStripWidth;
 
 size_t StripOf(int32_t v) { return static_cast<size_t>((v - kLowest) / kStripWidth); }
 
-bool EndsOf(int16_t lineDef, Vertex& start, Vertex& end) {
-  if (lineDef < 0 || lineDef >= levelData.lineDefCount()) return false;
-  const LineDef& line = levelData.lineDefArray[lineDef];
-  if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) return false;
-  start = levelData.vertexArray[line.startVertex];
-  end = levelData.vertexArray[line.endVertex];
-  return true;
-}
-
 // Adds n to the strips from the one holding `low` to the one holding `high - 1`.
 void AddSpan(std::vector<std::vector<int16_t>>& strips, int16_t n, int32_t low, int32_t high) {
   if (low >= high) return;  // a line along the ray's direction is never crossed
@@ -37,7 +28,7 @@ StripIndex BuildStripIndex() {
   strips.rows.resize(kStrips);
   for (int16_t n = 0; n < levelData.lineDefCount(); ++n) {
     Vertex s, e;
-    if (!EndsOf(n, s, e)) continue;
+    if (!LineDefEnds(n, s, e)) continue;
     AddSpan(strips.columns, n, std::min(s.x, e.x), std::max(s.x, e.x));
     AddSpan(strips.rows, n, std::min(s.y, e.y), std::max(s.y, e.y));
   }

@@ -105,3 +105,14 @@ inline int16_t SectorOfSide(const LevelData& level, int16_t sideDef) {
   return ValidSector(level, sector) ? sector : -1;
 }
 inline int16_t SectorOfSide(int16_t sideDef) { return SectorOfSide(levelData, sideDef); }
+// The two ends of LineDef n, or false (start and end untouched) when it or one of its
+// vertices points nowhere.
+inline bool LineDefEnds(const LevelData& level, int16_t n, Vertex& start, Vertex& end) {
+  if (n < 0 || n >= level.lineDefCount()) return false;
+  const LineDef& line = level.lineDefArray[size_t(n)];
+  if (!ValidVertex(level, line.startVertex) || !ValidVertex(level, line.endVertex)) return false;
+  start = level.vertexArray[size_t(line.startVertex)];
+  end = level.vertexArray[size_t(line.endVertex)];
+  return true;
+}
+inline bool LineDefEnds(int16_t n, Vertex& start, Vertex& end) { return LineDefEnds(levelData, n, start, end); }

@@ -15,16 +15,6 @@
 
 namespace {
 
-// The two ends of a LineDef, or false when it or one of its vertices points nowhere.
-bool EndsOf(int16_t lineDef, Vertex& start, Vertex& end) {
-  if (lineDef < 0 || lineDef >= levelData.lineDefCount()) return false;
-  const LineDef& line = levelData.lineDefArray[lineDef];
-  if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) return false;
-  start = levelData.vertexArray[line.startVertex];
-  end = levelData.vertexArray[line.endVertex];
-  return true;
-}
-
 // The point where the line from (a, b) to (c, d) meets the other axis at `at`, along the
 // first axis: a + (at - b) * (c - a) / (d - b), truncating toward zero. The callers only ask
 // when b and d lie on different sides of `at`, so the result lies between a and c; the
@@ -100,7 +90,7 @@ int16_t SectorAt(int32_t qx, int32_t qy) {
   Vertex foundStart, foundEnd;
   for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
     Vertex s, e;
-    if (!EndsOf(i, s, e)) continue;
+    if (!LineDefEnds(i, s, e)) continue;
     if ((s.y > qy) == (e.y > qy)) continue;
     int32_t x = static_cast<int16_t>(Crossing(s.x, s.y, e.x, e.y, qy));
     if (qx > x || x > best) continue;
@@ -149,7 +139,7 @@ int16_t FindObjectAt(int16_t type, int16_t x1, int16_t y1, int16_t x2, int16_t y
     case OBJ_LINEDEFS:
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
         Vertex s, e;
-        if (!EndsOf(i, s, e)) continue;
+        if (!LineDefEnds(i, s, e)) continue;
         // Every point the box test can find lies on the line, so within the line's own
         // bounding box: most LineDefs are passed over without the edge crossings.
         if (std::max(s.x, e.x) < x1 || std::min(s.x, e.x) > x2 || std::max(s.y, e.y) < y1 ||
@@ -186,7 +176,7 @@ MarkList MarkObjectsInBox(int16_t type, int16_t x1, int16_t y1, int16_t x2, int1
     case OBJ_LINEDEFS:
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
         Vertex s, e;
-        if (EndsOf(i, s, e) && InBox(s.x, s.y, x1, y1, x2, y2) && InBox(e.x, e.y, x1, y1, x2, y2)) {
+        if (LineDefEnds(i, s, e) && InBox(s.x, s.y, x1, y1, x2, y2) && InBox(e.x, e.y, x1, y1, x2, y2)) {
           SelectObject(list, i);
         }
       }
@@ -202,7 +192,7 @@ MarkList MarkObjectsInBox(int16_t type, int16_t x1, int16_t y1, int16_t x2, int1
       std::vector<bool> kept(levelData.sectorArray.size(), true);
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
         Vertex s, e;
-        if (!EndsOf(i, s, e) || !InBox(s.x, s.y, x1, y1, x2, y2) || !InBox(e.x, e.y, x1, y1, x2, y2)) {
+        if (!LineDefEnds(i, s, e) || !InBox(s.x, s.y, x1, y1, x2, y2) || !InBox(e.x, e.y, x1, y1, x2, y2)) {
           DropSectorsOf(levelData.lineDefArray[i], kept);
         }
       }
@@ -228,7 +218,7 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y) {
       y = levelData.vertexArray[n].y;
       return;
     case OBJ_LINEDEFS:
-      if (!EndsOf(n, s, e)) return;
+      if (!LineDefEnds(n, s, e)) return;
       x = static_cast<int16_t>((s.x + e.x) / 2);
       y = static_cast<int16_t>((s.y + e.y) / 2);
       return;
@@ -236,7 +226,7 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y) {
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
         const LineDef& line = levelData.lineDefArray[i];
         if (line.firstSideDef != n && line.secondSideDef != n) continue;
-        if (!EndsOf(i, s, e)) continue;
+        if (!LineDefEnds(i, s, e)) continue;
         x = static_cast<int16_t>((s.x + e.x) / 2);
         y = static_cast<int16_t>((s.y + e.y) / 2);
         return;
@@ -246,7 +236,7 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y) {
     case OBJ_SECTORS: {
       int64_t sumX = 0, sumY = 0, k = 0;
       for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
-        if (!Faces(levelData.lineDefArray[i], n) || !EndsOf(i, s, e)) continue;
+        if (!Faces(levelData.lineDefArray[i], n) || !LineDefEnds(i, s, e)) continue;
         sumX += s.x + e.x;
         sumY += s.y + e.y;
         k += 2;
@@ -266,7 +256,7 @@ void ObjectPosition(int16_t type, int16_t n, int16_t& x, int16_t& y) {
 
 int16_t FacingSectorAmong(int16_t lineDef, int16_t side, FacingCandidates candidates, const void* context) {
   Vertex s0, e0;
-  if (!EndsOf(lineDef, s0, e0)) return -1;
+  if (!LineDefEnds(lineDef, s0, e0)) return -1;
   const int32_t dx = e0.x - s0.x, dy = e0.y - s0.y;
   const int32_t mx = (dx + 2 * s0.x) / 2, my = (dy + 2 * s0.y) / 2;
   const int32_t nx = side == 1 ? dy : -dy;
@@ -282,7 +272,7 @@ int16_t FacingSectorAmong(int16_t lineDef, int16_t side, FacingCandidates candid
   Vertex foundStart, foundEnd;
   auto consider = [&](int16_t i) {
     Vertex s, e;
-    if (i == lineDef || !EndsOf(i, s, e)) return;
+    if (i == lineDef || !LineDefEnds(i, s, e)) return;
     int32_t at, middle;
     if (vertical) {
       if ((s.x > mx) == (e.x > mx)) return;
