@@ -260,8 +260,10 @@ void StartEditorSession(EditorSession& session, bool newLevel) {
   session = EditorSession{};
   marks = Marks{};
   lookupMemo = LookupMemo{};
-  // Nothing of a created level's shape has been built yet: its first save offers the rebuild.
-  SetChangeFlags(levelData, false, newLevel);
+  // Nothing of a created level's shape has been built yet, nor of a level read without
+  // derived entries: its first save offers the rebuild.
+  const bool unbuilt = levelData.levelEntry != kNoEntry && DerivedEntriesMissing(levelData.levelEntry);
+  SetChangeFlags(levelData, false, newLevel || unbuilt);
   StartUndo();
   editorSettings.zoom = std::clamp(editorSettings.zoom, kMinZoomSetting, kMaxZoomSetting);
   screen.pixelsPerUnit = static_cast<float>(1.0 / editorSettings.zoom);

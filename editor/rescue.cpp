@@ -28,6 +28,7 @@
 #include "formats/save.h"
 #include "level/store.h"
 #include "platform/files.h"
+#include "wad/wad.h"
 
 RescueState rescueState;
 
@@ -114,7 +115,10 @@ std::string RescueFolder() {
 }
 
 std::string NewRescueFileName(const std::string& levelName, const char* kind) {
-  std::string folder = RescueFolder();
+  return NewRescueFileNameIn(RescueFolder(), levelName, kind);
+}
+
+std::string NewRescueFileNameIn(const std::string& folder, const std::string& levelName, const char* kind) {
   if (folder.empty() || !MakeFolders(folder)) return {};
   time_t now = time(nullptr);
   struct tm local;
@@ -131,6 +135,8 @@ bool WriteLevelCopy(const std::string& fileName, std::string& why) {
   SaveOptions options;
   options.reload = false;
   options.rebuild = false;
+  // A changed map's old derived entries would name vertices and lines that are no more.
+  options.emptyStaleDerived = true;
   const bool levelChanged = levelData.levelChanged;
   const bool mapChanged = levelData.mapChanged;
   SaveResult result;
@@ -191,21 +197,44 @@ void AutosaveWhenIdle() {
   if (!earlier.empty()) unlink(earlier.c_str());
 }
 
+std::vector<std::string> RescuePlaces() {
+  std::vector<std::string> places;
+  std::string state = RescueFolder();
+  if (!state.empty()) places.push_back(state);
+  // The folder of the file the level was read from; the current folder for a new level.
+  std::string own = ".";
+  DirIndex marker = levelData.levelEntry;
+  if (marker >= 0 && marker < static_cast<DirIndex>(wads.masterDir.size()) && wads.masterDir[marker].wadFile != nullptr) {
+    const std::string& file = wads.masterDir[marker].wadFile->fileName;
+    size_t slash = file.rfind('/');
+    if (slash != std::string::npos) own = slash == 0 ? "/" : file.substr(0, slash);
+  }
+  places.push_back(own);
+  places.push_back("/tmp");
+  return places;
+}
+
 std::string RescueUnsavedLevel() {
   if (!rescueState.watching || !levelData.levelChanged || rescueState.rescueWritten) return {};
   rescueState.rescueWritten = true;
-  std::string name = NewRescueFileName(currentLevelName, "rescue");
-  if (name.empty()) return "Your unsaved level could not be written: no folder for it (set XDG_STATE_HOME or HOME)";
-  std::string why;
-  if (!WriteLevelCopy(name, why)) {
-    return "Your unsaved level could not be written to " + PrintableName(name) + ": " + why;
+  std::string failures;  // where it could not go, and why
+  for (const std::string& folder : RescuePlaces()) {
+    std::string name = NewRescueFileNameIn(folder, currentLevelName, "rescue");
+    std::string why = "the folder cannot be made";
+    if (!name.empty() && WriteLevelCopy(name, why)) {
+      // The rescue holds all the autosave did, and more.
+      if (!rescueState.autosaveFile.empty()) {
+        unlink(rescueState.autosaveFile.c_str());
+        rescueState.autosaveFile.clear();
+      }
+      std::string line = "Your unsaved level was written to " + PrintableName(name);
+      if (!failures.empty()) line += " (not in " + failures + ")";
+      return line;
+    }
+    WriteLog(": No rescue file in \"%s\": %s\n", folder.c_str(), why.c_str());
+    failures += (failures.empty() ? "" : "; nor in ") + PrintableName(folder) + ": " + why;
   }
-  // The rescue holds all the autosave did, and more.
-  if (!rescueState.autosaveFile.empty()) {
-    unlink(rescueState.autosaveFile.c_str());
-    rescueState.autosaveFile.clear();
-  }
-  return "Your unsaved level was written to " + PrintableName(name);
+  return "Your unsaved level could not be written: " + failures;
 }
 
 std::vector<std::string> RescueFiles() {

@@ -28,6 +28,11 @@ std::string LevelFileNamePart(const std::string& levelName);
 // ("rescue" or "autosave") and the local time, "MAP01-rescue-20261225-101500.wad", with "-2",
 // "-3".. before ".wad" when that name exists. "" when the folder cannot be made.
 std::string NewRescueFileName(const std::string& levelName, const char* kind);
+// The same in `folder`.
+std::string NewRescueFileNameIn(const std::string& folder, const std::string& levelName, const char* kind);
+// Where a rescue file is tried, in turn: RescueFolder (when it can be told), the folder of
+// the file the level was read from (the current folder for a new level), /tmp.
+std::vector<std::string> RescuePlaces();
 
 // Writes the level in the store to `fileName` as a patch WAD without a rebuild, a question
 // or a screen, leaving the change flags as they were. On failure returns false with the
@@ -48,9 +53,10 @@ void PollEndSignal();
 // autosave file once the level holds no unsaved change (it was saved).
 void AutosaveWhenIdle();
 
-// FatalError's rescue: when the editor holds unsaved changes, writes them to a rescue file
-// and returns the line telling where ("Your unsaved level was written to ...") or why not;
-// "" when there is nothing to rescue. Installed by WatchEditedLevel.
+// FatalError's rescue: when the editor holds unsaved changes, writes them to a rescue file in
+// the first of RescuePlaces that takes it and returns the line telling where ("Your unsaved
+// level was written to ...", with the places that failed and why) or why not anywhere; ""
+// when there is nothing to rescue. Installed by WatchEditedLevel.
 std::string RescueUnsavedLevel();
 
 // The files in RescueFolder ending in ".wad", newest first.

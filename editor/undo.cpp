@@ -44,6 +44,12 @@ size_t BytesOf(const LevelData& s) {
 }
 
 void NoteSaveAndBuild() {
+  // Whatever changed the Sector count since the last build, the REJECT built for the old
+  // count no longer fits. (A save that rebuilt leaves both flags clear.)
+  if (undoStore.haveBuilt && levelData.levelChanged && !levelData.mapChanged &&
+      levelData.sectorArray.size() != undoStore.builtShape.sectorArray.size()) {
+    MarkMapChanged(levelData);
+  }
   if (!levelData.levelChanged) undoStore.savedAt = static_cast<long>(undoStore.current);
   if (!levelData.mapChanged && (!undoStore.haveBuilt || !SameShape(levelData, undoStore.builtShape))) {
     undoStore.builtShape = RecordsOf(levelData);

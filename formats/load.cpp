@@ -11,6 +11,27 @@
 #include "level/store.h"
 #include "wad/wad.h"
 
+namespace {
+
+bool EntryEmpty(DirIndex marker, const MapFormat& format, int part) {
+  DirIndex entry = FindLevelPartEntry(marker, format.entries[part].name);
+  return entry == kNoEntry || wads.masterDir[entry].size <= 0;
+}
+
+}  // namespace
+
+bool DerivedEntriesMissing(DirIndex marker) {
+  const MapFormat& format = MapFormatOf(marker);
+  if (EntryEmpty(marker, format, kSegsPart) || EntryEmpty(marker, format, kSSectorsPart) ||
+      EntryEmpty(marker, format, kBlockmapPart)) {
+    return true;
+  }
+  // A level of one convex sub-sector has no node: its NODES is empty and still right.
+  DirIndex ssectors = FindLevelPartEntry(marker, format.entries[kSSectorsPart].name);
+  return EntryEmpty(marker, format, kNodesPart) &&
+         wads.masterDir[ssectors].size > format.entries[kSSectorsPart].recordBytes;
+}
+
 void LoadLevel() {
   DirIndex marker = FindEntry(0, currentLevelName.c_str());
   if (marker == kNoEntry) FatalError("level data not found");
@@ -19,7 +40,9 @@ void LoadLevel() {
   SetBounds(level, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
   MapFormatOf(marker).read(marker, level);
   MoveRecords(levelData, std::move(level));
-  ClearChangeFlags(levelData);
+  // Derived entries that are missing or empty (a rescue file of a changed map, a level from
+  // a tool that builds no nodes) must be built before the level can be played.
+  SetChangeFlags(levelData, false, DerivedEntriesMissing(marker));
   SetLevelEntry(levelData, marker);
 }
 

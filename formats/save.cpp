@@ -341,11 +341,15 @@ bool PutLevel(SaveRun& run) {
 
   PutEntry(run, kLineDefsPart);
   PutEntry(run, kSideDefsPart);
-  // Without a rebuild the build is empty: no split vertices, and the derived entries copied.
+  // Without a rebuild the build is empty: no split vertices, and the derived entries copied,
+  // or written empty when they no longer fit and the caller says so.
+  const bool emptyDerived = !run.rebuild && run.vertexesFromMemory && run.options.emptyStaleDerived;
   for (int part : {kVertexesPart, kSegsPart, kSSectorsPart, kNodesPart}) {
     bool fromMemory = part == kVertexesPart ? run.vertexesFromMemory : run.rebuild;
     if (fromMemory) {
       PutEntry(run, part);
+    } else if (emptyDerived) {
+      AddPartRecord(run.writer, run.format.entries[part].name, 0);
     } else {
       CopyEntry(run, part);
     }
@@ -369,7 +373,11 @@ bool PutLevel(SaveRun& run) {
     PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
   } else {
     CopyEntry(run, kRejectPart);
-    CopyEntry(run, kBlockmapPart);
+    if (emptyDerived) {
+      AddPartRecord(run.writer, run.format.entries[kBlockmapPart].name, 0);
+    } else {
+      CopyEntry(run, kBlockmapPart);
+    }
   }
   return true;
 }

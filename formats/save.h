@@ -41,6 +41,9 @@ struct SaveCallbacks {
 struct SaveOptions {
   bool reload = true;   // load the written file as a patch WAD and close unused WAD files
   bool rebuild = true;  // rebuild the derived entries when the map changed (else copy them)
+  // Without a rebuild, write SEGS, SSECTORS, NODES and BLOCKMAP empty when they no longer
+  // fit the map (rather than copy them), so that loading the file asks for the rebuild.
+  bool emptyStaleDerived = false;
   NodeOptions nodes;    // the node builder's split factor and threads
   SaveCallbacks callbacks;
   // A backup copy of the file being replaced, which takes its name just before the saved

@@ -112,7 +112,8 @@ int16_t AddSector(int16_t source) {
     sector.lightLevel = kFullLight;
   }
   int16_t n = AppendSector(levelData, sector);
-  if (n >= 0) MarkLevelChanged(levelData);
+  // The Sector count sizes REJECT: the saved one no longer fits.
+  if (n >= 0) MarkMapChanged(levelData);
   return n;
 }
 

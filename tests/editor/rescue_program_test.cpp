@@ -18,8 +18,10 @@
 
 #include "level/level.h"
 #include "tests/builder/levels.h"
+#include "tests/builder/validator.h"
 #include "tests/editor/program_pictures.h"
 #include "tests/support/peers.h"
+#include "ui/graphics.h"
 
 namespace {
 
@@ -104,6 +106,40 @@ TEST(RescueProgram, AFatalErrorInTheEditorWritesTheUnsavedLevelFirst) {
   ClearLevel();
   ExpectDeutexReads(rescue, wad);
   ExpectLoadsWithTheEdit(wad, rescue, angle);
+}
+
+// A rescue of a level whose shape changed (a vertex dragged) holds no derived entries that
+// name vertices and lines of the shape before: SEGS, SSECTORS, NODES and BLOCKMAP are empty.
+// Loaded again, the level needs the rebuild (the title's "#"), which the save then makes: the
+// saved file is sound.
+TEST(RescueProgram, ARescueOfAChangedShapeAsksForTheRebuildWhenLoaded) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  TempFolder folder;
+  const std::string drag = "idle 2\nkey v\nmouse 320 240\nidle 2\npress right\nmouse 328 240\nidle 2\n"
+                           "release right\nidle 2\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1\n", drag, "", {StateEnvironment()});
+  EXPECT_EQ(run.exitCode, 5) << run.output << run.errors;
+  const std::string rescue = OnlyRescueFile();
+  ASSERT_FALSE(rescue.empty());
+  const SavedLevel saved = ReadSavedLevel(ReadFileBytes(rescue));
+  EXPECT_FALSE(saved.vertices.empty());
+  EXPECT_TRUE(saved.segs.empty());
+  EXPECT_TRUE(saved.ssectors.empty());
+  EXPECT_TRUE(saved.nodes.empty());
+  EXPECT_TRUE(saved.blockmap.empty());
+  EXPECT_FALSE(saved.reject.empty()) << "REJECT still fits: no Sector came or went";
+
+  const std::string again = "idle 2\nshot loaded.png\nkey F2\ntext \"FIXED.WAD\"\nkey Enter\nkey y\nidle 2\n"
+                            "shot saved.png\nkey Esc\n";
+  RunResult load = RunEditorScript({"-w", wad, "-gd", "doom2", "-pw", rescue}, "E 1\nQ\n", again, "",
+                                   {"XDG_STATE_HOME=" + folder.path + "/other"});
+  ASSERT_EQ(load.exitCode, 0) << load.output << load.errors;
+  const uint8_t black = PaletteIndexOf("doom2", BLACK);
+  EXPECT_TRUE(ShotShowsText(ReadShot("loaded.png"), 5, 479 - 9, "Editing Things on MAP01 #", black));
+  EXPECT_FALSE(ShotShowsText(ReadShot("saved.png"), 5, 479 - 9, "Editing Things on MAP01 #", black));
+  std::vector<std::string> problems = ValidateTangledLevel(ReadSavedLevel(ReadFileBytes("FIXED.WAD")));
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(RescueProgram, NoRescueWithoutUnsavedChangesOrOutsideTheEditor) {

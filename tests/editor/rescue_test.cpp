@@ -111,7 +111,7 @@ TEST_F(RescueTest, TheIdleLoopAutosavesUnsavedChangesEveryAutosaveMinutes) {
   std::string iwad = FreedoomIwad("freedoom2.wad");
   if (!iwad.empty()) {
     RunResult run = RunEditorScript({"-w", iwad, "-gd", "doom2", "-pw", next[0]}, "E 1\nQ\n",
-                                    "idle 2\nkey n\nkey ,\nkey F2\ntext \"AGAIN.WAD\"\nkey Enter\nidle 2\nkey Esc\n",
+                                    "idle 2\nkey n\nkey ,\nkey F2\ntext \"AGAIN.WAD\"\nkey Enter\nkey y\nidle 2\nkey Esc\n",
                                     "", {"XDG_STATE_HOME=" + folder.path + "/other"});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     std::vector<WadThing> again = ReadWadThings("AGAIN.WAD", "MAP01");
@@ -192,24 +192,48 @@ TEST_F(RescueTest, FatalErrorWritesTheRescueBeforeItsMessage) {
   EXPECT_EQ(ReadWadThings(files[0], "MAP01").at(0).x, 40);
 }
 
-TEST_F(RescueTest, ARescueThatCannotBeWrittenLeavesTheOriginalMessage) {
-  MoveThing(40);
-  // The state folder's place is taken by a plain file.
+// The state folder's place is taken by a plain file: the rescue of a new level goes into the
+// current folder, and when that folder is gone, to /tmp; the line says where, and why not in
+// the places before. The original message stays whole.
+TEST_F(RescueTest, ARescueThatCannotGoIntoTheStateFolderGoesBesideTheLevelThenToTmp) {
+  ASSERT_EQ(levelData.levelEntry, kNoEntry) << "a level made in the editor";
   WriteFileText(state, "not a folder");
-  testing::internal::CaptureStdout();
-  std::string message;
-  try {
-    FatalError("something broke");
-  } catch (const FatalErrorThrown& thrown) {
-    message = thrown.message;
+  for (bool ownFolderTaken : {false, true}) {
+    SCOPED_TRACE(ownFolderTaken);
+    rescueState.rescueWritten = false;
+    MoveThing(ownFolderTaken ? 48 : 40);
+    if (ownFolderTaken) {
+      ASSERT_EQ(mkdir("gone", 0700), 0);
+      ASSERT_EQ(chdir("gone"), 0);
+      ASSERT_EQ(rmdir("../gone"), 0);
+    }
+    testing::internal::CaptureStdout();
+    std::string message;
+    try {
+      FatalError("something broke");
+    } catch (const FatalErrorThrown& thrown) {
+      message = thrown.message;
+    }
+    std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    EXPECT_EQ(message, "something broke");
+    const std::string place = ownFolderTaken ? "/tmp/" : "./";
+    const std::string written = "Program Error: *** something broke ***\nYour unsaved level was written to " + place;
+    size_t at = output.find(written);
+    ASSERT_NE(at, std::string::npos) << output;
+    std::string line = output.substr(at + written.size() - place.size());
+    line = line.substr(0, line.find('\n'));
+    std::string path = line.substr(0, line.find(' '));
+    EXPECT_NE(line.find("(not in " + state + "/vorn: "), std::string::npos) << line;
+    if (ownFolderTaken) EXPECT_NE(line.find("; nor in .: "), std::string::npos) << line;
+    if (!ownFolderTaken) path = folder.path + "/" + path;
+    EXPECT_EQ(ReadWadThings(path, "MAP01").at(0).x, ownFolderTaken ? 48 : 40) << path;
+    unlink(path.c_str());
   }
-  std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(message, "something broke");
-  EXPECT_NE(output.find("Program Error: *** something broke ***\nYour unsaved level could not be written"),
-            std::string::npos)
-      << output;
 }
 
+// A state folder that takes no files: the rescue goes beside the level, and the line names
+// the folder it could not use.
 TEST_F(RescueTest, ARescueWhoseWriteFailsNamesTheReasonAndLeavesTheOriginalMessage) {
   MoveThing(40);
   // The folder exists but cannot take files (root may write anywhere: then nothing to test).
@@ -230,9 +254,10 @@ TEST_F(RescueTest, ARescueWhoseWriteFailsNamesTheReasonAndLeavesTheOriginalMessa
   std::string output = testing::internal::GetCapturedStdout();
   chmod(vorn.c_str(), 0700);
   EXPECT_EQ(message, "something broke");
-  EXPECT_NE(output.find("Program Error: *** something broke ***\nYour unsaved level could not be written to "),
+  EXPECT_NE(output.find("Program Error: *** something broke ***\nYour unsaved level was written to ./"),
             std::string::npos)
       << output;
+  EXPECT_NE(output.find("(not in " + vorn + ": "), std::string::npos) << output;
   EXPECT_TRUE(StateFiles().empty());
 }
 

@@ -2,6 +2,8 @@
 // found after the level's own marker, and levels that are refused.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -368,4 +370,48 @@ TEST_F(LevelTest, FreeLevelEmptiesStore) {
   EXPECT_EQ(levelData.levelEntry, kNoEntry);
   FreeLevel();
   EXPECT_EQ(CountsOfStore(), (Counts{0, 0, 0, 0, 0}));
+}
+
+// A level whose SEGS, SSECTORS or BLOCKMAP is empty or missing, or whose NODES is empty while
+// it has several sub-sectors, must be built before it is played: loading it marks the map
+// changed (and nothing else). One convex sub-sector with no node is a complete build.
+TEST_F(LevelTest, EmptyDerivedEntriesMarkTheMapChanged) {
+  struct Case {
+    const char* what;
+    int ssectors;           // records of SSECTORS
+    const char* emptied;    // the derived entry left empty, or nullptr
+    const char* dropped;    // the derived entry left out, or nullptr
+    bool mapChanged;
+  } cases[] = {
+      {"all there", 2, nullptr, nullptr, false},
+      {"SEGS empty", 2, "SEGS", nullptr, true},
+      {"SSECTORS empty", 2, "SSECTORS", nullptr, true},
+      {"NODES empty, two sub-sectors", 2, "NODES", nullptr, true},
+      {"NODES empty, one sub-sector", 1, "NODES", nullptr, false},
+      {"BLOCKMAP empty", 2, "BLOCKMAP", nullptr, true},
+      {"BLOCKMAP missing", 2, nullptr, "BLOCKMAP", true},
+      {"REJECT empty", 2, "REJECT", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAllWads();
+    WadBuilder wad;
+    wad.Add("E1M1");
+    const std::map<std::string, Bytes> derived = {{"SEGS", Bytes(12, 1)}, {"SSECTORS", Bytes(4 * size_t(c.ssectors), 1)},
+                                                  {"NODES", Bytes(28, 1)}, {"REJECT", Bytes(1, 0)},
+                                                  {"BLOCKMAP", Bytes(10, 1)}};
+    for (const std::string& part : kLevelPartNames) {
+      if (c.dropped != nullptr && part == c.dropped) continue;
+      auto found = derived.find(part);
+      Bytes data = found == derived.end() ? Bytes() : found->second;
+      if (c.emptied != nullptr && part == c.emptied) data.clear();
+      if (part == "LINEDEFS") data = LineDefBytes({{0, 1}});
+      if (part == "VERTEXES") data = VertexBytes({{0, 0}, {64, 0}});
+      wad.Add(part, data);
+    }
+    UseAsMainWad(wad);
+    Load("E1M1");
+    EXPECT_EQ(levelData.mapChanged, c.mapChanged);
+    EXPECT_FALSE(levelData.levelChanged);
+  }
 }

@@ -304,7 +304,8 @@ TEST_F(SaveTest, RenumberedVerticesAreNotCopied) {
   AddSquareRoom(wad, "E1M1");
   UseAsMainWad(wad);
   Load("E1M1");
-  ASSERT_FALSE(levelData.mapChanged);
+  // As if its derived entries were there: only the renumbering offers the rebuild.
+  ClearChangeFlags(levelData);
 
   SaveResult result = Save("key n");
   ASSERT_TRUE(result.saved);
@@ -325,6 +326,8 @@ TEST_F(SaveTest, MissingPartsAreWrittenEmpty) {
   AddLevel(wad, "E1M2", MakeTwoRoomsWithOldNodes());
   UseAsMainWad(wad);
   Load("E1M1");
+  EXPECT_TRUE(levelData.mapChanged) << "a level without derived entries needs the rebuild";
+  ClearChangeFlags(levelData);  // the copies are what this test looks at
   SaveOptions options;
   options.reload = false;
   HeadlessLoadScript("");
