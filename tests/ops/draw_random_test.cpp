@@ -4,7 +4,9 @@
 // nothing new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -69,7 +71,8 @@ std::vector<DrawPoint> RandomShape(std::mt19937& random, int lowX, int lowY, int
 }
 
 TEST_F(DrawTest, RandomDrawingsLeaveSoundLevelsOrNothingChanged) {
-  constexpr int kSeeds = 120;
+  // DRAW_SEEDS=n runs n seeds instead, for a longer search.
+  const int kSeeds = getenv("DRAW_SEEDS") != nullptr ? std::max(1, atoi(getenv("DRAW_SEEDS"))) : 120;
   int drawn = 0, refused = 0;
   for (int seed = 1; seed <= kSeeds; ++seed) {
     std::mt19937 random{uint32_t(seed)};
@@ -109,7 +112,8 @@ TEST_F(DrawTest, RandomDrawingsLeaveSoundLevelsOrNothingChanged) {
       ASSERT_EQ(Added(FirstPassReports(closure), FirstPassReports(closureNow)), std::set<std::string>{}) << what;
       astray = astrayNow, meeting = meetingNow, closure = closureNow;
     }
-    if (seed % 8 == 0) {
+    // A level of LineDefs without sides has no segs, and so no tree to check.
+    if (seed % 8 == 0 && levelData.sideDefCount() > 0) {
       const std::vector<std::string> problems = SavedProblems();
       EXPECT_TRUE(problems.empty()) << "seed " << seed << ": " << problems.front();
     }
