@@ -48,12 +48,12 @@ double FrameMs(const RenderCamera& camera, int width, int height, int frames, Re
   return Median(times);
 }
 
-// The slowest view at 640x480 among each Thing's place looking eight ways.
+// The view with the most to draw at 640x480 (walls, planes and sprites together) among each
+// Thing's place looking eight ways; counted, not timed, so that it is the same on every run.
 RenderCamera MostCrowdedView() {
   RenderCamera best;
-  double slowest = -1;
-  for (size_t n = 0; n < levelData.thingArray.size(); n += 2) {
-    const Thing& thing = levelData.thingArray[n];
+  int most = -1;
+  for (const Thing& thing : levelData.thingArray) {
     for (int turn = 0; turn < 8; ++turn) {
       RenderCamera camera;
       camera.x = thing.x;
@@ -61,9 +61,11 @@ RenderCamera MostCrowdedView() {
       camera.angle = 45.0 * turn;
       PlaceEye(camera);
       if (camera.sector < 0) continue;
-      const double ms = FrameMs(camera, 640, 480, 1);
-      if (ms > slowest) {
-        slowest = ms;
+      RenderResult result;
+      FrameMs(camera, 640, 480, 1, &result);
+      const int work = result.drawSegs + result.visplanes + result.sprites;
+      if (work > most) {
+        most = work;
         best = camera;
       }
     }
