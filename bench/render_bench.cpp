@@ -98,10 +98,11 @@ double GameFrameMs() {
   fclose(file);
   std::vector<double> runs;
   for (int run = 0; run < 3; ++run) {
-    command = "cd " + folder + " && HOME=" + folder + " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 320x200x24' "
-              "/usr/games/chocolate-doom -iwad " FREEDOOM_DIR "/freedoom2.wad -nosound -nomusic -window "
-              "-config default.cfg -extraconfig extra.cfg -timedemo still.lmp > timedemo.log 2>&1";
-    if (system(command.c_str()) != 0) return -1;
+    // The game ends a timed demo with an error naming the time (-nogui: on the terminal only).
+    command = "cd " + folder + " && HOME=" + folder + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "
+              "'-screen 0 320x200x24' /usr/games/chocolate-doom -iwad " FREEDOOM_DIR "/freedoom2.wad -nosound "
+              "-nomusic -window -nogui -config default.cfg -extraconfig extra.cfg -timedemo still.lmp > timedemo.log 2>&1";
+    if (system(command.c_str()) == -1) return -1;
     FILE* log = fopen((folder + "/timedemo.log").c_str(), "r");
     if (log == nullptr) return -1;
     char line[256];
