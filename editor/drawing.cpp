@@ -219,6 +219,8 @@ bool DrawingKey(EditorSession& session, KeyCode key, int character, uint8_t shif
       d.shape = d.lastShape = NextShape(d.shape);
       session.redraw = kRedrawFull;
     }
+  } else if (key == KEY_PAD_PLUS || key == KEY_PAD_MINUS) {
+    return false;  // the wheel's and the keypad's zoom
   } else if (character == '+' || character == '=' || character == '-' || character == '_') {
     if (!ChangeSides(session, character == '+' || character == '=' ? 1 : -1)) return false;  // the zoom
   } else if (ViewKey(key, character)) {

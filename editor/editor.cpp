@@ -46,8 +46,6 @@ constexpr int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 constexpr KeyCode kMarkKey = 0x324d;   // "M"
 constexpr KeyCode kDragKey = 0x2044;   // "D"
 // The keys that the wheel stands for: a step away from the user zooms in, as "+" does.
-constexpr KeyCode kZoomInKey = 0x0d2b;   // "+"
-constexpr KeyCode kZoomOutKey = 0x0c2d;  // "-"
 
 // The pointer marks (keyboard cursor or ruler) as they were last drawn, so that they are
 // erased exactly where they are.
@@ -318,7 +316,7 @@ void EditorLoopCycle(EditorSession& session) {
     session.lastButtons = buttons;
     if (key == 0) {
       if (int step = MouseWheelStep()) {
-        key = step > 0 ? kZoomInKey : kZoomOutKey;
+        key = step > 0 ? KEY_PAD_PLUS : KEY_PAD_MINUS;
         shift = 0;
       }
     }

@@ -41,6 +41,9 @@ inline constexpr KeyCode KEY_HOME = 0x4700;
 inline constexpr KeyCode KEY_END = 0x4f00;
 inline constexpr KeyCode KEY_PGUP = 0x4900;
 inline constexpr KeyCode KEY_PGDN = 0x5100;
+// The keypad's plus and minus, which the mouse wheel's zoom also sends.
+inline constexpr KeyCode KEY_PAD_PLUS = 0x4e2b;
+inline constexpr KeyCode KEY_PAD_MINUS = 0x4a2d;
 inline constexpr KeyCode KEY_INS = 0x5200;
 inline constexpr KeyCode KEY_DEL = 0x5300;
 inline constexpr KeyCode KEY_F1 = 0x3b00;

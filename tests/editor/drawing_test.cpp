@@ -199,6 +199,16 @@ TEST_F(DrawingLoopTest, ShapesAreDraggedOutAndTheirSidesChangeWithPlusAndMinus) 
   const float scale = screen.pixelsPerUnit;
   Run("key w\nkey +\nkey Esc\n");
   EXPECT_GT(screen.pixelsPerUnit, scale);
+  // The wheel zooms in every shape, and leaves a polygon's sides alone.
+  Run("key Shift+W\n");
+  for (int k = 0; k < 3 && session.drawing.shape != DrawShape::kPolygon; ++k) Run("key Tab\n");
+  ASSERT_EQ(session.drawing.shape, DrawShape::kPolygon);
+  const int16_t sides = session.drawing.polygonSides;
+  const float zoomed = screen.pixelsPerUnit;
+  Run("wheel down\nidle 1\n");
+  EXPECT_LT(screen.pixelsPerUnit, zoomed);
+  EXPECT_EQ(session.drawing.polygonSides, sides);
+  Run("key Esc\n");
 }
 
 TEST_F(DrawingLoopTest, ARefusedDrawingBeepsShowsWhyAndKeepsItsPoints) {
