@@ -1,8 +1,12 @@
-// The real program, headless, on Freedoom: Shift+F7 shows the renderer's frame of Player 1's
+// The real program on Freedoom. Headless, Shift+F7 shows the renderer's frame of Player 1's
 // start on the whole screen with the readouts and the crosshair on top, in video mode 1 and
-// in the window-sized mode, and Esc brings the map back centred where the camera stood.
+// in the window-sized mode, and Esc brings the map back centred where the camera stood; in a
+// real window the mouse turns the view and the pointer comes back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,3 +105,49 @@ TEST(View3DProgram, PlayerOneStartAsTheRendererDrawsIt) {
 }
 
 }  // namespace
+
+// In a real window under a virtual X display, with the mouse moved by the X server's test
+// extension: the 3D view turns with the mouse (relative mode), and back on the map the
+// pointer stands at the middle of the window, where the view left it.
+TEST(View3DProgram, TheMouseTurnsTheViewInARealWindowAndComesBack) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty() || access(kXvfbRun, X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) {
+    GTEST_SKIP() << MissingPackage("xvfb-run, xdotool or freedoom2.wad is missing");
+  }
+  TempFolder folder;
+  WriteFileText("VORN.INI", "reminder1 = no\n");
+  WriteFileText("shell.txt", "E 1\nQ\n");
+  const std::string script =
+      "#!/bin/sh\n"
+      "VORN_SDL_TEST_SHOT=$PWD/shown.ppm \"$1\" -w \"$2\" -gd doom2 < shell.txt > out.txt 2> err.txt &\n"
+      "vorn=$!\n"
+      "for i in $(seq 200); do w=$(xdotool search --name '^VORN$' 2>/dev/null | head -1); "
+      "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+      "[ -n \"$w\" ] || exit 3\n"
+      "sleep 1\n"
+      "xdotool windowfocus --sync $w; sleep 0.2\n"
+      "xdotool key --window $w shift+F7; sleep 1; cp shown.ppm ahead.ppm\n"
+      "xdotool mousemove_relative -- 150 0; sleep 1; cp shown.ppm turned.ppm\n"
+      "xdotool key --window $w Escape; sleep 1\n"
+      "eval $(xdotool getmouselocation --shell); echo $X $Y > pointer.txt\n"
+      "eval $(xdotool getwindowgeometry --shell $w); echo $X $Y $WIDTH $HEIGHT >> pointer.txt\n"
+      "xdotool key --window $w Escape\n"
+      "wait $vorn\n";
+  WriteFileText("turn.sh", script);
+  RunResult run = RunProgram("/usr/bin/timeout",
+                             {"120", kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "turn.sh",
+                              VORN_BINARY, wad},
+                             "", folder.path,
+                             {"VORN_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors << ReadFileText("err.txt");
+  const Bytes ahead = ReadFileBytes("ahead.ppm"), turned = ReadFileBytes("turned.ppm");
+  ASSERT_GT(ahead.size(), 1000u);
+  ASSERT_EQ(ahead.size(), turned.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < ahead.size(); ++i) differ += ahead[i] != turned[i];
+  EXPECT_GT(differ, ahead.size() / 3) << "the view turned with the mouse";
+  int px = 0, py = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+  ASSERT_EQ(sscanf(ReadFileText("pointer.txt").c_str(), "%d %d %d %d %d %d", &px, &py, &wx, &wy, &ww, &wh), 6);
+  EXPECT_NEAR(px, wx + ww / 2, ww / 64) << "the pointer back at the middle of the window";
+  EXPECT_NEAR(py, wy + wh / 2, wh / 48);
+}
