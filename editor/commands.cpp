@@ -9,9 +9,11 @@
 #include "dialogs/preferences.h"
 #include "dialogs/typepickers.h"
 #include "editor/checkmenu.h"
+#include "editor/clipboard.h"
 #include "editor/display.h"
 #include "editor/drawing.h"
 #include "editor/editkeys.h"
+#include "editor/finddialog.h"
 #include "editor/helpscreen.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
@@ -434,6 +436,26 @@ bool DrawingInputKey(EditorSession& session, const KeyInput& input) {
 }
 bool DrawKeyW(EditorSession& session, const KeyInput& input) { return DrawKey(session, WithShift(input.shift)); }
 
+// Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes at the pointer and Ctrl+Shift+V in place.
+bool CopyToClipboardKey(EditorSession& session, const KeyInput&) {
+  ClipboardCopyCommand(session, false);
+  return true;
+}
+bool CutKey(EditorSession& session, const KeyInput&) {
+  ClipboardCopyCommand(session, true);
+  return true;
+}
+bool PasteKey(EditorSession& session, const KeyInput& input) {
+  ClipboardPasteCommand(session, WithShift(input.shift));
+  return true;
+}
+
+bool FindReplaceKey(EditorSession& session, const KeyInput&) {
+  if (session.dragging) EndDrag(session);
+  FindReplaceCommand(session);
+  return true;
+}
+
 bool OtherKey(EditorSession&, const KeyInput&) {
   ErrorBeep();
   return true;
@@ -557,6 +579,10 @@ const Command kCommandTable[] = {
     {{Code(KEY_CTRL_Y), Shifted(KEY_CTRL_Z)}, RedoKey},
     {{Scan(KEY_F7)}, View3DKey},
     {{Scan(KEY_SHIFT_F7)}, View3DFromStartKey},
+    {{Code(KEY_CTRL_C)}, CopyToClipboardKey},
+    {{Code(KEY_CTRL_X)}, CutKey, "cut", true},
+    {{Code(KEY_CTRL_V)}, PasteKey, "paste"},
+    {{Code(KEY_CTRL_F)}, FindReplaceKey, "replace"},
     {{AnyKey()}, OtherKey},
 };
 

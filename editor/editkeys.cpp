@@ -28,14 +28,6 @@ void ResetModes(EditorSession& session) {
   session.boxOpen = false;
 }
 
-// The numbers in the selection and the current object are good for the level as it is now:
-// the dispatcher's check for stale numbers must not forget them.
-void KeepNumbers(EditorSession& session) {
-  const int16_t counts[5] = {levelData.thingCount(), levelData.lineDefCount(), levelData.sideDefCount(),
-                             levelData.vertexCount(), levelData.sectorCount()};
-  memcpy(session.objectCounts, counts, sizeof counts);
-}
-
 int16_t PointerMapX() { return ScreenToMapX(screen.cursorX); }
 int16_t PointerMapY() { return ScreenToMapY(screen.cursorY); }
 
@@ -73,6 +65,12 @@ void InsertAtPointer(EditorSession& session) {
 }
 
 }  // namespace
+
+void KeepNumbers(EditorSession& session) {
+  const int16_t counts[5] = {levelData.thingCount(), levelData.lineDefCount(), levelData.sideDefCount(),
+                             levelData.vertexCount(), levelData.sectorCount()};
+  memcpy(session.objectCounts, counts, sizeof counts);
+}
 
 void InsertCommand(EditorSession& session, bool withShift) {
   if (session.activeMode == OBJ_VERTEXES && session.selection.size() >= 2) {

@@ -24,6 +24,10 @@ void TurnThingsCommand(EditorSession& session, int character);
 // The start of a drag: dragging on and the reference point of the move taken.
 void StartDrag(EditorSession& session);
 
+// The numbers in the selection and the current object are good for the level as it is now:
+// the dispatcher's check for stale numbers must not forget them.
+void KeepNumbers(EditorSession& session);
+
 // After a drag (dragging already off): the moved vertices are merged and split where they
 // landed on others; a full redraw when that found something.
 void ResolveDraggedVertices(EditorSession& session);

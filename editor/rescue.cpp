@@ -244,7 +244,7 @@ std::vector<std::string> RescueFiles() {
   if (directory == nullptr) return {};
   while (struct dirent* entry = readdir(directory)) {
     std::string name = entry->d_name;
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wad") != 0) continue;
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wad") != 0 || name == kClipboardFileName) continue;
     struct stat info;
     std::string path = folder + "/" + name;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

@@ -19,6 +19,8 @@ extern RescueState rescueState;
 // The folder of rescue and autosave files: $XDG_STATE_HOME/vorn when that is an absolute
 // path, else $HOME/.local/state/vorn; "" when neither can be told.
 std::string RescueFolder();
+// The clipboard's file, kept in the same folder; RescueFiles passes over it.
+inline constexpr const char* kClipboardFileName = "clipboard.wad";
 
 // The level's name as a part of a file name: letters, digits, '-' and '_' kept, any other
 // character as '_'; "LEVEL" for an empty name.
@@ -59,7 +61,7 @@ void AutosaveWhenIdle();
 // when there is nothing to rescue. Installed by WatchEditedLevel.
 std::string RescueUnsavedLevel();
 
-// The files in RescueFolder ending in ".wad", newest first.
+// The files in RescueFolder ending in ".wad", but the clipboard, newest first.
 std::vector<std::string> RescueFiles();
 // The start-up line when rescue or autosave files exist ("" when none): how many, where,
 // and the -pw argument that loads the newest.

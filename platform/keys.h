@@ -70,6 +70,11 @@ inline constexpr KeyCode KEY_ALT_O = 0x1800;
 inline constexpr KeyCode KEY_ALT_S = 0x1f00;
 inline constexpr KeyCode KEY_CTRL_Y = 0x1519;
 inline constexpr KeyCode KEY_CTRL_Z = 0x2c1a;
+inline constexpr KeyCode KEY_CTRL_C = 0x2e03;
+inline constexpr KeyCode KEY_CTRL_F = 0x2106;
+inline constexpr KeyCode KEY_CTRL_P = 0x1910;
+inline constexpr KeyCode KEY_CTRL_V = 0x2f16;
+inline constexpr KeyCode KEY_CTRL_X = 0x2d18;
 
 // Shift-state bits (the BIOS shift-flag byte).
 inline constexpr uint8_t kRightShiftBit = 0x01;
