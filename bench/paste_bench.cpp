@@ -15,7 +15,8 @@
 #include "editor/piecefiles.h"
 #include "editor/session.h"
 #include "editor/undo.h"
-#include "frame/settings.h"
+#include "ui/settings.h"
+#include "wad/settings.h"
 #include "level/level.h"
 #include "ops/piece.h"
 #include "ops/vertexmerge.h"
@@ -33,11 +34,11 @@ int main() {
   if (mkdtemp(folder) == nullptr) return 1;
   setenv("XDG_STATE_HOME", folder, 1);
   LoadFreedoom2Map12();
-  settings.expert = 1;
-  settings.gamedef = "doom2";
+  uiSettings.expert = 1;
+  wadSettings.gamedef = "doom2";
   MarkList lines;
   for (int16_t n = 0; n < kLineDefs && n < levelData.lineDefCount(); ++n) lines.push_front(n);
-  const LevelPiece piece = CopyPiece(OBJ_LINEDEFS, lines, settings.gamedef);
+  const LevelPiece piece = CopyPiece(OBJ_LINEDEFS, lines, wadSettings.gamedef);
   std::string why;
   if (!WritePieceFile(ClipboardFile(), piece, why)) {
     printf("the clipboard could not be written: %s\n", why.c_str());

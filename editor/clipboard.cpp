@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/commands.h"
 #include "editor/editkeys.h"
 #include "editor/piecefiles.h"
-#include "editor/undo.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "frame/settings.h"
+#include "wad/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/grid.h"
@@ -48,13 +46,6 @@ void Refuse(const std::string& heading, const std::string& why) {
   ShowLongNotice({heading, why}, 1);
 }
 
-// A drag under way ends first, as a step of its own.
-void EndDragFirst(EditorSession& session) {
-  if (!session.dragging) return;
-  EndDrag(session);
-  RecordUndoStep(undoStore.dragName);
-}
-
 // The pasted objects of the piece's mode become the selection, the highest at its head; the
 // vertices that merged into the level's own are no longer among them.
 void SelectPasted(EditorSession& session, int16_t mode, const PastedObjects& made) {
@@ -83,12 +74,10 @@ void SetCommandNotice(EditorSession& session, const std::string& text) {
 }
 
 void ClipboardCopyCommand(EditorSession& session, bool cut) {
-  EndDragFirst(session);
-  DropStaleNumbers(session);
   MarkList one;
   if (session.selection.empty() && session.currentObject >= 0) one.push_back(session.currentObject);
   MarkList& list = session.selection.empty() ? one : session.selection;
-  LevelPiece piece = CopyPiece(session.activeMode, list, settings.gamedef);
+  LevelPiece piece = CopyPiece(session.activeMode, list, wadSettings.gamedef);
   if (PieceIsEmpty(piece)) {
     ErrorBeep();
     return;
@@ -132,7 +121,7 @@ bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inP
   session.redraw = kRedrawFull;
   const std::string heading = "Cannot paste " + what + ":";
   std::string why;
-  if (!PieceFitsGame(piece.game, settings.gamedef, why)) {
+  if (!PieceFitsGame(piece.game, wadSettings.gamedef, why)) {
     Refuse(heading, "It holds objects of another game: " + why + ".");
     return false;
   }
@@ -146,7 +135,6 @@ bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inP
     dx = int32_t(SnapToGrid(ScreenToMapX(screen.cursorX), grid)) - SnapToGrid(piece.anchorX, grid);
     dy = int32_t(SnapToGrid(ScreenToMapY(screen.cursorY), grid)) - SnapToGrid(piece.anchorY, grid);
   }
-  EndDragFirst(session);
   session.boxOpen = false;
   PastedObjects made;
   if (!PastePiece(piece, dx, dy, made, why)) {

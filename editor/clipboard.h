@@ -16,6 +16,8 @@ struct ClipboardState {
 };
 extern ClipboardState clipboardState;
 
+// The commands expect no drag under way (the dispatcher ends it first).
+
 // Ctrl+C (cut false) and Ctrl+X (cut true): the marked objects, or the current one, go to the
 // clipboard with what they need; a cut then deletes them. A short notice says what was
 // copied; with nothing to copy, ErrorBeep.

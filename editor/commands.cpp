@@ -436,22 +436,33 @@ bool DrawingInputKey(EditorSession& session, const KeyInput& input) {
 }
 bool DrawKeyW(EditorSession& session, const KeyInput& input) { return DrawKey(session, WithShift(input.shift)); }
 
+// A drag under way ends first, as a step of its own, and the numbers it made stale go.
+void EndDragFirst(EditorSession& session) {
+  if (!session.dragging) return;
+  EndDrag(session);
+  RecordUndoStep(undoStore.dragName);
+  DropStaleNumbers(session);
+}
+
 // Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes at the pointer and Ctrl+Shift+V in place.
 bool CopyToClipboardKey(EditorSession& session, const KeyInput&) {
+  EndDragFirst(session);
   ClipboardCopyCommand(session, false);
   return true;
 }
 bool CutKey(EditorSession& session, const KeyInput&) {
+  EndDragFirst(session);
   ClipboardCopyCommand(session, true);
   return true;
 }
 bool PasteKey(EditorSession& session, const KeyInput& input) {
+  EndDragFirst(session);
   ClipboardPasteCommand(session, WithShift(input.shift));
   return true;
 }
 
 bool FindReplaceKey(EditorSession& session, const KeyInput&) {
-  if (session.dragging) EndDrag(session);
+  EndDragFirst(session);
   FindReplaceCommand(session);
   return true;
 }

@@ -15,6 +15,7 @@ const HelpKey kMoreHelpKeys[] = {
     {"Ctrl+C, X", "Copy, cut to the clipboard"},
     {"Ctrl+V", "Paste; with Shift: in place"},
     {"Ctrl+F", "Find and replace"},
+    {" Ctrl+F", "In texture lists: find by name"},
     {"Shift+M", "Mark the objects in a box"},
     {"Shift+Tab", "The previous editing mode"},
     {"R", "The ruler"},

@@ -39,19 +39,29 @@ const char* const kKeyLines[] = {
     "Enter - Edit the current/selected object(s)",
 };
 
-// The second page: the same box, the keys of the table in two columns of text.
+// Lines of keys on one page of more keys (from y = 80 to 400, ten pixels apart), which
+// leaves room for the line that says there are more.
+constexpr size_t kKeysPerPage = 33;
+
+// The second page and those after it: the same box, the keys of the table in two columns of
+// text; F1 or PgDn turns to the next page while there are more keys.
 void ShowMoreKeysPage() {
-  RaisedPanel(137, 35, 501, 443);
-  UseColor(LIGHTCYAN);
-  PrintAt(255, 55, "VORN - More keys");
-  UseColor(BLACK);
-  int16_t y = 80;
-  for (size_t i = 0; i < kMoreHelpKeyCount && y <= 405; ++i, y = static_cast<int16_t>(y + 10)) {
-    PrintAt(147, y, "%-11s %s", kMoreHelpKeys[i].keys, kMoreHelpKeys[i].text);
+  for (size_t first = 0; first < kMoreHelpKeyCount; first += kKeysPerPage) {
+    RaisedPanel(137, 35, 501, 443);
+    UseColor(LIGHTCYAN);
+    PrintAt(255, 55, "VORN - More keys");
+    UseColor(BLACK);
+    int16_t y = 80;
+    for (size_t i = first; i < kMoreHelpKeyCount && i < first + kKeysPerPage; ++i, y = static_cast<int16_t>(y + 10)) {
+      PrintAt(147, y, "%-11s %s", kMoreHelpKeys[i].keys, kMoreHelpKeys[i].text);
+    }
+    const bool more = first + kKeysPerPage < kMoreHelpKeyCount;
+    UseColor(YELLOW);
+    if (more) PrintAt(147, 410, "F1 or PgDn: more keys");
+    PrintAt(147, 425, "Press any key to return to the editor...");
+    const KeyCode key = BiosReadKey();
+    if (!more || (ScanOf(key) != ScanOf(KEY_F1) && ScanOf(key) != ScanOf(KEY_PGDN))) return;
   }
-  UseColor(YELLOW);
-  PrintAt(147, 425, "Press any key to return to the editor...");
-  BiosReadKey();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/settings.h"
+#include "map/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -104,7 +104,7 @@ void CopyBorderLine(PieceBuilder& builder, LineDef model, int16_t keptSide) {
     } else if (!NoName(side.lowerTexture)) {
       memcpy(side.normalTexture, side.lowerTexture, kNameBytes);
     } else {
-      SetName(side.normalTexture, settings.walltexture);
+      SetName(side.normalTexture, mapSettings.walltexture);
     }
   }
   side.sector = builder.Sector(levelData.sideDefArray[size_t(keptSide)].sector);
@@ -229,7 +229,7 @@ void KeepAsWall(int16_t i, bool keepFirst) {
     } else if (!NoName(side.lowerTexture)) {
       memcpy(side.normalTexture, side.lowerTexture, kNameBytes);
     } else {
-      SetName(side.normalTexture, settings.walltexture);
+      SetName(side.normalTexture, mapSettings.walltexture);
     }
     SetSideDef(levelData, kept, side);
   }

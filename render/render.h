@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "level/level.h"
 
@@ -101,3 +102,8 @@ inline constexpr int kPlayerEyeHeight = 41;
 // multiple of 45 degrees at or below the start's angle); the height and the Sector are left
 // to the caller. False, changing nothing, when the level has no Player 1 start.
 bool CameraAtPlayerStart(const LevelData& level, RenderCamera& camera);
+
+// The sprite entry among `spriteNames` (the entries between S_START and S_END) that shows a
+// Thing type from the front in the frame the game spawns it with ("POSSA1", "BON1A0"); ""
+// for a type the game draws nothing for or whose sprite is missing.
+std::string ThingSpriteEntry(int16_t type, const std::vector<std::string>& spriteNames);

@@ -182,3 +182,17 @@ const ThingLook* ThingLookOf(int16_t type) {
   if (row == end || row->type != type) return nullptr;
   return &lookIndex.looks[static_cast<size_t>(row - std::begin(kLooks))];
 }
+
+std::string ThingSpriteEntry(int16_t type, const std::vector<std::string>& spriteNames) {
+  const ThingLook* look = ThingLookOf(type);
+  if (look == nullptr) return {};
+  // The front is rotation 1, or 0 for a picture seen the same from every side; only the
+  // first use of a name's picture is unmirrored.
+  for (const std::string& entry : spriteNames) {
+    if (entry.size() >= 6 && entry.compare(0, 4, look->sprite) == 0 && entry[4] == look->frame &&
+        (entry[5] == '0' || entry[5] == '1')) {
+      return entry;
+    }
+  }
+  return {};
+}

@@ -167,6 +167,12 @@ int16_t AskNumber(int16_t x, int16_t y, const NumberPrompt& prompt, int16_t min,
 void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
                     int16_t visibleLines, std::string& name, int16_t pictureWidth,
                     int16_t pictureHeight, PictureCallback picture) {
+  ChooseFromList(x, y, prompt, list, visibleLines, name, pictureWidth, pictureHeight, picture, ChooserKey{});
+}
+
+void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
+                    int16_t visibleLines, std::string& name, int16_t pictureWidth,
+                    int16_t pictureHeight, PictureCallback picture, const ChooserKey& extra) {
   int count = static_cast<int>(list.size());
   int longest = 1;
   for (const std::string& entry : list) longest = std::max(longest, static_cast<int>(entry.size()));
@@ -182,17 +188,20 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
   int pictureX2 = std::min(pictureX1 + pictureWidth - 1, static_cast<int>(screen.screenRight));
   int pictureY2 = std::min(pictureY1 + pictureHeight - 1, static_cast<int>(screen.screenBottom));
 
-  RaisedPanel(I16(left), I16(top), I16(left + boxWidth), I16(top + boxHeight));
-  SunkenPanel(I16(left + 10), I16(top + 28), I16(left + 101), I16(top + 41));
-  UseColor(LIGHTGRAY);
-  PrintAt(I16(left + 10), I16(top + 8), "%s", prompt != nullptr ? prompt : "");
-  if (pictureWidth > 0) {
-    // A dark top-left and a light bottom-right edge one pixel outside the area.
+  auto drawBox = [&] {
+    RaisedPanel(I16(left), I16(top), I16(left + boxWidth), I16(top + boxHeight));
+    SunkenPanel(I16(left + 10), I16(top + 28), I16(left + 101), I16(top + 41));
     UseColor(LIGHTGRAY);
-    FillBox(I16(pictureX1), I16(pictureY1), I16(pictureX2 + 1), I16(pictureY2 + 1));
-    UseColor(DARKERGRAY);
-    FillBox(I16(pictureX1 - 1), I16(pictureY1 - 1), I16(pictureX2), I16(pictureY2));
-  }
+    PrintAt(I16(left + 10), I16(top + 8), "%s", prompt != nullptr ? prompt : "");
+    if (pictureWidth > 0) {
+      // A dark top-left and a light bottom-right edge one pixel outside the area.
+      UseColor(LIGHTGRAY);
+      FillBox(I16(pictureX1), I16(pictureY1), I16(pictureX2 + 1), I16(pictureY2 + 1));
+      UseColor(DARKERGRAY);
+      FillBox(I16(pictureX1 - 1), I16(pictureY1 - 1), I16(pictureX2), I16(pictureY2));
+    }
+  };
+  drawBox();
 
   FirstKeyRule firstKey;
   for (;;) {
@@ -259,6 +268,11 @@ void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<
         name = list[current];
         continue;
       }
+    }
+    if (extra.run != nullptr && key == extra.key) {
+      if (extra.run(name, extra.context)) return;
+      drawBox();
+      continue;
     }
     if (character == CHAR_ENTER && acceptable) return;
     if (character == CHAR_ESC) {

@@ -34,6 +34,18 @@ using PictureCallback = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
                     int16_t visibleLines, std::string& name, int16_t pictureWidth,
                     int16_t pictureHeight, PictureCallback picture);
+// A key that the name chooser leaves to its caller: on `key`, `run` gets the name and returns
+// true to end the chooser with the name it set there, or false to go on (the box is drawn
+// again, since `run` may have drawn over it).
+struct ChooserKey {
+  KeyCode key = 0;
+  bool (*run)(std::string& name, void* context) = nullptr;
+  void* context = nullptr;
+};
+// ChooseFromList with that key.
+void ChooseFromList(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& list,
+                    int16_t visibleLines, std::string& name, int16_t pictureWidth,
+                    int16_t pictureHeight, PictureCallback picture, const ChooserKey& extra);
 // ChooseFromList with 5 visible lines and no picture area, the pointer hidden meanwhile.
 void AskNameFromList(int16_t x, int16_t y, const char* prompt,
                      const std::vector<std::string>& list, std::string& name);

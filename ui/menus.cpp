@@ -152,8 +152,23 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
 
 void OpenNextMenuByPress(bool byPress) { menuState.nextByPress = byPress; }
 
+namespace {
+// RunMenu with a preview beside it.
+int16_t RunPreviewedMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
+                         const char* const* texts, const int16_t* hotKeyPositions, MenuPreview preview,
+                         void* context);
+}  // namespace
+
 int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
                 const char* const* texts, const int16_t* hotKeyPositions) {
+  return RunPreviewedMenu(x, y, title, count, hotKeys, texts, hotKeyPositions, nullptr, nullptr);
+}
+
+namespace {
+
+int16_t RunPreviewedMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
+                         const char* const* texts, const int16_t* hotKeyPositions, MenuPreview preview,
+                         void* context) {
   const bool byPress = menuState.nextByPress;
   menuState.nextByPress = false;
   Menu menu;
@@ -225,20 +240,33 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
       PaintEntry(menu, highlighted, false);
       PaintEntry(menu, current, true);
       highlighted = current;
+      if (preview != nullptr && !done) {
+        HiddenPointer hidden;
+        preview(static_cast<int16_t>(menu.Valid(current) ? current : -1), static_cast<int16_t>(place.x),
+                static_cast<int16_t>(place.y), static_cast<int16_t>(place.x + place.width),
+                static_cast<int16_t>(place.y + kLineHeight * menu.count + (title ? 28 : 12)), context);
+      }
     }
     if (!news && !done) IdleWait();
   }
   return static_cast<int16_t>(menu.Valid(current) ? current + 1 : 0);
 }
 
+}  // namespace
+
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts) {
+  return NumberedMenu(x, y, title, texts, nullptr, nullptr);
+}
+
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts,
+                     MenuPreview preview, void* context) {
   const char* collected[kMaxEntries];
   int16_t count = 0;
   for (const char* text : texts) {
     if (text == nullptr || count == kMaxEntries) break;
     collected[count++] = text;
   }
-  return RunMenu(x, y, title, count, nullptr, collected, nullptr);
+  return RunPreviewedMenu(x, y, title, count, nullptr, collected, nullptr, preview, context);
 }
 
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title,

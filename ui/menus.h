@@ -17,11 +17,18 @@ int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const in
 // it and a second click chooses that entry (a click elsewhere chooses nothing). Dragging from
 // the title onto an entry and releasing there chooses it as before.
 void OpenNextMenuByPress(bool byPress);
+// Draws what goes with the highlighted entry (0-based; -1 when none is) beside a menu whose
+// panel is (x1, y1)..(x2, y2); called whenever the highlight moves, and once when the menu
+// opens.
+using MenuPreview = void (*)(int16_t entry, int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* context);
 // A titled menu of numbered entries (at most 30; a nullptr text ends the list), so that a
 // menu can be a constant array at namespace scope.
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts);
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title,
                      std::initializer_list<const char*> texts);
+// The same with a preview beside it.
+int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts,
+                     MenuPreview preview, void* context);
 
 struct PullDownEntry {
   const char* text;

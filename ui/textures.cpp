@@ -8,6 +8,7 @@
 
 #include "gamedef/gamedef.h"
 #include "platform/platform.h"
+#include "ui/browser.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
 #include "wad/cache.h"
@@ -49,7 +50,7 @@ const std::vector<uint8_t>* PictureEntry(const std::string& name) {
 
 // Puts the drawn pixels of a picture on the screen with its top-left at (x, y), at most
 // `columns` x `rows` of them.
-void ShowPicture(const Picture& picture, int x, int y, int columns, int rows) {
+void ShowPictureAt(const Picture& picture, int x, int y, int columns, int rows) {
   int width = std::min(picture.width, columns);
   int height = std::min(picture.height, rows);
   for (int row = 0; row < height; ++row) {
@@ -99,10 +100,36 @@ const std::vector<uint8_t>* FetchPatch(const std::string& name, void* context) {
   return PictureEntry(name);
 }
 
-// The choosers' shared frame: the viewer mode, the position it asks for, the chooser.
+// The browser's pictures: the wall texture or flat drawn, and its size.
+std::string BrowserWallTexture(const std::string& name, int x, int y, int columns, int rows) {
+  std::optional<Picture> texture = ComposeWallTexture(name);
+  if (!texture) return {};
+  ShowPictureAt(*texture, x, y, columns, rows);
+  return std::to_string(texture->width) + "x" + std::to_string(texture->height);
+}
+std::string BrowserFlat(const std::string& name, int x, int y, int columns, int rows) {
+  std::optional<Picture> flat = ReadFlatPicture(name);
+  if (!flat) return {};
+  ShowPictureAt(*flat, x, y, columns, rows);
+  return "64x64";
+}
+
+// Ctrl+F in a chooser: the browser over the chooser's names.
+struct BrowserKey {
+  BrowsedNames kind;
+  const std::vector<std::string>* names;
+};
+bool RunBrowser(std::string& name, void* context) {
+  const BrowserKey& browser = *static_cast<const BrowserKey*>(context);
+  return BrowseNames(browser.kind, *browser.names, name,
+                     browser.kind == BrowsedNames::kFlats ? BrowserFlat : BrowserWallTexture);
+}
+
+// The choosers' shared frame: the viewer mode, the position it asks for, the chooser with
+// Ctrl+F for the browser.
 void RunChooser(int16_t x, int16_t y, int16_t viewerX, int16_t viewerY, const char* prompt,
                 const std::vector<std::string>& names, int16_t lines, std::string& name,
-                int16_t width, int16_t height, PictureCallback painter) {
+                int16_t width, int16_t height, PictureCallback painter, BrowsedNames kind) {
   HiddenPointer hidden;
   EnterViewerMode();
   // Only a 256-colour mode of the user's own keeps the caller's position.
@@ -110,7 +137,8 @@ void RunChooser(int16_t x, int16_t y, int16_t viewerX, int16_t viewerY, const ch
     x = viewerX;
     y = viewerY;
   }
-  ChooseFromList(x, y, prompt, names, lines, name, width, height, painter);
+  BrowserKey browser{kind, &names};
+  ChooseFromList(x, y, prompt, names, lines, name, width, height, painter, ChooserKey{KEY_CTRL_F, RunBrowser, &browser});
   LeaveViewerMode();
 }
 
@@ -163,7 +191,7 @@ void PlotPicture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
   int rows = y2 - y1 + 1;
   if (columns > 0 && rows > 0) {
     Picture picture = BlankPicture(columns, rows);
-    if (DrawPatch(*data, 0, 0, picture)) ShowPicture(picture, x1, y1, columns, rows);
+    if (DrawPatch(*data, 0, 0, picture)) ShowPictureAt(picture, x1, y1, columns, rows);
   }
   if (viewerState.discardAfterDraw) ForgetCachedEntry(name);
 }
@@ -175,7 +203,7 @@ void PlotFlat(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string&
     DrawCross(x1, y1, x2, y2);
     return;
   }
-  ShowPicture(*flat, x1, y1, kFlatSide, kFlatSide);
+  ShowPictureAt(*flat, x1, y1, kFlatSide, kFlatSide);
 }
 
 void PlotWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& name) {
@@ -203,20 +231,20 @@ void PlotWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::
   Picture texture;
   bool sound = ComposeTexture(*def, patchNames, FetchPatch, &fetch, texture);
   if (sound && !fetch.keyCame) {
-    ShowPicture(texture, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+    ShowPictureAt(texture, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
   }
   for (const std::string& patch : fetch.fetched) ForgetCachedEntry(patch);
 }
 
 void PickFlat(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& names,
               std::string& name) {
-  RunChooser(x, y, -1, -1, prompt, names, kFlatLines, name, kFlatSide, kFlatSide, PlotFlat);
+  RunChooser(x, y, -1, -1, prompt, names, kFlatLines, name, kFlatSide, kFlatSide, PlotFlat, BrowsedNames::kFlats);
 }
 
 void PickWallTexture(int16_t x, int16_t y, const char* prompt,
                      const std::vector<std::string>& names, std::string& name) {
-  RunChooser(x, y, 0, -1, prompt, names, kTextureLines, name, kTextureAreaWidth,
-             kTextureAreaHeight, PlotWallTexture);
+  RunChooser(x, y, 0, -1, prompt, names, kTextureLines, name, kTextureAreaWidth, kTextureAreaHeight,
+             PlotWallTexture, BrowsedNames::kWallTextures);
 }
 
 void BrowseSprites(int16_t x, int16_t y, const char* prompt, const std::string& initial) {

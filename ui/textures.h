@@ -51,7 +51,8 @@ void PlotFlat(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string&
 void PlotWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& name);
 
 // The flat chooser over `names` (sorted), starting from `name`; on return `name` holds the
-// flat chosen, or is empty when cancelled.
+// flat chosen, or is empty when cancelled. Ctrl+F opens the browser over the same names
+// (ui/browser.h); a name chosen there ends the chooser with it.
 void PickFlat(int16_t x, int16_t y, const char* prompt, const std::vector<std::string>& names,
               std::string& name);
 // The wall texture chooser, with the same conventions.

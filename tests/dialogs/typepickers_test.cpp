@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/typepickers.h"
+#include "platform/platform.h"
+#include "render/render.h"
 #include "tests/dialogs/editmenus_fixture.h"
+#include "wad/cache.h"
+#include "wad/wad.h"
 
 namespace {
 
@@ -111,6 +115,88 @@ TEST_F(TypePickerTest, NoCategoriesLeavesOnlyTheNumberEntry) {
   EXPECT_EQ(PickThingType(), 42);
   Script("key 2\nkey Esc");
   EXPECT_EQ(PickThingType(), -1);
+}
+
+// The sprite that shows a type from the front in its spawn frame: rotation 1, or 0 for one
+// picture seen from every side; never a mirrored second half of a name.
+TEST(ThingSprites, TheFrontOfTheSpawnFrame) {
+  struct Case {
+    int16_t type;
+    std::vector<std::string> sprites;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {3004, {"POSSB1", "POSSA2A8", "POSSA1", "POSSA3A7"}, "POSSA1"},
+      {3004, {"POSSA2A8", "POSSA3A7"}, ""},         // no front picture
+      {2011, {"STIMA0", "STIMB0"}, "STIMA0"},       // a stimpack: one picture
+      {3001, {"TROOA1", "POSSA1"}, "TROOA1"},
+      {3001, {"POSSA1"}, ""},                       // the imp's sprite is missing
+      {32000, {"POSSA1"}, ""},                      // a type the game draws nothing for
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ThingSpriteEntry(c.type, c.sprites), c.entry) << c.type;
+  }
+}
+
+// A sprite entry of width x height pixels of one palette index: a post of the whole height
+// in every column (height below 255).
+Bytes SolidSprite(int width, int height, uint8_t index) {
+  Bytes data;
+  PutLE16(data, width);
+  PutLE16(data, height);
+  PutLE16(data, 0);
+  PutLE16(data, 0);
+  const int columnBytes = 4 + height + 1;
+  for (int x = 0; x < width; ++x) PutLE32(data, 8 + 4 * width + x * columnBytes);
+  for (int x = 0; x < width; ++x) {
+    data.push_back(0);
+    data.push_back(uint8_t(height));
+    data.push_back(0);
+    data.insert(data.end(), size_t(height), index);
+    data.push_back(0);
+    data.push_back(255);
+  }
+  return data;
+}
+
+// The Thing chooser draws the sprite of the highlighted type beside its list, and that of the
+// next when the highlight moves; a type without a sprite says so.
+TEST_F(TypePickerTest, TheThingChooserShowsTheHighlightedSprite) {
+  constexpr uint8_t kFormerHuman = 200, kSergeant = 210;
+  TempFolder folder;
+  WadBuilder wad;
+  wad.magic = "IWAD";
+  wad.Add("S_START");
+  wad.Add("POSSA1", SolidSprite(20, 50, kFormerHuman));
+  wad.Add("SPOSA1", SolidSprite(22, 40, kSergeant));
+  wad.Add("S_END");
+  wad.WriteTo("SPRITES.WAD");
+  testing::internal::CaptureStdout();
+  LoadMainWad("SPRITES.WAD");
+  testing::internal::GetCapturedStdout();
+  auto count = [](uint8_t index) {
+    int n = 0;
+    for (int y = 0; y <= screen.screenBottom; ++y) {
+      for (int x = 0; x <= screen.screenRight; ++x) n += GfxGetPixel(x, y) == index;
+    }
+    return n;
+  };
+  // The painter draws nothing while a key is waiting, so the script lets it see none.
+  Script("key 2\nidle 3\nkey Esc");
+  PickThingType();
+  EXPECT_EQ(count(kFormerHuman), 20 * 50) << "Former Human highlighted first, its sprite whole";
+  EXPECT_EQ(count(kSergeant), 0);
+  Script("key 2\nidle 3\nkey Down\nidle 3\nkey Esc");
+  PickThingType();
+  EXPECT_EQ(count(kSergeant), 22 * 40);
+  EXPECT_EQ(count(kFormerHuman), 0) << "the sprite before was cleared away";
+  Script("key 2\nkey Down\nkey Down\nkey Esc");
+  PickThingType();
+  // The Monsters menu is centred, 197 pixels wide from x = 221, 3 entries from y = 210: the
+  // box beside it starts 8 pixels right of it, its picture area 11 pixels inside.
+  EXPECT_TRUE(ShowsText(437, 387, "No sprite", WHITE)) << "the imp's sprite is not in the WAD";
+  ForgetAllCachedEntries();
+  CloseAllWads();
 }
 
 }  // namespace

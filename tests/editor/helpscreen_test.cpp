@@ -124,4 +124,29 @@ TEST_F(HelpScreenTest, F1OrPgDnTurnsToTheSecondPage) {
   EXPECT_TRUE(ShowsText(kLeft, 95, "Use the mouse or the cursor keys to move", BLACK));
 }
 
+// Every line of the table shows on one of the pages after the first: F1 or PgDn turns to the
+// next while there are more, and any other key closes them.
+TEST_F(HelpScreenTest, EveryKeyOfTheTableOnSomePage) {
+  std::vector<bool> shown(kMoreHelpKeyCount, false);
+  size_t pages = (kMoreHelpKeyCount + 32) / 33;
+  for (size_t page = 0; page < pages; ++page) {
+    WipeScreen();
+    std::string script = "key F1\n";
+    for (size_t k = 0; k < page; ++k) script += k % 2 == 0 ? "key PgDn\n" : "key F1\n";
+    HeadlessLoadScript(script + "key x\nkey Z\n");
+    ShowHelpScreen(OBJ_THINGS, 0);
+    EXPECT_EQ(BiosReadKey(), 0x2c5a) << "page " << page + 2 << " closed on its key";
+    // The longest lines end at the box's edge, whose dark line would count as a longer text.
+    UseColor(WHITE);
+    FillBox(499, 80, 510, 408);
+    for (size_t i = 0; i < kMoreHelpKeyCount; ++i) {
+      char line[64];
+      snprintf(line, sizeof line, "%-11s %s", kMoreHelpKeys[i].keys, kMoreHelpKeys[i].text);
+      for (int y = 80; y <= 400; y += 10) shown[i] = shown[i] || ShowsText(kLeft, y, line, BLACK);
+    }
+    EXPECT_EQ(ShowsText(kLeft, 410, "F1 or PgDn: more keys", YELLOW), page + 1 < pages) << page;
+  }
+  for (size_t i = 0; i < kMoreHelpKeyCount; ++i) EXPECT_TRUE(shown[i]) << kMoreHelpKeys[i].keys << " " << kMoreHelpKeys[i].text;
+}
+
 }  // namespace

@@ -12,7 +12,7 @@
 #include "editor/piecefiles.h"
 #include "editor/undo.h"
 #include "formats/piecewad.h"
-#include "frame/settings.h"
+#include "wad/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -32,7 +32,7 @@ struct ClipboardTest : DrawTest {
     DrawTest::SetUp();
     setenv("XDG_STATE_HOME", (folder.path + "/state").c_str(), 1);
     clipboardState = ClipboardState{};
-    settings.gamedef = "doom2";
+    wadSettings.gamedef = "doom2";
   }
   // The session started on the level in the store, at a zoom of 1 so that PointerAt holds.
   void StartAtZoomOne() {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "level/store.h"
