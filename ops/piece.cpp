@@ -27,6 +27,20 @@ void SetName(char (&name)[kNameBytes], const std::string& text) {
   memcpy(name, text.data(), std::min(text.size(), kNameBytes));
 }
 
+// A side that becomes a wall needs a middle texture: its upper or lower one, else the
+// default. True when it had none.
+bool GiveMiddleTexture(SideDef& side) {
+  if (!NoTexture(side.normalTexture)) return false;
+  if (!NoName(side.upperTexture)) {
+    memcpy(side.normalTexture, side.upperTexture, kNameBytes);
+  } else if (!NoName(side.lowerTexture)) {
+    memcpy(side.normalTexture, side.lowerTexture, kNameBytes);
+  } else {
+    SetName(side.normalTexture, mapSettings.walltexture);
+  }
+  return true;
+}
+
 // The valid numbers of the list, each once, in ascending order: a piece keeps the level's
 // order of its objects.
 std::vector<int16_t> Ascending(const MarkList& list, int16_t count) {
@@ -98,15 +112,7 @@ void CopyBorderLine(PieceBuilder& builder, LineDef model, int16_t keptSide) {
   model.flags = static_cast<int16_t>((model.flags & ~kTwoSidedBit) | kImpassableBit);
   if (!ValidVertex(model.startVertex) || !ValidVertex(model.endVertex)) return;
   SideDef side = levelData.sideDefArray[size_t(keptSide)];
-  if (NoTexture(side.normalTexture)) {
-    if (!NoName(side.upperTexture)) {
-      memcpy(side.normalTexture, side.upperTexture, kNameBytes);
-    } else if (!NoName(side.lowerTexture)) {
-      memcpy(side.normalTexture, side.lowerTexture, kNameBytes);
-    } else {
-      SetName(side.normalTexture, mapSettings.walltexture);
-    }
-  }
+  GiveMiddleTexture(side);
   side.sector = builder.Sector(levelData.sideDefArray[size_t(keptSide)].sector);
   const int16_t first = AppendSideDef(builder.piece.records, side);
   builder.Line(model, first, -1);
@@ -223,16 +229,7 @@ void KeepAsWall(int16_t i, bool keepFirst) {
   line.flags = static_cast<int16_t>((line.flags & ~kTwoSidedBit) | kImpassableBit);
   SetLineDef(levelData, i, line);
   SideDef side = levelData.sideDefArray[size_t(kept)];
-  if (NoTexture(side.normalTexture)) {
-    if (!NoName(side.upperTexture)) {
-      memcpy(side.normalTexture, side.upperTexture, kNameBytes);
-    } else if (!NoName(side.lowerTexture)) {
-      memcpy(side.normalTexture, side.lowerTexture, kNameBytes);
-    } else {
-      SetName(side.normalTexture, mapSettings.walltexture);
-    }
-    SetSideDef(levelData, kept, side);
-  }
+  if (GiveMiddleTexture(side)) SetSideDef(levelData, kept, side);
 }
 
 void CutSectors(MarkList& list) {
