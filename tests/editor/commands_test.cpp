@@ -166,7 +166,7 @@ TEST_F(CommandTest, QSavesUnlessQIsQuit) {
 TEST_F(CommandTest, KeysWithoutACommandBeep) {
   MakeThreeThings();
   session.currentObject = 1;
-  for (const char* key : {"Z", "F11", "Ctrl+X", "Backspace", "!"}) {
+  for (const char* key : {"Z", "F11", "Ctrl+Q", "Backspace", "!"}) {
     Script("");
     PressNamed(key);
     EXPECT_EQ(Beeps(), 1) << key;
