@@ -1,4 +1,15 @@
 // The program `vorn`.
-#include "app/startup.h"
+#include <new>
 
-int main(int argc, char** argv) { return RunVorn(argc, argv); }
+#include "app/startup.h"
+#include "frame/fatal.h"
+
+int main(int argc, char** argv) {
+  // What the out-of-memory handler did not see (a failure once its reserve is spent) ends
+  // through the same fatal path.
+  try {
+    return RunVorn(argc, argv);
+  } catch (const std::bad_alloc&) {
+    FatalError("out of memory");
+  }
+}

@@ -28,6 +28,10 @@
 
 namespace {
 
+// Set aside at start for the rescue when memory runs out: writing the largest level's rescue
+// file takes a few megabytes.
+constexpr size_t kRescueReserveBytes = size_t(16) << 20;
+
 void RegisterDataCleanups() {
   RegisterFatalCleanup(CleanupStage::Data, FreeLevel);
   RegisterFatalCleanup(CleanupStage::Data, FreeWallTextureNames);
@@ -55,6 +59,7 @@ void UpperCaseInPlace(std::string& text) {
 
 int RunVorn(int argc, char** argv) {
   InstallFatalBeeps();
+  InstallOutOfMemoryHandler(kRescueReserveBytes);
   InstallPlatformFailureHandler();
   PlatformStart();
   RegisterDataCleanups();

@@ -58,6 +58,7 @@ std::vector<Finding> FindUnclosedSectors();
 // The cross-reference check's questions, in the order it asks them; each is its finding's step.
 enum ReferenceStep : int32_t {
   kDuplicateLineDefs = 1,
+  kZeroLengthLineDefs,
   kPassableOneSided,
   kOneSidedMarkedTwoSided,
   kTwoSidedNotMarked,

@@ -1,5 +1,6 @@
 // The cross-reference check: the references of each LineDef that would crash the game, then
-// the seven questions of duplicate LineDefs, wrong flags and objects nothing uses.
+// the questions of duplicate LineDefs, LineDefs of no length, wrong flags and objects
+// nothing uses.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -50,6 +51,20 @@ MarkList DuplicateLineDefs() {
     const uint16_t a = static_cast<uint16_t>(line.startVertex), b = static_cast<uint16_t>(line.endVertex);
     const uint32_t key = a < b ? (uint32_t(a) << 16 | b) : (uint32_t(b) << 16 | a);
     if (!joined.insert(key).second) SelectObject(list, n);
+  }
+  return list;
+}
+
+// LineDefs whose two ends lie on the same point (one vertex twice, or two in one place): the
+// game cannot tell their direction, and the node builder gives them no seg.
+MarkList ZeroLengthLineDefs() {
+  MarkList list;
+  for (int16_t n = 0; n < levelData.lineDefCount(); ++n) {
+    const LineDef& line = levelData.lineDefArray[n];
+    if (!ValidVertex(line.startVertex) || !ValidVertex(line.endVertex)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    if (a.x == b.x && a.y == b.y) SelectObject(list, n);
   }
   return list;
 }
@@ -134,6 +149,8 @@ std::vector<Finding> FindReferenceFaults() {
   }
   Ask(findings, kDuplicateLineDefs, OBJ_LINEDEFS, DuplicateLineDefs(), Deletion(),
       "There are multiple LineDefs between the same Vertices", "Do you want to delete the redundant LineDefs?");
+  Ask(findings, kZeroLengthLineDefs, OBJ_LINEDEFS, ZeroLengthLineDefs(), Deletion(),
+      "Some LineDefs have no length (both ends on one point)", "Do you want to delete these LineDefs?");
   FlagQuestion(findings, kPassableOneSided, false, kImpassable, false,
                "Some LineDefs have only one side but their Im bit is not set",
                "Do you want to set the 'Impassible' flag?");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct CatchableFatal {
 };
 
 FatalState fatal;
+
+// What InstallOutOfMemoryHandler set aside.
+void* memoryReserve = nullptr;
+
+void OnOutOfMemory() {
+  if (memoryReserve == nullptr) throw std::bad_alloc();
+  free(memoryReserve);
+  memoryReserve = nullptr;
+  // No caller can carry on without the memory it asked for: the program ends here.
+  fatal.catching = 0;
+  errno = ENOMEM;
+  FatalError("out of memory");
+}
 
 // The local time in the 24-character layout "Tue Dec  1 14:05:09 2026".
 void WriteLogTime(FILE* log) {
@@ -154,6 +168,11 @@ void WriteLog(const char* format, ...) {
   va_start(arguments, format);
   VWriteLog(format, arguments);
   va_end(arguments);
+}
+
+void InstallOutOfMemoryHandler(size_t reserveBytes) {
+  if (memoryReserve == nullptr) memoryReserve = malloc(reserveBytes);
+  std::set_new_handler(OnOutOfMemory);
 }
 
 void InstallPlatformFailureHandler() {

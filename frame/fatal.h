@@ -37,6 +37,12 @@ void RegisterFatalCleanup(CleanupStage stage, void (*cleanup)());
 using FatalRescueHook = std::string (*)();
 void SetFatalRescueHook(FatalRescueHook hook);
 
+// Running out of memory anywhere ends the program through FatalError ("out of memory"), with
+// its rescue of the unsaved level, also inside RunCatchingFatal: `reserveBytes` are set
+// aside now and given back first, so that the rescue has memory to work with. A second
+// failure, once the reserve is spent, throws std::bad_alloc.
+void InstallOutOfMemoryHandler(size_t reserveBytes);
+
 // Makes the platform layer report its failures through FatalError and its notes through
 // WriteLog; start-up installs it before the platform starts.
 void InstallPlatformFailureHandler();

@@ -72,6 +72,8 @@ std::vector<Seg> BuildSegList(const LevelData& level) {
     if (!ValidVertex(level, lineDef.startVertex) || !ValidVertex(level, lineDef.endVertex)) continue;
     const Vertex& start = level.vertexArray[lineDef.startVertex];
     const Vertex& end = level.vertexArray[lineDef.endVertex];
+    // A LineDef of no length has no direction: it gets no seg, so no partition lies on it.
+    if (start.x == end.x && start.y == end.y) continue;
     Seg seg;
     seg.sourceLineDef = static_cast<int16_t>(i);
     if (ValidSideDef(level, lineDef.firstSideDef)) {

@@ -27,6 +27,9 @@ constexpr int kTextBoxRight = -82;
 constexpr int kTextBoxTop = 40;
 constexpr int kTextBoxBottom = 70;
 constexpr int kSecondTextLine = 60;
+// Textures larger than this a side are not composed for a preview: a texture definition may
+// declare 32767x32767, which would take 2 GB.
+constexpr int kLargestPreviewSide = 4096;
 
 constexpr int kFlatLines = 5;
 constexpr int kTextureLines = 11;
@@ -142,6 +145,14 @@ void RunChooser(int16_t x, int16_t y, int16_t viewerX, int16_t viewerY, const ch
   LeaveViewerMode();
 }
 
+// In the preview area, instead of a picture too large to compose: "Too large" / "to show".
+void DrawTooLargeNotice(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int middleX = (x1 + x2) / 2, middleY = (y1 + y2) / 2;
+  UseColor(WHITE);
+  PrintAt(I16(middleX - 4 * 9), I16(middleY - 9), "Too large");
+  PrintAt(I16(middleX - 4 * 7), I16(middleY + 1), "to show");
+}
+
 }  // namespace
 
 std::optional<TextureDef> FindTextureDef(const std::string& name) {
@@ -223,6 +234,10 @@ void PlotWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::
             static_cast<int>(def->patches.size()));
   }
   if (BiosKeyWaiting()) return;
+  if (def->width > kLargestPreviewSide || def->height > kLargestPreviewSide) {
+    DrawTooLargeNotice(x1, y1, x2, y2);
+    return;
+  }
 
   // Copied, so that dropping a patch from the cache cannot pull the names from under us.
   std::vector<std::string> patchNames = pnames != nullptr ? PatchNamesOf(*pnames) : std::vector<std::string>{};

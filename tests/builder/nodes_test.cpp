@@ -387,3 +387,40 @@ TEST_F(NodeBuilder, SplitVerticesMayNotPassTheLimit) {
 }
 
 }  // namespace
+
+// A LineDef of no length (two vertices in one place) gets no seg and so is never a
+// partition: the build of a level with one is the build of the level without it, vertex
+// numbers aside (the two vertices come before the split vertices).
+TEST_F(NodeBuilder, ALineDefOfNoLengthIsLeftOut) {
+  auto build = [](bool withZeroLength) {
+    MakeTwoRooms();
+    if (withZeroLength) {
+      const Vertex corner = levelData.vertexArray[0];
+      const int16_t a = AddVertex(corner.x, corner.y);
+      const int16_t b = AddVertex(corner.x, corner.y);
+      AddTwoSidedLine(a, b, 0, 0);
+    }
+    BuiltLevel built = RunNodeBuilder(2, 1);
+    EXPECT_TRUE(built.status.ok);
+    // Each seg with its vertices as points.
+    std::vector<int32_t> segs;
+    auto le16 = [](const std::vector<uint8_t>& bytes, size_t at) { return int16_t(bytes[at] | bytes[at + 1] << 8); };
+    for (size_t at = 0; at + 12 <= built.segs.size(); at += 12) {
+      for (size_t field : {0u, 2u}) {
+        const size_t vertex = size_t(uint16_t(le16(built.segs, at + field)));
+        segs.push_back(le16(built.vertexes, 4 * vertex));
+        segs.push_back(le16(built.vertexes, 4 * vertex + 2));
+      }
+      for (size_t field : {4u, 6u, 8u, 10u}) segs.push_back(le16(built.segs, at + field));
+    }
+    const size_t lineDefs = levelData.lineDefArray.size();
+    ClearLevel();
+    return std::make_tuple(segs, built.ssectors, built.nodes, lineDefs);
+  };
+  const auto [segs, ssectors, nodes, lines] = build(false);
+  const auto [segsWith, ssectorsWith, nodesWith, linesWith] = build(true);
+  EXPECT_EQ(linesWith, lines + 1);
+  EXPECT_EQ(segsWith, segs);
+  EXPECT_EQ(ssectorsWith, ssectors);
+  EXPECT_EQ(nodesWith, nodes);
+}

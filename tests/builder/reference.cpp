@@ -335,6 +335,8 @@ ReferenceResult ReferenceBuild(const LevelData& level, int splitfactor) {
     if (ld.startVertex < 0 || ld.startVertex >= vertexCount || ld.endVertex < 0 || ld.endVertex >= vertexCount) continue;
     const Vertex& vs = s.vertices[ld.startVertex];
     const Vertex& ve = s.vertices[ld.endVertex];
+    // A LineDef of no length gets no seg (no direction, never a partition).
+    if (vs.x == ve.x && vs.y == ve.y) continue;
     if (ld.firstSideDef >= 0 && ld.firstSideDef < sideDefCount) {
       s.segStore.push_back(std::make_unique<RefSeg>());
       RefSeg* seg = s.segStore.back().get();

@@ -216,6 +216,10 @@ struct Checker {
     for (size_t l = 0; l < level.lineDefs.size() && !problems.Full(); ++l) {
       const LineDef& line = level.lineDefs[l];
       if (!LineOk(line)) continue;
+      // A LineDef of no length has no seg: nothing could be drawn of it.
+      const Vertex& a = level.vertices[size_t(line.startVertex)];
+      const Vertex& b = level.vertices[size_t(line.endVertex)];
+      if (a.x == b.x && a.y == b.y) continue;
       for (int side = 0; side < 2; ++side) {
         if (!SideDefOk(line, side)) continue;
         auto found = bySide.find(2 * static_cast<int>(l) + side);

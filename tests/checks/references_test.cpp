@@ -1,5 +1,5 @@
 // The cross-reference check on small levels with one fault each: the fatal faults end the
-// check and show their LineDef, and each of the seven repairs is asked for, applied or
+// check and show their LineDef, and each of the eight repairs is asked for, applied or
 // forgotten, with the change flags the editor's quit question and the saver depend on.
 #include <gtest/gtest.h>
 
@@ -126,6 +126,22 @@ const RepairCase kRepairCases[] = {
      },
      [] { EXPECT_EQ(levelData.lineDefArray[3].flags, 4); },
      false},
+    {"a LineDef of no length",
+     [] {
+       MakeSoundRoom();
+       // A twin of vertex 2 in its place starts LineDef 2; a LineDef joins the two.
+       levelData.vertexArray.push_back(levelData.vertexArray[2]);
+       levelData.lineDefArray[2].startVertex = 4;
+       levelData.sideDefArray.push_back(levelData.sideDefArray[2]);
+       levelData.lineDefArray.push_back(LineDef{2, 4, 1, 0, 0, 4, -1});
+     },
+     [] {
+       ASSERT_EQ(levelData.lineDefCount(), 4);
+       EXPECT_EQ(levelData.sideDefCount(), 4) << "its own SideDef went with it";
+       EXPECT_EQ(levelData.lineDefArray[2].startVertex, 4);
+       EXPECT_EQ(levelData.vertexCount(), 5) << "both vertices are still used";
+     },
+     true},
     {"a vertex no LineDef uses",
      [] {
        MakeSoundRoom();

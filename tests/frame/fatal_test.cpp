@@ -1,8 +1,16 @@
 // FatalError and WriteLog.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "frame/fatal.h"
 #include "frame/settings.h"
@@ -87,3 +95,64 @@ TEST(FatalError, MessageToTheChosenStream) {
   fclose(stream);
   EXPECT_EQ(ReadFileText("errors.txt"), "\nProgram Error: *** broken ***\n");
 }
+
+namespace {
+
+// Runs `body` in a child whose standard output goes to `output`; its exit status.
+int InChild(const std::function<void()>& body, const std::string& output) {
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    if (freopen(output.c_str(), "w", stdout) == nullptr) _exit(99);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+std::string RescueInChild() { return "Your unsaved level was written to RESCUE.WAD"; }
+
+}  // namespace
+
+// Memory that runs out ends the program through FatalError, even inside RunCatchingFatal: the
+// reserve set aside at start is given back, so the rescue runs, and the message says why.
+TEST(FatalError, OutOfMemoryEndsThroughTheRescue) {
+  TempFolder folder;
+  const int status = InChild(
+      [] {
+        SetFatalExitHook(nullptr);
+        SetFatalRescueHook(RescueInChild);
+        InstallOutOfMemoryHandler(size_t(1) << 20);
+        RunCatchingFatal([] { std::get_new_handler()(); });
+      },
+      "out.txt");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(ReadFileText("out.txt"),
+            "\nProgram Error: *** out of memory ***\nYour unsaved level was written to RESCUE.WAD\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The same with the memory really spent, under a limit of the address space (a sanitizer's
+// allocator ends the program itself, so this runs in builds without one).
+TEST(FatalError, MemorySpentUnderALimitEndsThroughTheRescue) {
+  TempFolder folder;
+  const int status = InChild(
+      [] {
+        SetFatalExitHook(nullptr);
+        SetFatalRescueHook(RescueInChild);
+        InstallOutOfMemoryHandler(size_t(16) << 20);
+        struct rlimit limit = {size_t(512) << 20, size_t(512) << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        std::vector<std::vector<char>> hoard;
+        for (;;) hoard.emplace_back(size_t(8) << 20, 'x');
+      },
+      "out.txt");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(ReadFileText("out.txt"),
+            "\nProgram Error: *** out of memory ***\nYour unsaved level was written to RESCUE.WAD\n");
+}
+#endif

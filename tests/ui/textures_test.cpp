@@ -394,3 +394,25 @@ TEST_F(ViewerTest, SpritesLeaveTheCacheAfterDrawing) {
 }
 
 }  // namespace
+
+// A texture declared larger than 4096 pixels a side (up to 32767x32767, 2 GB composed) is not
+// composed for the preview: its size shows, and "Too large" / "to show" in the picture's place.
+TEST_F(ViewerTest, ATextureTooLargeToComposeShowsANotice) {
+  WadBuilder wad;
+  wad.Add("TEXTURE1", MakeTextureEntry({{"HUGE", 32767, 32767, {{0, 0, 0}}}, {"WIDEST", 4097, 8, {{0, 0, 0}}},
+                                        {"LARGEST", 4096, 8, {{0, 0, 0}}}}));
+  wad.Add("PNAMES", MakePnames({"RED"}));
+  wad.Add("RED", MakeSolidPatch(8, 16, kRed));
+  Load(wad);
+  for (const char* name : {"HUGE", "WIDEST", "LARGEST"}) {
+    SCOPED_TRACE(name);
+    const bool tooLarge = std::string(name) != "LARGEST";
+    Clear(0, 0, 639, 479, 0);
+    Script("idle 100");
+    PlotWallTexture(300, 100, 555, 227, name);
+    EXPECT_TRUE(ShowsText(129, 160, "Transparent", BLACK));
+    EXPECT_EQ(ShowsText(427 - 36, 163 - 9, "Too large", WHITE), tooLarge);
+    EXPECT_EQ(ShowsText(427 - 28, 163 + 1, "to show", WHITE), tooLarge);
+    EXPECT_EQ(GfxGetPixel(300, 100) == kRed, !tooLarge) << "composed only when it fits";
+  }
+}
