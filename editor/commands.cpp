@@ -14,6 +14,7 @@
 #include "editor/drawing.h"
 #include "editor/editkeys.h"
 #include "editor/finddialog.h"
+#include "editor/prefabs.h"
 #include "editor/helpscreen.h"
 #include "editor/navigate.h"
 #include "editor/savelevel.h"
@@ -461,6 +462,18 @@ bool PasteKey(EditorSession& session, const KeyInput& input) {
   return true;
 }
 
+// Ctrl+P inserts a prefab, Ctrl+Shift+P saves the marked objects as one.
+bool PrefabKey(EditorSession& session, const KeyInput&) {
+  EndDragFirst(session);
+  PrefabChooserCommand(session);
+  return true;
+}
+bool SavePrefabKey(EditorSession& session, const KeyInput&) {
+  EndDragFirst(session);
+  SavePrefabCommand(session);
+  return true;
+}
+
 bool FindReplaceKey(EditorSession& session, const KeyInput&) {
   EndDragFirst(session);
   FindReplaceCommand(session);
@@ -594,6 +607,8 @@ const Command kCommandTable[] = {
     {{Code(KEY_CTRL_X)}, CutKey, "cut", true},
     {{Code(KEY_CTRL_V)}, PasteKey, "paste"},
     {{Code(KEY_CTRL_F)}, FindReplaceKey, "replace"},
+    {{Unshifted(KEY_CTRL_P)}, PrefabKey, "prefab"},
+    {{Shifted(KEY_CTRL_P)}, SavePrefabKey},
     {{AnyKey()}, OtherKey},
 };
 

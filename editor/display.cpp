@@ -71,19 +71,19 @@ bool LineDefEnds(const LineDef& line, const Vertex** start, const Vertex** end) 
   return true;
 }
 
-int16_t SectorsModeColour(const LineDef& line) {
-  int16_t front = SectorOfSide(line.firstSideDef);
+int16_t SectorsModeColour(const LevelData& level, const LineDef& line) {
+  int16_t front = SectorOfSide(level, line.firstSideDef);
   if (front < 0) return LIGHTRED;
-  const Sector& s = levelData.sectorArray[size_t(front)];
+  const Sector& s = level.sectorArray[size_t(front)];
   int16_t colour = LineDefFlagColour(line.flags);
   if (s.tag > 0)
     colour = LIGHTGREEN;
   else if (s.type > 0)
     colour = LIGHTCYAN;
-  if (!ValidSideDef(line.secondSideDef)) return colour;
-  int16_t back = SectorOfSide(line.secondSideDef);
+  if (!ValidSideDef(level, line.secondSideDef)) return colour;
+  int16_t back = SectorOfSide(level, line.secondSideDef);
   if (back < 0) return LIGHTRED;
-  const Sector& k = levelData.sectorArray[size_t(back)];
+  const Sector& k = level.sectorArray[size_t(back)];
   if (k.tag > 0) return LIGHTGREEN;
   if (k.type > 0) return LIGHTCYAN;
   return colour;
@@ -232,9 +232,11 @@ int16_t LineDefFlagColour(int16_t flags) {
   return DARKGRAY;
 }
 
-int16_t LineDefColour(int16_t mode, int16_t lineDef) {
-  if (lineDef < 0 || lineDef >= levelData.lineDefCount()) return DARKGRAY;
-  const LineDef& line = levelData.lineDefArray[size_t(lineDef)];
+int16_t LineDefColour(int16_t mode, int16_t lineDef) { return LineDefColourIn(levelData, mode, lineDef); }
+
+int16_t LineDefColourIn(const LevelData& level, int16_t mode, int16_t lineDef) {
+  if (lineDef < 0 || lineDef >= level.lineDefCount()) return DARKGRAY;
+  const LineDef& line = level.lineDefArray[size_t(lineDef)];
   switch (mode) {
     case kModeLineDefs:
       if (line.type > 0) return line.tag > 0 ? LIGHTMAGENTA : LIGHTGREEN;
@@ -243,7 +245,7 @@ int16_t LineDefColour(int16_t mode, int16_t lineDef) {
     case kModeVertices:
       return DARKGRAY;
     case kModeSectors:
-      return SectorsModeColour(line);
+      return SectorsModeColour(level, line);
     default:
       return LineDefFlagColour(line.flags);
   }

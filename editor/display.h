@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "level/level.h"
 #include "map/selection.h"
 
 // Edit modes, as object type codes.
@@ -32,6 +33,8 @@ int16_t LineDefFlagColour(int16_t flags);
 // The colour a LineDef is drawn in by DrawFullMap in that edit mode (also for modes that
 // draw no LineDefs, where it is the flag colour); out-of-range references count as none.
 int16_t LineDefColour(int16_t mode, int16_t lineDef);
+// The same for LineDef `lineDef` of `level`, a level other than the store's (a prefab's).
+int16_t LineDefColourIn(const LevelData& level, int16_t mode, int16_t lineDef);
 
 // The information bar's title: "Editing <mode> on <level>" with " #" for a changed shape
 // and " *" for any other change. The level's name is its marker's, else currentLevelName.

@@ -14,6 +14,7 @@ const HelpKey kMoreHelpKeys[] = {
     {"F10", "Check the level"},
     {"Ctrl+C, X", "Copy, cut to the clipboard"},
     {"Ctrl+V", "Paste; with Shift: in place"},
+    {"Ctrl+P", "Insert a prefab; Shift: save one"},
     {"Ctrl+F", "Find and replace"},
     {" Ctrl+F", "In texture lists: find by name"},
     {"Shift+M", "Mark the objects in a box"},
