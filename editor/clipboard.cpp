@@ -67,6 +67,8 @@ void SelectPasted(EditorSession& session, int16_t mode, const PastedObjects& mad
 
 }  // namespace
 
+std::string PieceSummary(const LevelPiece& piece) { return Counted(piece.mode, PieceObjects(piece)); }
+
 void SetCommandNotice(EditorSession& session, const std::string& text) {
   static std::string shown;
   shown = text;
@@ -83,7 +85,7 @@ void ClipboardCopyCommand(EditorSession& session, bool cut) {
     return;
   }
   std::string why;
-  const std::string done = std::string(cut ? "Cut " : "Copied ") + Counted(piece.mode, PieceObjects(piece));
+  const std::string done = std::string(cut ? "Cut " : "Copied ") + PieceSummary(piece);
   if (WritePieceFile(ClipboardFile(), piece, why)) {
     clipboardState = ClipboardState{};
     SetCommandNotice(session, done + " to the clipboard");
@@ -138,7 +140,7 @@ bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inP
   session.boxOpen = false;
   PastedObjects made;
   if (!PastePiece(piece, dx, dy, made, why)) {
-    Refuse(heading, "It holds " + Counted(piece.mode, PieceObjects(piece)) + ", but " + why + ".");
+    Refuse(heading, "It holds " + PieceSummary(piece) + ", but " + why + ".");
     return false;
   }
   if (made.vertices > 0) {
@@ -147,6 +149,6 @@ bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inP
     ResolveMovedVertices(vertices);
   }
   SelectPasted(session, piece.mode, made);
-  SetCommandNotice(session, "Pasted " + Counted(piece.mode, PieceObjects(piece)) + " from " + what);
+  SetCommandNotice(session, "Pasted " + PieceSummary(piece) + " from " + what);
   return true;
 }

@@ -34,5 +34,8 @@ void ClipboardPasteCommand(EditorSession& session, bool inPlace);
 // DOOR64"). False after the notice of a refusal.
 bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inPlace, const std::string& what);
 
+// What a piece holds, by the objects of its mode: "4 Sectors", "1 Thing".
+std::string PieceSummary(const LevelPiece& piece);
+
 // The short notice of a command, kept until the next full redraw.
 void SetCommandNotice(EditorSession& session, const std::string& text);

@@ -25,22 +25,6 @@ constexpr double kLargestScale = 2.0;
 constexpr int kPictureMargin = 4;  // pixels inside the box
 constexpr int kVertexHalf = 1;     // a vertex is a 3x3 box
 
-// "4 Sectors", "1 Thing".
-std::string Counted(int16_t mode, size_t count) {
-  const ObjectKind& kind = ObjectKindOf(mode);
-  return std::to_string(count) + " " + (count == 1 ? kind.name : kind.plural);
-}
-
-size_t ObjectsOfMode(const LevelPiece& piece) {
-  const LevelData& r = piece.records;
-  switch (piece.mode) {
-    case OBJ_THINGS: return r.thingArray.size();
-    case OBJ_LINEDEFS: return r.lineDefArray.size();
-    case OBJ_VERTEXES: return r.vertexArray.size();
-    default: return r.sectorArray.size();
-  }
-}
-
 }  // namespace
 
 void SavePrefabCommand(EditorSession& session) {
@@ -72,7 +56,7 @@ void SavePrefabCommand(EditorSession& session) {
     ShowLongNotice({"The prefab " + name + " could not be saved:", "its file could not be written, as " + why + "."}, 1);
     return;
   }
-  SetCommandNotice(session, "Saved " + Counted(piece.mode, ObjectsOfMode(piece)) + " as the prefab " + name);
+  SetCommandNotice(session, "Saved " + PieceSummary(piece) + " as the prefab " + name);
 }
 
 void DrawPiecePicture(const LevelPiece& piece, int x1, int y1, int x2, int y2) {
