@@ -96,6 +96,7 @@ struct SaveRun {
   bool vertexesFromMemory = false;
   // Where each copied entry of the target went: (old offset, size) to the new offset.
   std::map<std::pair<int32_t, int32_t>, int32_t> moved;
+  int64_t sourcePosition = -1;  // where the target's file is read next, -1 when not known
 };
 
 // The master entry of one of the level's parts, found among the level's own entries as
@@ -270,8 +271,14 @@ void CopyTargetRecords(SaveRun& run, size_t first, size_t end) {
     }
     run.moved[key] = static_cast<int32_t>(writer.position);
     AddRecord(writer, record.name, record.size);
-    if (fseeko(run.target.file.get(), record.offset, SEEK_SET) != 0) FatalError("error reading from file");
+    // Entries that follow each other in the file are read on without a seek, which would
+    // throw the read buffer away.
+    if (run.sourcePosition != record.offset &&
+        fseeko(run.target.file.get(), record.offset, SEEK_SET) != 0) {
+      FatalError("error reading from file");
+    }
     TransferBytes(writer.out.file, run.target.file.get(), record.size);
+    run.sourcePosition = int64_t(record.offset) + record.size;
   }
 }
 

@@ -151,3 +151,26 @@ TEST(SaveIntoProgram, Map05SavedIntoAnEpisodeKeepsEveryOtherEntryAndPlays) {
   EXPECT_NE(game.output.find("ST_Init"), std::string::npos) << game.output << game.errors;
   EXPECT_EQ((game.output + game.errors).find("Error"), std::string::npos) << game.output << game.errors;
 }
+
+// The level chooser of a bare E shows beside each level the file its marker comes from, once
+// a patch WAD brings levels; with the main WAD alone it is the list it always was.
+TEST(SaveIntoProgram, TheLevelChooserShowsTheFileOfEachLevel) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  TempFolder folder;
+  WriteFileBytes("EPISODE3.WAD", LevelsOnlyWad(wad, {"MAP03"}));
+  const uint8_t grey = PaletteIndexOf("doom2", LIGHTGRAY), black = PaletteIndexOf("doom2", BLACK);
+  for (bool patch : {true, false}) {
+    SCOPED_TRACE(patch);
+    std::vector<std::string> arguments = {"-w", wad, "-gd", "doom2"};
+    if (patch) arguments.insert(arguments.end(), {"-file", "EPISODE3.WAD"});
+    RunResult run = RunEditorScript(arguments, "E\nQ\n", "idle 3\nkey Down\nkey Down\nidle 2\nshot chooser.png\nkey Esc\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const Shot shot = ReadShot("chooser.png");
+    ASSERT_EQ(shot.width, 640);
+    // The list from MAP03 on, each line with its file beside it.
+    EXPECT_TRUE(ShotShowsTextSomewhere(shot, "MAP03", black));
+    EXPECT_EQ(ShotShowsTextSomewhere(shot, "EPISODE3.WAD", grey), patch);
+    EXPECT_EQ(ShotShowsTextSomewhere(shot, "freedoom2.wad", grey), patch);
+  }
+}
