@@ -10,7 +10,6 @@
 #include "editor/piecefiles.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
-#include "wad/settings.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/grid.h"
@@ -18,6 +17,8 @@
 #include "ops/piece.h"
 #include "ops/vertexmerge.h"
 #include "ui/noticebox.h"
+#include "wad/settings.h"
+#include "wad/wad.h"
 
 ClipboardState clipboardState;
 
@@ -111,6 +112,11 @@ void ClipboardPasteCommand(EditorSession& session, bool inPlace) {
   LevelPiece piece;
   std::string why;
   const std::string file = ClipboardFile();
+  if (!FileExists(file)) {
+    Refuse("The clipboard is empty:", "nothing was copied yet (there is no file " + PrintableName(file) + ").");
+    session.redraw = kRedrawFull;
+    return;
+  }
   if (!ReadPieceFile(file, piece, why)) {
     Refuse("The clipboard cannot be pasted:", "Its file " + PrintableName(file) + ": " + why + ".");
     session.redraw = kRedrawFull;
