@@ -10,10 +10,12 @@
 #include <cstring>
 
 #include "editor/rescue.h"
+#include "editor/view3dwalk.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/lookup.h"
+#include "platform/platform.h"
 #include "platform/keys.h"
 #include "ui/graphics.h"
 
@@ -36,6 +38,9 @@ constexpr double kMostLook = 1.2;
 constexpr double kLongestFrameMs = 50;
 // The game keeps the eye this far below the ceiling.
 constexpr int kEyeBelowCeiling = 4;
+// The game's tics, and the most a stall of the program is made up for.
+constexpr int kTicsPerSecond = 35;
+constexpr int64_t kMostTicsAtOnce = 4;
 // The crosshair's arms, in pixels.
 constexpr int kCrosshairArm = 4;
 
@@ -81,26 +86,48 @@ void FindCameraSector(View3D& view) {
   view.camera.sector = FindObjectAt(OBJ_SECTORS, x, y, x, y);
 }
 
-// Walking, the eye stands on the floor of the Sector it is in.
+// The eye of a walking body: its height above the feet, kept below the ceiling.
+void EyeOfBody(View3D& view) {
+  RenderCamera& c = view.camera;
+  c.x = view.body.x;
+  c.y = view.body.y;
+  FindCameraSector(view);
+  const WalkSpot spot = CheckWalkSpot(view.body.x, view.body.y, view.body.z);
+  double z = view.body.z + kPlayerEyeHeight;
+  if (spot.inside && spot.ceiling - kEyeBelowCeiling > view.body.z) z = std::min(z, spot.ceiling - kEyeBelowCeiling);
+  c.z = z;
+}
+
+// Walking, the eye follows the body, which stands on the floor or falls to it; flying, the
+// body follows the eye.
 void KeepEyeOnFloor(View3D& view) {
-  if (view3dState.fly || view.camera.sector < 0 || view.camera.sector >= levelData.sectorCount()) return;
-  const Sector& s = levelData.sectorArray[view.camera.sector];
-  double z = s.floorHeight + kPlayerEyeHeight;
-  if (s.ceilingHeight - kEyeBelowCeiling > s.floorHeight) z = std::min(z, double(s.ceilingHeight - kEyeBelowCeiling));
-  view.camera.z = z;
+  if (view3dState.fly) {
+    view.body = WalkBody{view.camera.x, view.camera.y, view.camera.z - kPlayerEyeHeight, 0};
+    return;
+  }
+  if (view.body.z < CheckWalkSpot(view.body.x, view.body.y, view.body.z).floor) WalkFall(view.body);
+  EyeOfBody(view);
 }
 
 void Move(View3D& view, const Motion& m, double amount, double turnAmount) {
   RenderCamera& c = view.camera;
   const double a = c.angle * kPi / 180;
-  c.x = std::clamp(c.x + (std::cos(a) * m.forward - std::sin(a) * m.side) * amount, -32767.0, 32767.0);
-  c.y = std::clamp(c.y + (std::sin(a) * m.forward + std::cos(a) * m.side) * amount, -32767.0, 32767.0);
+  const double dx = (std::cos(a) * m.forward - std::sin(a) * m.side) * amount;
+  const double dy = (std::sin(a) * m.forward + std::cos(a) * m.side) * amount;
   if (m.up != 0) {
     view3dState.fly = true;
     c.z = std::clamp(c.z + m.up * amount, -32767.0, 32767.0);
   }
+  if (view3dState.fly) {
+    c.x = std::clamp(c.x + dx, -32767.0, 32767.0);
+    c.y = std::clamp(c.y + dy, -32767.0, 32767.0);
+    FindCameraSector(view);
+  } else if (dx != 0 || dy != 0) {
+    WalkMove(view.body, dx, dy);
+    view.body.x = std::clamp(view.body.x, -32767.0, 32767.0);
+    view.body.y = std::clamp(view.body.y, -32767.0, 32767.0);
+  }
   c.angle = std::fmod(c.angle + m.turn * turnAmount + 360.0, 360.0);
-  FindCameraSector(view);
   KeepEyeOnFloor(view);
   view.redraw = true;
 }
@@ -230,7 +257,7 @@ bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
   if (c == 'G') {
     view3dState.fly = !view3dState.fly;
     KeepEyeOnFloor(view);
-    view.notice = view3dState.fly ? "Fly: the eye keeps its height" : "Walk: the eye follows the floor";
+    view.notice = view3dState.fly ? "Fly: the eye keeps its height" : "Walk: as the player, walls stop you";
     view.redraw = true;
     return true;
   }
@@ -279,6 +306,33 @@ bool MouseLook(View3D& view) {
   return true;
 }
 
+// The game's time in tics (35 a second) as it passes in a real window; headless, a tic passes
+// each time the loop finds nothing new, so that scripts see the same frames every run.
+struct GameClock {
+  bool scripted = std::strcmp(PlatformBackendName(), "headless") == 0;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  int64_t counted = 0;
+  // The tics that passed since the last call.
+  int TicsDue(bool news) {
+    if (scripted) return news ? 0 : 1;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                            .count() * kTicsPerSecond / 1000;
+    // After a stall (a dialog, a chooser) the game goes on from where it was.
+    const int64_t due = std::min<int64_t>(now - counted, kMostTicsAtOnce);
+    counted = now;
+    return static_cast<int>(due);
+  }
+};
+
+// One tic of the game: a walking body in the air falls.
+bool Tick(View3D& view) {
+  ++view.tic;
+  if (view3dState.fly || !WalkFall(view.body)) return false;
+  EyeOfBody(view);
+  view.redraw = true;
+  return true;
+}
+
 }  // namespace
 
 bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) {
@@ -294,6 +348,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
   if (ValidSector(view.camera.sector)) {
     view.camera.z = levelData.sectorArray[view.camera.sector].floorHeight + kPlayerEyeHeight;
   }
+  view.body = WalkBody{view.camera.x, view.camera.y, view.camera.z - kPlayerEyeHeight, 0};
   KeepEyeOnFloor(view);
 
   Screen3D screen3d;
@@ -302,6 +357,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
   if (screen.mousePresent) MouseRelativeMode(true);
   session.view3d = &view;
   auto last = std::chrono::steady_clock::now();
+  GameClock clock;
   bool leaving = false;
   // The picture is drawn after every change and before the next look at the input, so that
   // what a script shoots is what the change gave.
@@ -345,6 +401,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
       }
       continue;
     }
+    for (int due = clock.TicsDue(news); due > 0; --due) news = Tick(view) || news;
     if (!news) {
       AutosaveWhenIdle();
       IdleWait();

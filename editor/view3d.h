@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/session.h"
+#include "editor/view3dwalk.h"
 #include "render/render.h"
 
 // What the next 3D view starts from; kept from one view to the next (tests reset it by
@@ -21,6 +22,8 @@ extern View3DState view3dState;
 // commands act on what it shows.
 struct View3D {
   RenderCamera camera;
+  WalkBody body;            // walking, the body whose eye the camera is
+  uint32_t tic = 0;         // the game's time since the view opened
   Surface target;           // what the crosshair pointed at in the last frame
   std::string copied;       // the texture or flat C copied ("" for none)
   bool copiedFlat = false;  // it is a flat

@@ -258,7 +258,7 @@ struct FrameWork {
   int width = 0, height = 0;
   int centerX = 0, centerY = 0;
   Fixed centerXFrac = 0, centerYFrac = 0;
-  Fixed projection = 0;   // horizontal
+  Fixed projection = 0;   // horizontal: the distance of the screen from the eye, in pixels
   Fixed vProjection = 0;  // vertical: walls, planes and sprite heights
   int lightWidthScale = 0;  // vProjection in units of the game's 160, 16.16
   std::vector<int> viewAngleToX;      // per fine angle of the half turn ahead
@@ -269,6 +269,7 @@ struct FrameWork {
   int tablesWidth = 0, tablesHeight = 0, tablesCenterY = 0;
   bool tablesSquare = false;
   int tablesFineBits = 0;
+  Fixed tablesProjection = 0;
 
   // Eye.
   Fixed viewX = 0, viewY = 0, viewZ = 0;

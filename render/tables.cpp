@@ -53,7 +53,7 @@ void MakeLightTables(FrameWork& f) {
 void MakeProjection(FrameWork& f) {
   const TrigTables& trig = *f.trig;
   const int half = trig.fineCount / 2;
-  const Fixed focalLength = FixedDiv(f.centerXFrac, trig.tangent[trig.fineCount / 4 + trig.fineCount / 8]);
+  const Fixed focalLength = FixedDiv(f.projection, trig.tangent[trig.fineCount / 4 + trig.fineCount / 8]);
   f.viewAngleToX.assign(half, 0);
   for (int i = 0; i < half; ++i) {
     int x;
@@ -82,6 +82,8 @@ void MakeProjection(FrameWork& f) {
     else if (x == f.width + 1) x = f.width;
   }
   f.clipAngle = f.xToViewAngle[0];
+  // A screen one column wide has no left half: it sees one fine angle either way.
+  if (int32_t(f.clipAngle) <= 0) f.clipAngle = Angle(1) << trig.toFineShift;
   f.distScale.assign(f.width, 0);
   for (int x = 0; x < f.width; ++x) {
     f.distScale[x] = FixedDiv(kFracUnit, std::abs(trig.Cos(f.xToViewAngle[x])));
@@ -140,7 +142,14 @@ void SetUpView(FrameWork& f, const RenderCamera& camera) {
   f.height = f.target.height;
   f.centerX = f.width / 2;
   f.centerXFrac = ToFixed(f.centerX);
+  // The game sees 90 degrees across and 2 * atan(0.625) up and down. A square-pixel screen
+  // wider than 4:3 keeps the height of that view and sees more at the sides, as the game's
+  // wide-screen versions do (up to 2 * atan(2) across); a narrower one keeps the 90 degrees.
   f.projection = f.centerXFrac;
+  if (f.target.squarePixels) {
+    const int64_t gameHeight = int64_t(ToFixed(f.height)) * 2 / 3;
+    f.projection = static_cast<Fixed>(std::max<int64_t>(std::min<int64_t>(f.centerXFrac, gameHeight), f.centerXFrac / 2));
+  }
   f.vProjection = f.target.squarePixels ? static_cast<Fixed>(int64_t(f.projection) * 6 / 5) : f.projection;
   double look = std::isfinite(camera.look) ? camera.look : 0.0;
   double shift = std::clamp(look * f.vProjection / kFracUnit, -kMostLookShift * f.height, kMostLookShift * f.height);
@@ -150,12 +159,14 @@ void SetUpView(FrameWork& f, const RenderCamera& camera) {
 
   const int fineBits = FineBitsFor(f.width);
   f.trig = &TrigTablesOf(fineBits);
-  if (f.tablesWidth != f.width || f.tablesSquare != f.target.squarePixels || f.tablesFineBits != fineBits) {
+  if (f.tablesWidth != f.width || f.tablesSquare != f.target.squarePixels || f.tablesFineBits != fineBits ||
+      f.tablesProjection != f.projection) {
     MakeProjection(f);
     MakeLightTables(f);
     f.tablesWidth = f.width;
     f.tablesSquare = f.target.squarePixels;
     f.tablesFineBits = fineBits;
+    f.tablesProjection = f.projection;
     f.tablesHeight = -1;
   }
   if (f.tablesHeight != f.height || f.tablesCenterY != f.centerY) {
@@ -173,8 +184,8 @@ void SetUpView(FrameWork& f, const RenderCamera& camera) {
   f.viewSin = f.trig->Sin(f.viewAngle);
   f.viewCos = f.trig->Cos(f.viewAngle);
   const Angle side = f.viewAngle - kAng90;
-  f.baseXScale = FixedDiv(f.trig->Cos(side), f.centerXFrac);
-  f.baseYScale = -FixedDiv(f.trig->Sin(side), f.centerXFrac);
+  f.baseXScale = FixedDiv(f.trig->Cos(side), f.projection);
+  f.baseYScale = -FixedDiv(f.trig->Sin(side), f.projection);
 }
 
 Angle PointToAngle(const FrameWork& f, Fixed px, Fixed py) {

@@ -57,6 +57,20 @@ TEST_F(View3DTest, OpensAtThePointerAndLeavesWithTheMapOnTheCamera) {
   EXPECT_EQ(undoStore.current, 0u) << "moving the camera changes nothing";
 }
 
+TEST_F(View3DTest, WalkingStopsAtTheWallsFlyingPassesThem) {
+  StartInRoom();
+  // Ten steps north from (64, 64): the body's box stops with its edge on the wall at 128.
+  std::string tenSteps;
+  for (int i = 0; i < 10; ++i) tenSteps += "key w\n";
+  InView(tenSteps + "key Esc\n");
+  EXPECT_EQ(screen.mapCenterY, 112);
+  // Flying (G) the eye goes through the wall; back to walking it drops out of the map's
+  // Sectors and walks freely there.
+  InView("key g\n" + tenSteps + "key Esc\n");
+  EXPECT_EQ(screen.mapCenterY, 112 + 160);
+  EXPECT_TRUE(view3dState.fly);
+}
+
 TEST_F(View3DTest, FromPlayerOneStartOrABeep) {
   StartInRoom();
   levelData.thingArray[0].x = 32;
