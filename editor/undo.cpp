@@ -25,10 +25,26 @@ bool SameRecords(const LevelData& a, const LevelData& b) {
          a.boundMaxX == b.boundMaxX && a.boundMinY == b.boundMinY && a.boundMaxY == b.boundMaxY;
 }
 
-// What the nodes, REJECT and BLOCKMAP are built from: everything but the Things.
+// What the nodes, REJECT and BLOCKMAP are built from: the vertices, each LineDef's ends and
+// SideDefs, each SideDef's Sector and the number of Sectors. Textures, offsets, heights,
+// lights, types, tags and flags are not, so taking back a change of them alone leaves the
+// built entries as they were.
 bool SameShape(const LevelData& a, const LevelData& b) {
-  return SameArray(a.lineDefArray, b.lineDefArray) && SameArray(a.sideDefArray, b.sideDefArray) &&
-         SameArray(a.vertexArray, b.vertexArray) && SameArray(a.sectorArray, b.sectorArray);
+  if (!SameArray(a.vertexArray, b.vertexArray) || a.lineDefArray.size() != b.lineDefArray.size() ||
+      a.sideDefArray.size() != b.sideDefArray.size() || a.sectorArray.size() != b.sectorArray.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.lineDefArray.size(); ++i) {
+    const LineDef &x = a.lineDefArray[i], &y = b.lineDefArray[i];
+    if (x.startVertex != y.startVertex || x.endVertex != y.endVertex || x.firstSideDef != y.firstSideDef ||
+        x.secondSideDef != y.secondSideDef) {
+      return false;
+    }
+  }
+  for (size_t i = 0; i < a.sideDefArray.size(); ++i) {
+    if (a.sideDefArray[i].sector != b.sideDefArray[i].sector) return false;
+  }
+  return true;
 }
 
 LevelData RecordsOf(const LevelData& level) {

@@ -3,6 +3,8 @@
 // by a new edit, and the memory bound dropping the oldest steps.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -195,6 +197,46 @@ TEST_F(UndoTest, FlagsFollowTheLastSaveAndBuild) {
   Key("Ctrl+Y");
   EXPECT_TRUE(levelData.levelChanged);
   EXPECT_TRUE(levelData.mapChanged);
+  EXPECT_EQ(Beeps(), 0);
+}
+
+// Taking back a change of attributes alone (a Sector's light and heights, a SideDef's
+// texture and offsets, a LineDef's flags and type) leaves the map as built; taking back a
+// change of the ends of a LineDef does not.
+TEST_F(UndoTest, AttributesAloneAreNotTheShape) {
+  MakeSquareRoom();
+  Start();
+  Sector sector = levelData.sectorArray[0];
+  sector.lightLevel = 96;
+  sector.floorHeight = 8;
+  SetSector(levelData, 0, sector);
+  SideDef side = levelData.sideDefArray[0];
+  side.xOffset = 17;
+  memcpy(side.normalTexture, "STARTAN3", 8);
+  SetSideDef(levelData, 0, side);
+  LineDef line = levelData.lineDefArray[0];
+  line.flags = 0x20;
+  line.type = 1;
+  SetLineDef(levelData, 0, line);
+  MarkLevelChanged(levelData);
+  Key("Space");
+  ASSERT_FALSE(levelData.mapChanged);
+  Key("Ctrl+Z");
+  EXPECT_FALSE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged) << "only attributes were taken back";
+  Key("Ctrl+Y");
+  EXPECT_TRUE(levelData.levelChanged);
+  EXPECT_FALSE(levelData.mapChanged);
+
+  line = levelData.lineDefArray[0];
+  std::swap(line.startVertex, line.endVertex);
+  SetLineDef(levelData, 0, line);
+  MarkMapChanged(levelData);
+  Key("Space");
+  MarkLevelSaved(levelData, false);  // saved with a rebuild: the flipped LineDef is built
+  Key("Space");
+  Key("Ctrl+Z");
+  EXPECT_TRUE(levelData.mapChanged) << "the LineDef's ends differ from the shape built";
   EXPECT_EQ(Beeps(), 0);
 }
 
