@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/blockmapcheck.h"
 #include "formats/doom.h"
 #include "formats/intowad.h"
 #include "formats/mapformat.h"
@@ -317,6 +318,50 @@ void Reload(SaveRun& run) {
   if (level.levelEntry == kNoEntry) SetLevelEntry(level, FindEntry(0, EntryNameText(marker).c_str()));
 }
 
+// Copies the BLOCKMAP unless it leaves out a LineDef the game looks for through it (a type
+// given to a two-sided LineDef that its builder left out as never met, a step raised): then
+// the BLOCKMAP alone is built anew, which changes no node, or written empty for a copy
+// whose stale entries are written empty, so that loading it asks for the rebuild. An entry
+// that is no whole BLOCKMAP, and one whose rebuild would pass the format's limit, are
+// copied as they stand.
+void PutCopiedBlockmap(SaveRun& run) {
+  const DirIndex index = MasterPart(run, kBlockmapPart);
+  if (index == kNoEntry || wads.masterDir[index].size <= 0) {
+    CopyEntry(run, kBlockmapPart);
+    return;
+  }
+  const DirEntry& entry = wads.masterDir[index];
+  std::vector<uint8_t> bytes(static_cast<size_t>(entry.size));
+  SeekInWad(entry.wadFile, entry.offset);
+  ReadFromWad(entry.wadFile, bytes.data(), entry.size);
+  const BlockmapCoverage coverage = CheckBlockmapCoverage(run.level, bytes.data(), bytes.size());
+  if (!coverage.readable) WriteLog("\tThe BLOCKMAP cannot be read as one: copied as it stands\n");
+  if (!coverage.readable || coverage.missing.empty()) {
+    PutBuiltEntry(run, kBlockmapPart, bytes);
+    return;
+  }
+  WriteLog("\tThe BLOCKMAP leaves out %d LineDef(s) the game looks for in it (LineDef %d the first)\n",
+           static_cast<int>(coverage.missing.size()), coverage.missing.front());
+  if (run.options.emptyStaleDerived) {
+    WriteLog("\tBLOCKMAP written empty\n");
+    run.result.blockmapMended = true;
+    PutBuiltEntry(run, kBlockmapPart, {});
+    return;
+  }
+  WriteLog(": Rebuilding the BLOCKMAP alone...\n");
+  const LevelData& level = run.level;
+  BlockmapResult blockmap = BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY, level.boundMaxY);
+  if (!blockmap.status.ok) {
+    WriteLog("Warning: %s; the BLOCKMAP is copied as it stands\n", blockmap.status.message.c_str());
+    PutBuiltEntry(run, kBlockmapPart, bytes);
+    return;
+  }
+  run.result.blockmapMended = true;
+  run.result.blockmapShared = blockmap.shared;
+  run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
+  PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
+}
+
 // The level's eleven entries: THINGS, the rebuild when there is one, then the rest in order.
 // False when a limit of the game's format stops the rebuild (the save was refused).
 bool PutLevel(SaveRun& run) {
@@ -383,7 +428,7 @@ bool PutLevel(SaveRun& run) {
     if (emptyDerived) {
       AddPartRecord(run.writer, run.format.entries[kBlockmapPart].name, 0);
     } else {
-      CopyEntry(run, kBlockmapPart);
+      PutCopiedBlockmap(run);
     }
   }
   return true;

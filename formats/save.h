@@ -68,6 +68,9 @@ struct SaveResult {
   bool noNode = false;    // the rebuild made no node (one convex sub-sector, or no segs)
   bool blockmapShared = false;     // identical BLOCKMAP lists share one copy
   bool needsRaisedLimits = false;  // BLOCKMAP lists start past word 32767
+  // The BLOCKMAP kept from the file left out a LineDef the game looks for in it, so it was
+  // built anew alone (or written empty under emptyStaleDerived) while the rest was copied.
+  bool blockmapMended = false;
   int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written, by position
   int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
   bool intoOthers = false;  // written into a patch WAD holding other entries, which it kept

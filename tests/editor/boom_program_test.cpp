@@ -78,18 +78,32 @@ SavedLine SavedLineDef(const std::string& path, const std::string& part, int n, 
   return {-1, -1};
 }
 
+// The records of a level in a WAD file, by part, as bytes.
+Bytes PartBytes(const std::string& path, const std::string& part) {
+  Bytes file = ReadFileBytes(path);
+  auto le32 = [&](size_t at) { return int32_t(file.at(at) | file.at(at + 1) << 8 | file.at(at + 2) << 16 | uint32_t(file.at(at + 3)) << 24); };
+  for (int32_t i = 0, count = le32(4), directory = le32(8); i < count; ++i) {
+    const size_t entry = size_t(directory) + 16 * size_t(i);
+    if (std::string(reinterpret_cast<const char*>(&file.at(entry + 8)), 8).c_str() != part) continue;
+    return Bytes(file.begin() + le32(entry), file.begin() + le32(entry) + le32(entry + 4));
+  }
+  return {};
+}
+
 const char* const kNoEngine = "dsda-doom or xvfb-run is not installed (packages dsda-doom, xvfb)";
 
 // freedoom2 MAP01: the player starts at (-192, -160) facing east, and running east passes the
-// two-sided LineDef 156 (x = 576) and reaches the fast door of Sector 27 (x = 704..720); past
-// it, LineDef 169 (x = 736). The script, under boom2: Sector 27 gets tag 42; LineDef 156 the
-// generalized type composed in the dialog (a door, then its fields) and tag 42; LineDef 169
-// type 52, a walk-over exit; F2 saves MAP01.WAD. (LineDef 156 parts Sectors of different
-// ceilings, so Freedoom's BLOCKMAP lists it: the engines find walk-over lines through it.)
-std::string MakeDoorScript(const std::string& fieldKeys) {
+// two-sided LineDefs 156 (x = 576) and 152 (x = 608) and reaches the fast door of Sector 27
+// (x = 704..720); past it, LineDef 169 (x = 736). The script, under boom2: Sector 27 gets tag
+// 42; the trigger LineDef the generalized type composed in the dialog (a door, then its
+// fields) and tag 42; LineDef 169 type 52, a walk-over exit; F2 saves MAP01.WAD. (LineDef 156
+// parts Sectors of different ceilings, so Freedoom's BLOCKMAP lists it: the engines find
+// walk-over lines through it. LineDef 152 parts Sectors of the same heights, and Freedoom's
+// BLOCKMAP leaves it out.)
+std::string MakeDoorScript(const std::string& fieldKeys, const std::string& trigger = "156") {
   return "idle 2\nkey s\nidle 2\nkey j\ntext \"27\"\nkey Enter\nidle 3\n"
          "key Enter\nkey 7\ntext \"42\"\nkey Enter\nidle 2\n"
-         "key l\nidle 2\nkey j\ntext \"156\"\nkey Enter\nidle 3\n"
+         "key l\nidle 2\nkey j\ntext \"" + trigger + "\"\nkey Enter\nidle 3\n"
          // Edit the LineDef, Change Type, Generalized... (entry O of boom2's 25), Door.
          "key Enter\nkey 1\nkey 2\nkey O\nkey 1\n" + fieldKeys + "shot dialog.png\nkey 7\nidle 2\nshot panel.png\n"
          "key Enter\nkey 1\nkey 3\ntext \"42\"\nkey Enter\nidle 2\n"
@@ -133,6 +147,29 @@ TEST(BoomEngine, AGeneralizedDoorMadeOnFreedoomMap01OpensInDsdaDoom) {
     EXPECT_NE(played.output.find("Compatibility: boom v2.02"), std::string::npos) << played.output;
     EXPECT_EQ(stats.rfind("MAP01 - ", 0) == 0, c.exits) << "level statistics: \"" << stats << "\"";
   }
+}
+
+// LineDef 152, which Freedoom's BLOCKMAP leaves out, given the walk-over door: only the
+// level's attributes changed, so the save copies the nodes without a question, but builds
+// the BLOCKMAP anew, and the engine finds the trigger.
+TEST(BoomEngine, AWalkOverDoorOnALineDefThatFreedoomsBlockmapLeavesOutOpensInDsdaDoom) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is not installed");
+  if (!Installed(kEngine) || !Installed(kXvfbRun)) GTEST_SKIP() << MissingPackage(kNoEngine);
+  TempFolder folder;
+  RunResult made = RunEditorScript({"-w", wad, "-gd", "boom2"}, "E 1\nQ\n", MakeDoorScript("key 4\nkey 3\n", "152"));
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.errors;
+  EXPECT_EQ(SavedLineDef("MAP01.WAD", "LINEDEFS", 152, 14).type, 0x3D10);
+  // MAP01 is the IWAD's first level: its entries are the first of their names.
+  for (const char* part : {"SEGS", "SSECTORS", "NODES", "REJECT"}) {
+    EXPECT_EQ(PartBytes("MAP01.WAD", part), PartBytes(wad, part)) << part << " copied";
+  }
+  EXPECT_NE(PartBytes("MAP01.WAD", "BLOCKMAP"), PartBytes(wad, "BLOCKMAP"));
+
+  RunResult played;
+  const std::string stats = PlayDemo(folder.path, wad, "MAP01.WAD", 250, played);
+  ASSERT_EQ(played.exitCode, 0) << played.output << played.errors;
+  EXPECT_EQ(stats.rfind("MAP01 - ", 0), 0u) << "level statistics: \"" << stats << "\"";
 }
 
 // A corridor MAP01 built in code, 64 units wide along y = 0..64, each part a Sector: the
@@ -229,18 +266,6 @@ TEST(BoomEngine, TheLockedDoorsKeyFieldsAreWhatTheEngineReads) {
     ASSERT_EQ(played.exitCode, 0) << played.output << played.errors;
     EXPECT_EQ(stats.rfind("MAP01 - ", 0) == 0, c.exits) << "level statistics: \"" << stats << "\"";
   }
-}
-
-// The records of a level in a WAD file, by part, as bytes.
-Bytes PartBytes(const std::string& path, const std::string& part) {
-  Bytes file = ReadFileBytes(path);
-  auto le32 = [&](size_t at) { return int32_t(file.at(at) | file.at(at + 1) << 8 | file.at(at + 2) << 16 | uint32_t(file.at(at + 3)) << 24); };
-  for (int32_t i = 0, count = le32(4), directory = le32(8); i < count; ++i) {
-    const size_t entry = size_t(directory) + 16 * size_t(i);
-    if (std::string(reinterpret_cast<const char*>(&file.at(entry + 8)), 8).c_str() != part) continue;
-    return Bytes(file.begin() + le32(entry), file.begin() + le32(entry) + le32(entry + 4));
-  }
-  return {};
 }
 
 int16_t Field16(const Bytes& records, int recordBytes, int n, int offset) {
