@@ -536,10 +536,18 @@ bool Texture3DKey(EditorSession& session, const KeyInput&) { return Choose3DText
 bool Copy3DKey(EditorSession& session, const KeyInput&) { return Copy3DTexture(session); }
 bool Paste3DKey(EditorSession& session, const KeyInput&) { return Paste3DTexture(session); }
 bool Edit3DKey(EditorSession& session, const KeyInput&) { return Edit3DObject(session); }
-// In the 3D view every other key is refused, but undo and redo, which pass on to their rows.
+// F1 in the 3D view shows its own keys.
+bool Help3DKey(EditorSession& session, const KeyInput&) {
+  if (session.view3d == nullptr) return false;
+  ShowView3DHelp();
+  return true;
+}
+// In the 3D view every other key is refused, but undo, redo and saving, which pass on to
+// their rows.
 bool Other3DKey(EditorSession& session, const KeyInput& input) {
-  const bool undoOrRedo = input.key == KEY_CTRL_Z || input.key == KEY_CTRL_Y;
-  return !undoOrRedo && Refuse3DKey(session);
+  const bool passes = input.key == KEY_CTRL_Z || input.key == KEY_CTRL_Y || input.Scan() == KEY_F2 ||
+                      input.Scan() == KEY_F3;
+  return !passes && Refuse3DKey(session);
 }
 
 bool PreferencesKey(EditorSession& session, const KeyInput&) {
@@ -565,6 +573,7 @@ const Command kCommandTable[] = {
     {{Characters("C")}, Copy3DKey},
     {{Characters("V")}, Paste3DKey, "paste"},
     {{Control(CHAR_ENTER)}, Edit3DKey, "edit"},
+    {{Scan(KEY_F1)}, Help3DKey},
     {{AnyKey()}, Other3DKey},
     {{Code(KEY_F4), Characters("A")}, FindThingCommand},
     {{Characters("Q")}, QuitKey},

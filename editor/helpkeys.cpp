@@ -1,4 +1,5 @@
-// The second help page's keys. A new command adds its line here, with its key.
+// The help pages' keys after the first. A new command adds its line here, with its key; the
+// 3D view's keys have a table of their own.
 #include "editor/helpkeys.h"
 
 const HelpKey kMoreHelpKeys[] = {
@@ -34,11 +35,32 @@ const HelpKey kMoreHelpKeys[] = {
     {" Ctrl", "Held: points land freely"},
     {"F7", "3D view at the pointer (Esc)"},
     {"Shift+F7", "3D view from Player 1's start"},
-    {" WASD,E,Q,G", "3D: walk, fly up/down; walk/fly"},
-    {" PgUp, PgDn", "3D: height by 8 (Shift: 1)"},
-    {" Ctrl+arrow", "3D: texture offset 1 (Shift: 8)"},
-    {" +,-, U, L", "3D: light by 16; upper/lower peg"},
-    {" T, C, V", "3D: choose, copy, paste texture"},
-    {" Enter, Tab", "3D: edit object; Things shown"},
 };
 const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];
+
+const HelpKey kView3DHelpKeys[] = {
+    {"F7, Esc", "Back to the map"},
+    {"W,S, Up,Dn", "Walk forward, back (Shift: 2x)"},
+    {"A,D", "Step aside"},
+    {"Left,Right", "Turn"},
+    {"Mouse", "Look around; Home: look ahead"},
+    {"E, Q", "Fly up, down"},
+    {"G", "Walk as the player, or fly"},
+    {"Left click", "Pick the surface looked at"},
+    {"Ctrl+click", "Add or take it out (Shift too)"},
+    {"M", "Add/take out, as Ctrl+click"},
+    {"Backspace", "Let every surface picked go"},
+    {" ", "Edits act on those picked, else"},
+    {" ", "on the surface looked at:"},
+    {"Right click", "Edit menu (as Enter)"},
+    {"Enter", "Edit its LineDef, Sector, Thing"},
+    {"PgUp, PgDn", "Height by 8 (Shift: 1)"},
+    {"Ctrl+arrow", "Texture offset by 1 (Shift: 8)"},
+    {"+, -", "Light level by 16"},
+    {"U, L", "Upper, lower unpegged"},
+    {"T", "Choose the texture or flat"},
+    {"C, V", "Copy the texture; paste it"},
+    {"Tab", "Things: all, as in game, none"},
+    {"Ctrl+Z, Y", "Undo, redo"},
+};
+const size_t kView3DHelpKeyCount = sizeof kView3DHelpKeys / sizeof kView3DHelpKeys[0];

@@ -13,3 +13,6 @@ struct HelpKey {
 // The table, in the order the page shows it.
 extern const HelpKey kMoreHelpKeys[];
 extern const size_t kMoreHelpKeyCount;
+// The 3D view's keys, on a page of their own after those.
+extern const HelpKey kView3DHelpKeys[];
+extern const size_t kView3DHelpKeyCount;

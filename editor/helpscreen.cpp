@@ -1,6 +1,6 @@
 // The help screen: a raised box over the map listing the default keys and the mouse
 // buttons (which follow swapbuttons), closed by any key; F1 or PgDn on it turns to a second
-// page with the keys beyond the first.
+// page with the keys beyond the first, and after those to the 3D view's keys.
 #include "editor/helpscreen.h"
 
 #include <cstring>
@@ -43,28 +43,42 @@ const char* const kKeyLines[] = {
 // leaves room for the line that says there are more.
 constexpr size_t kKeysPerPage = 33;
 
-// The second page and those after it: the same box, the keys of the table in two columns of
-// text; F1 or PgDn turns to the next page while there are more keys.
-void ShowMoreKeysPage() {
-  for (size_t first = 0; first < kMoreHelpKeyCount; first += kKeysPerPage) {
+// Pages of a table of keys under a title centred in the box: the keys in two columns of text;
+// F1 or PgDn turns to the next page while there are more keys, and after the last one to the
+// 3D view's keys when `thenView3D`.
+void ShowKeyPages(const HelpKey* keys, size_t count, const char* title, bool thenView3D) {
+  for (size_t first = 0; first < count; first += kKeysPerPage) {
     RaisedPanel(137, 35, 501, 443);
     UseColor(LIGHTCYAN);
-    PrintAt(255, 55, "VORN - More keys");
+    PrintAt(static_cast<int16_t>(319 - 4 * static_cast<int>(strlen(title))), 55, "%s", title);
     UseColor(BLACK);
     int16_t y = 80;
-    for (size_t i = first; i < kMoreHelpKeyCount && i < first + kKeysPerPage; ++i, y = static_cast<int16_t>(y + 10)) {
-      PrintAt(147, y, "%-11s %s", kMoreHelpKeys[i].keys, kMoreHelpKeys[i].text);
+    for (size_t i = first; i < count && i < first + kKeysPerPage; ++i, y = static_cast<int16_t>(y + 10)) {
+      PrintAt(147, y, "%-11s %s", keys[i].keys, keys[i].text);
     }
-    const bool more = first + kKeysPerPage < kMoreHelpKeyCount;
+    const bool more = first + kKeysPerPage < count;
     UseColor(YELLOW);
     if (more) PrintAt(147, 410, "F1 or PgDn: more keys");
+    else if (thenView3D) PrintAt(147, 410, "F1 or PgDn: the 3D view's keys");
     PrintAt(147, 425, "Press any key to return to the editor...");
     const KeyCode key = BiosReadKey();
-    if (!more || (ScanOf(key) != ScanOf(KEY_F1) && ScanOf(key) != ScanOf(KEY_PGDN))) return;
+    if (ScanOf(key) != ScanOf(KEY_F1) && ScanOf(key) != ScanOf(KEY_PGDN)) return;
+    if (!more) {
+      if (thenView3D) ShowView3DHelp();
+      return;
+    }
   }
 }
 
+// The second page and those after it.
+void ShowMoreKeysPage() { ShowKeyPages(kMoreHelpKeys, kMoreHelpKeyCount, "VORN - More keys", true); }
+
 }  // namespace
+
+void ShowView3DHelp() {
+  HiddenPointer hidden;
+  ShowKeyPages(kView3DHelpKeys, kView3DHelpKeyCount, "VORN - 3D view keys", false);
+}
 
 int HelpScaleOf(float pixelsPerUnit) { return static_cast<int>(1.0f / pixelsPerUnit + 0.5f); }
 

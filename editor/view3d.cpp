@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "editor/rescue.h"
+#include "editor/settings.h"
 #include "editor/view3dwalk.h"
+#include "frame/fatal.h"
 #include "gamedef/levelnames.h"
 #include "gamedef/types.h"
 #include "level/level.h"
@@ -43,6 +45,9 @@ constexpr int kTicsPerSecond = 35;
 constexpr int64_t kMostTicsAtOnce = 4;
 // The crosshair's arms, in pixels.
 constexpr int kCrosshairArm = 4;
+
+// The mouse buttons as PollMouse gives them.
+constexpr int16_t kLeftButton = 1, kRightButton = 2;
 
 // The keys that move the camera, by scan code.
 constexpr uint8_t kScanW = 0x11, kScanA = 0x1e, kScanS = 0x1f, kScanD = 0x20, kScanQ = 0x10, kScanE = 0x12;
@@ -194,7 +199,8 @@ void DrawReadouts(const View3D& view) {
     const Sector& s = levelData.sectorArray[c.sector];
     snprintf(line, sizeof line, "Sector #%d %s", c.sector, view3dState.fly ? "(fly)" : "(walk)");
     Shadowed(2, 2, line);
-    snprintf(line, sizeof line, "Floor %d Ceiling %d Light %d", s.floorHeight, s.ceilingHeight, s.lightLevel);
+    const int n = snprintf(line, sizeof line, "Floor %d Ceiling %d Light %d", s.floorHeight, s.ceilingHeight, s.lightLevel);
+    if (!view.picked.empty() && n > 0) snprintf(line + n, sizeof line - n, "  Picked: %zu", view.picked.size());
     Shadowed(2, 12, line);
   } else {
     Shadowed(2, 2, "Outside the map");
@@ -227,6 +233,7 @@ void DrawFrame(View3D& view, Screen3D& screen3d) {
   options.pickX = target.width / 2;
   options.pickY = target.height / 2;
   options.highlight = view.target;
+  options.marked = view.picked;
   RenderResult result = RenderFrame(levelData, view.camera, options, target);
   if (!(result.picked == view.target)) {
     // The crosshair moved onto another surface: that one is the one to highlight.
@@ -237,6 +244,23 @@ void DrawFrame(View3D& view, Screen3D& screen3d) {
   GfxRestoreRect(screen3d.image);
   DrawReadouts(view);
   view.redraw = false;
+}
+
+// A click picks the surface under the crosshair alone (a click on the only one picked lets it
+// go); with Ctrl or Shift it joins the surfaces picked, or leaves them.
+void PickSurface(View3D& view, bool adding) {
+  view.redraw = true;
+  const Surface t = view.target;
+  const auto same = [&t](const Surface& s) { return SameSurface(s, t); };
+  const bool picked = std::any_of(view.picked.begin(), view.picked.end(), same);
+  if (!adding) {
+    const bool alone = picked && view.picked.size() == 1;
+    view.picked.clear();
+    if (!alone && t.kind != SurfaceKind::None) view.picked.push_back(t);
+    return;
+  }
+  if (picked) view.picked.erase(std::remove_if(view.picked.begin(), view.picked.end(), same), view.picked.end());
+  else if (t.kind != SurfaceKind::None) view.picked.push_back(t);
 }
 
 // The view keys the loop keeps to itself; false for the keys that go to the dispatcher.
@@ -252,6 +276,15 @@ bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
       const double factor = WithShift(shift) ? 2 : 1;
       Move(view, *m, kStepUnits * factor, kTurnDegrees * factor);
     }
+    return true;
+  }
+  if (c == 'M' && !(shift & (kCtrlBit | kAltBit))) {
+    PickSurface(view, true);
+    return true;
+  }
+  if (CharOf(key) == CHAR_BACKSPACE) {
+    if (view.picked.empty()) ErrorBeep();
+    view.picked.clear();
     return true;
   }
   if (c == 'G') {
@@ -292,13 +325,35 @@ bool MoveHeld(View3D& view, double seconds) {
   return moved;
 }
 
-bool MouseLook(View3D& view) {
+// The mouse: its motion looks around; a press of the picking button picks, one of the other
+// button is the key `editKey` (the edit menu). The buttons swap with swapbuttons.
+bool MouseInput(View3D& view, KeyCode& editKey) {
   if (!screen.mousePresent) return false;
   int16_t x = 0, y = 0, buttons = 0;
   PollMouse(&x, &y, &buttons);
+  const int16_t pressed = static_cast<int16_t>(buttons & ~view.lastButtons);
+  view.lastButtons = buttons;
+  const int16_t pickButton = editorSettings.swapbuttons ? kRightButton : kLeftButton;
+  const int16_t editButton = editorSettings.swapbuttons ? kLeftButton : kRightButton;
+  bool news = false;
+  if (pressed & pickButton) {
+    PickSurface(view, (BiosShiftState() & kCtrlBit) || WithShift(BiosShiftState()));
+    news = true;
+  }
+  if (pressed & editButton) {
+    editKey = KEY_ENTER;
+    news = true;
+  }
+  // The wheel raises and lowers what is looked at, as PgUp and PgDn.
+  if (editKey == 0) {
+    if (const int step = MouseWheelStep()) {
+      editKey = step > 0 ? KEY_PGUP : KEY_PGDN;
+      news = true;
+    }
+  }
   int dx = 0, dy = 0;
   MouseTakeMotion(&dx, &dy);
-  if (dx == 0 && dy == 0) return false;
+  if (dx == 0 && dy == 0) return news;
   RenderCamera& c = view.camera;
   c.angle = std::fmod(c.angle - dx * kMouseTurn + 360.0, 360.0);
   c.look = std::clamp(c.look - dy * kMouseLook, -kMostLook, kMostLook);
@@ -323,6 +378,15 @@ struct GameClock {
     return static_cast<int>(due);
   }
 };
+
+// Picks that an edit made stale (a count changed) are let go.
+void DropStalePicks(View3D& view) {
+  const int16_t counts[4] = {levelData.thingCount(), levelData.lineDefCount(), levelData.sideDefCount(),
+                             levelData.sectorCount()};
+  if (std::equal(counts, counts + 4, view.counts)) return;
+  std::copy(counts, counts + 4, view.counts);
+  view.picked.clear();
+}
 
 // One tic of the game: a walking body in the air falls.
 bool Tick(View3D& view) {
@@ -351,6 +415,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
   view.body = WalkBody{view.camera.x, view.camera.y, view.camera.z - kPlayerEyeHeight, 0};
   KeepEyeOnFloor(view);
 
+  DropStalePicks(view);
   Screen3D screen3d;
   if (screen.mousePresent) PointerOff();
   SetUpScreen(screen3d);
@@ -369,7 +434,8 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
       view.redraw = true;
       continue;
     }
-    bool news = MouseLook(view);
+    KeyCode clicked = 0;
+    bool news = MouseInput(view, clicked);
     if (view.redraw) DrawFrame(view, screen3d);
     const auto now = std::chrono::steady_clock::now();
     const double ms = std::min(std::chrono::duration<double, std::milli>(now - last).count(), kLongestFrameMs);
@@ -378,9 +444,9 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
       news = true;
       DrawFrame(view, screen3d);
     }
-    if (BiosKeyWaiting()) {
+    if (clicked != 0 || BiosKeyWaiting()) {
       news = true;
-      const KeyCode key = BiosReadKey();
+      const KeyCode key = clicked != 0 ? clicked : BiosReadKey();
       const uint8_t shift = BiosShiftState();
       view.notice.clear();
       view.redraw = true;
@@ -396,6 +462,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
           SetUpScreen(screen3d);
         }
         if (screen.mousePresent) MouseRelativeMode(true);
+        DropStalePicks(view);
         FindCameraSector(view);
         KeepEyeOnFloor(view);
       }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/session.h"
 #include "editor/view3dwalk.h"
@@ -25,6 +26,9 @@ struct View3D {
   WalkBody body;            // walking, the body whose eye the camera is
   uint32_t tic = 0;         // the game's time since the view opened
   Surface target;           // what the crosshair pointed at in the last frame
+  std::vector<Surface> picked;  // the surfaces clicked on, which the edits act on
+  int16_t counts[4] = {-1, -1, -1, -1};  // Things, LineDefs, SideDefs, Sectors when picked
+  int16_t lastButtons = 0;  // the mouse buttons at the last poll
   std::string copied;       // the texture or flat C copied ("" for none)
   bool copiedFlat = false;  // it is a flat
   std::string notice;       // shown at the bottom until the next key
@@ -45,9 +49,10 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch);
 // The text of an 8-character name field (a texture or flat name).
 std::string Name8(const char (&field)[8]);
 
-// The 3D view's editing commands, called by the dispatcher. Each acts on the surface the
-// crosshair points at and returns false, changing nothing, when no 3D view is open (the
-// key then means what it means on the map). A surface the command cannot act on beeps.
+// The 3D view's editing commands, called by the dispatcher. Each acts on the surfaces picked
+// or, with none picked, on the surface the crosshair points at, all in one step, and returns
+// false, changing nothing, when no 3D view is open (the key then means what it means on the
+// map). Where the command can act on none of them, it beeps.
 // The texture offsets of the wall by (dx, dy), so that the texture moves by that much (left
 // and up positive); the result is brought into the texture's own width and height.
 bool Nudge3DOffsets(EditorSession& session, int dx, int dy);

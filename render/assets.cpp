@@ -21,6 +21,9 @@ constexpr int kCheckerSide = 64;
 // The highlight lifts each colour this far towards kTintColour.
 constexpr double kTintShare = 0.35;
 constexpr int kTintColour[3] = {64, 255, 255};
+// The picked surfaces, towards orange.
+constexpr double kMarkTintShare = 0.45;
+constexpr int kMarkTintColour[3] = {255, 128, 0};
 
 std::string UpperName(const char* name, size_t limit) {
   std::string key;
@@ -123,9 +126,13 @@ void LoadAssetsOnce(RenderAssets& assets) {
   }
   for (int i = 0; i < 256; ++i) {
     const uint8_t* c = &assets.palette[static_cast<size_t>(i) * 3];
-    int mixed[3];
-    for (int k = 0; k < 3; ++k) mixed[k] = static_cast<int>(c[k] + (kTintColour[k] - c[k]) * kTintShare);
+    int mixed[3], marked[3];
+    for (int k = 0; k < 3; ++k) {
+      mixed[k] = static_cast<int>(c[k] + (kTintColour[k] - c[k]) * kTintShare);
+      marked[k] = static_cast<int>(c[k] + (kMarkTintColour[k] - c[k]) * kMarkTintShare);
+    }
     assets.tint[i] = NearestColour(assets.palette, mixed[0], mixed[1], mixed[2]);
+    assets.markTint[i] = NearestColour(assets.palette, marked[0], marked[1], marked[2]);
   }
   const uint8_t red = NearestColour(assets.palette, 255, 0, 0);
   const uint8_t black = NearestColour(assets.palette, 0, 0, 0);

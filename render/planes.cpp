@@ -32,7 +32,7 @@ struct SpanPlane {
   Fixed height = 0;  // distance of the plane from the eye, up or down
   int light = 0;
   Surface surface;
-  bool tinted = false;
+  Tint tint = Tint::None;
 };
 
 void MapPlane(FrameWork& f, const SpanPlane& sp, int y, int x1, int x2) {
@@ -56,7 +56,7 @@ void MapPlane(FrameWork& f, const SpanPlane& sp, int y, int x1, int x2) {
   uint32_t xFrac = uint32_t(f.viewX) + uint32_t(FixedMul(f.trig->Cos(angle), length));
   uint32_t yFrac = uint32_t(-int64_t(f.viewY)) - uint32_t(FixedMul(f.trig->Sin(angle), length));
   const int index = std::min(distance >> kLightZShift, kMaxLightZ - 1);
-  const uint8_t* colormap = TintedMap(f, ColorMap(f, f.zLight[sp.light][std::max(index, 0)]), sp.tinted);
+  const uint8_t* colormap = TintedMap(f, ColorMap(f, f.zLight[sp.light][std::max(index, 0)]), sp.tint);
   if (y == f.options->pickY && f.options->pickX >= x1 && f.options->pickX <= x2) f.result.picked = sp.surface;
   uint8_t* dest = f.target.pixels + static_cast<size_t>(y) * f.target.pitch + x1;
   const uint8_t* flat = sp.flat;
@@ -89,14 +89,14 @@ void MakeSpans(FrameWork& f, const SpanPlane& sp, int x, int t1, int b1, int t2,
   }
 }
 
-void DrawSkyColumn(FrameWork& f, int x, int yl, int yh, bool tinted) {
+void DrawSkyColumn(FrameWork& f, int x, int yl, int yh, Tint tint) {
   if (yl < 0) yl = 0;
   if (yh >= f.height) yh = f.height - 1;
   if (yh < yl) return;
   const ColumnPicture& sky = f.assets->textures[f.assets->skyTexture];
   const Angle angle = f.viewAngle + f.xToViewAngle[x];
   const uint8_t* source = sky.Column(angle >> kAngleToSkyShift);
-  const uint8_t* colormap = TintedMap(f, ColorMap(f, 0), tinted);
+  const uint8_t* colormap = TintedMap(f, ColorMap(f, 0), tint);
   // The sky's rows follow the vertical projection; above its top row that row goes on.
   const int64_t step = FixedDiv(160 * kFracUnit, f.vProjection);
   int64_t frac = (int64_t(kSkyHorizonRow) << kFracBits) + int64_t(yl - f.centerY) * step;
@@ -185,7 +185,6 @@ uint16_t* PlaneBottom(FrameWork& f, int32_t plane) {
 }
 
 void DrawPlanes(FrameWork& f) {
-  const Surface& lit = f.options->highlight;
   for (size_t i = 0; i < f.planes.size(); ++i) {
     const VisPlane plane = f.planes[i];
     if (plane.minX > plane.maxX) continue;
@@ -195,12 +194,12 @@ void DrawPlanes(FrameWork& f) {
     sp.plane = &plane;
     sp.surface.kind = plane.flat < 0 ? SurfaceKind::Sky : plane.ceiling ? SurfaceKind::Ceiling : SurfaceKind::Floor;
     sp.surface.sector = plane.sector;
-    sp.tinted = lit.sector == plane.sector && lit.kind == sp.surface.kind;
+    sp.tint = TintOf(f, sp.surface);
     if (plane.flat < 0) {
       for (int x = plane.minX; x <= plane.maxX; ++x) {
         if (top[x] == kNoRow || top[x] > bottom[x]) continue;
         NotePick(f, x, top[x], bottom[x], sp.surface);
-        DrawSkyColumn(f, x, top[x], bottom[x], sp.tinted);
+        DrawSkyColumn(f, x, top[x], bottom[x], sp.tint);
       }
       continue;
     }
@@ -218,5 +217,5 @@ void DrawPlanes(FrameWork& f) {
 }
 
 void DrawSkyColumns(FrameWork& f, int top, int bottom) {
-  for (int x = 0; x < f.width; ++x) DrawSkyColumn(f, x, top, bottom, false);
+  for (int x = 0; x < f.width; ++x) DrawSkyColumn(f, x, top, bottom, Tint::None);
 }

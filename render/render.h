@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "level/level.h"
 
@@ -48,6 +49,10 @@ struct Surface {
   bool operator==(const Surface&) const = default;
 };
 
+// Whether two surfaces are the same wall part, the same Sector's floor or ceiling, or the same
+// Thing, whatever else they hold.
+bool SameSurface(const Surface& a, const Surface& b);
+
 // Which Things are drawn: every Thing the game has a sprite for (and the starts), none, or
 // those the game puts in the level at the middle skill in single play, with or without the
 // monsters (as with the game's -nomonsters).
@@ -58,8 +63,10 @@ struct RenderOptions {
   // The screen point whose surface RenderFrame reports (-1: none).
   int pickX = -1;
   int pickY = -1;
-  // Drawn tinted, so that the user sees what an edit acts on.
+  // Drawn tinted, so that the user sees what an edit acts on: the surface under the crosshair,
+  // and in another tint those picked.
   Surface highlight;
+  std::vector<Surface> marked;
   // The sky texture (the game picks it by episode or map number: SkyTextureOf).
   std::string sky = "SKY1";
   // False draws without a tree, the walls ordered by distance alone (to compare the two).

@@ -139,7 +139,8 @@ struct RenderAssets {
   std::vector<std::string> spriteEntries;  // the names between S_START and S_END
   int skyTexture = 0;
   std::string skyName;
-  uint8_t tint[256] = {};  // each colour lifted towards the highlight colour
+  uint8_t tint[256] = {};      // each colour lifted towards the highlight colour
+  uint8_t markTint[256] = {};  // and towards the colour of the picked surfaces
 };
 
 // Reads the colour tables and the sprite list once (after ResetRenderer again).
@@ -358,8 +359,11 @@ void DrawMasked(FrameWork& f);
 // step `iscale`, through `colormap`; heights that are not powers of two wrap by modulo.
 void DrawColumn(FrameWork& f, int x, int yl, int yh, const ColumnPicture& picture, const uint8_t* source,
                 Fixed textureMid, uint32_t iscale, const uint8_t* colormap);
-// The colour map that tints `colormap` for the highlighted surface (the same map when not).
-const uint8_t* TintedMap(FrameWork& f, const uint8_t* colormap, bool tinted);
+// How a surface is tinted: not, as the one under the crosshair, or as a picked one.
+enum class Tint : uint8_t { None, Highlight, Marked };
+Tint TintOf(const FrameWork& f, const Surface& surface);
+// The colour map that tints `colormap` so (the same map for Tint::None).
+const uint8_t* TintedMap(FrameWork& f, const uint8_t* colormap, Tint tint);
 // Records the surface drawn at the pick point when (x, yl..yh) covers it.
 inline void NotePick(FrameWork& f, int x, int yl, int yh, const Surface& surface) {
   if (x == f.options->pickX && f.options->pickY >= yl && f.options->pickY <= yh) f.result.picked = surface;

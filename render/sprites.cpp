@@ -213,14 +213,14 @@ void RenderMaskedSegRange(FrameWork& f, DrawSeg& ds, int x1, int x2) {
   surface.lineDef = ds.seg->lineDef;
   surface.sideDef = ds.sideDef;
   surface.sector = ds.frontSector;
-  const bool tinted = f.options->highlight == surface;
+  const Tint tint = TintOf(f, surface);
   int64_t scale = int64_t(ds.scale1) + int64_t(x1 - ds.x1) * ds.scaleStep;
   for (int x = x1; x <= x2; ++x, scale += ds.scaleStep) {
     int16_t& column = f.openings[ds.maskedColumns + x];
     if (column == kNoColumn) continue;
     const Fixed s = static_cast<Fixed>(std::clamp<int64_t>(scale, 1, kFixedMax));
     const int index = std::clamp(FixedMul(s, f.lightWidthScale) >> kLightScaleShift, 0, kMaxLightScale - 1);
-    const uint8_t* colormap = TintedMap(f, ColorMap(f, f.scaleLight[lightNum][index]), tinted);
+    const uint8_t* colormap = TintedMap(f, ColorMap(f, f.scaleLight[lightNum][index]), tint);
     const int64_t topScreen = int64_t(f.centerYFrac) - ((int64_t(textureMid) * s) >> kFracBits);
     DrawMaskedColumn(f, x, picture, column, s, topScreen, textureMid, 0xffffffffu / static_cast<uint32_t>(s), colormap,
                      ClipRow(f, ds, true, x), ClipRow(f, ds, false, x), surface);
@@ -265,8 +265,7 @@ void DrawSprite(FrameWork& f, const VisSprite& spr) {
   surface.thing = spr.thing;
   surface.sector = f.thingSector[spr.thing];
   const uint8_t* colormap =
-      spr.colormap == nullptr ? nullptr : TintedMap(f, spr.colormap, f.options->highlight.kind == SurfaceKind::Thing &&
-                                                                        f.options->highlight.thing == spr.thing);
+      spr.colormap == nullptr ? nullptr : TintedMap(f, spr.colormap, TintOf(f, surface));
   const int64_t topScreen = int64_t(f.centerYFrac) - ((int64_t(spr.textureMid) * spr.scale) >> kFracBits);
   const uint32_t iscale = static_cast<uint32_t>(FixedDiv(kFracUnit, std::max(spr.scale, 1)));
   int64_t frac = spr.startFrac;

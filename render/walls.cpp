@@ -245,8 +245,11 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
   surface.lineDef = seg.lineDef;
   surface.sideDef = wall.sides.sideDef;
   surface.sector = f.frontSector;
-  const Surface& lit = f.options->highlight;
-  const bool litWall = lit.kind == SurfaceKind::Wall && lit.sideDef == surface.sideDef && lit.lineDef == seg.lineDef;
+  Tint partTint[3];
+  for (const WallPart part : {WallPart::Upper, WallPart::Middle, WallPart::Lower}) {
+    surface.part = part;
+    partTint[static_cast<int>(part)] = TintOf(f, surface);
+  }
   const int16_t viewHeight = static_cast<int16_t>(f.height);
   const int16_t* floorClip = f.floorClip.data();
   const int16_t* ceilingClip = f.ceilingClip.data();
@@ -291,7 +294,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
       surface.part = WallPart::Middle;
       NotePick(f, x, yl, yh, surface);
       DrawColumn(f, x, yl, yh, picture, picture.Column(textureColumn), Fixed(ClampToFixed(midTextureMid)), iscale,
-                 TintedMap(f, colormap, litWall && lit.part == WallPart::Middle));
+                 TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Middle)]));
       f.ceilingClip[x] = viewHeight;
       f.floorClip[x] = -1;
     } else {
@@ -304,7 +307,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
           surface.part = WallPart::Upper;
           NotePick(f, x, yl, mid, surface);
           DrawColumn(f, x, yl, mid, picture, picture.Column(textureColumn), Fixed(ClampToFixed(topTextureMid)),
-                     iscale, TintedMap(f, colormap, litWall && lit.part == WallPart::Upper));
+                     iscale, TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Upper)]));
           f.ceilingClip[x] = static_cast<int16_t>(mid);
         } else {
           f.ceilingClip[x] = static_cast<int16_t>(yl - 1);
@@ -321,7 +324,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
           surface.part = WallPart::Lower;
           NotePick(f, x, mid, yh, surface);
           DrawColumn(f, x, mid, yh, picture, picture.Column(textureColumn), Fixed(ClampToFixed(bottomTextureMid)),
-                     iscale, TintedMap(f, colormap, litWall && lit.part == WallPart::Lower));
+                     iscale, TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Lower)]));
           f.floorClip[x] = static_cast<int16_t>(mid);
         } else {
           f.floorClip[x] = static_cast<int16_t>(yh + 1);
@@ -539,8 +542,29 @@ void DrawColumn(FrameWork& f, int x, int yl, int yh, const ColumnPicture& pictur
   }
 }
 
-const uint8_t* TintedMap(FrameWork& f, const uint8_t* colormap, bool tinted) {
-  if (!tinted) return colormap;
-  for (int i = 0; i < 256; ++i) f.highlightMap[i] = f.assets->tint[colormap[i]];
+bool SameSurface(const Surface& a, const Surface& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case SurfaceKind::Wall: return a.lineDef == b.lineDef && a.sideDef == b.sideDef && a.part == b.part;
+    case SurfaceKind::Floor:
+    case SurfaceKind::Ceiling:
+    case SurfaceKind::Sky: return a.sector == b.sector;
+    case SurfaceKind::Thing: return a.thing == b.thing;
+    case SurfaceKind::None: return false;
+  }
+  return false;
+}
+
+Tint TintOf(const FrameWork& f, const Surface& surface) {
+  for (const Surface& marked : f.options->marked) {
+    if (SameSurface(marked, surface)) return Tint::Marked;
+  }
+  return SameSurface(f.options->highlight, surface) ? Tint::Highlight : Tint::None;
+}
+
+const uint8_t* TintedMap(FrameWork& f, const uint8_t* colormap, Tint tint) {
+  if (tint == Tint::None) return colormap;
+  const uint8_t* table = tint == Tint::Marked ? f.assets->markTint : f.assets->tint;
+  for (int i = 0; i < 256; ++i) f.highlightMap[i] = table[colormap[i]];
   return f.highlightMap;
 }

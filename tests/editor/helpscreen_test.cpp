@@ -149,4 +149,32 @@ TEST_F(HelpScreenTest, EveryKeyOfTheTableOnSomePage) {
   for (size_t i = 0; i < kMoreHelpKeyCount; ++i) EXPECT_TRUE(shown[i]) << kMoreHelpKeys[i].keys << " " << kMoreHelpKeys[i].text;
 }
 
+// After the last page of more keys F1 or PgDn turns to the 3D view's keys, which F1 in the 3D
+// view shows at once; each of its lines is shown.
+TEST_F(HelpScreenTest, TheThreeDViewsKeysFollowTheMoreKeys) {
+  const size_t pages = (kMoreHelpKeyCount + 32) / 33;
+  std::string script = "key F1\n";
+  for (size_t k = 0; k < pages; ++k) script += "key PgDn\n";
+  HeadlessLoadScript(script + "key x\nkey Z\n");
+  ShowHelpScreen(OBJ_THINGS, 0);
+  EXPECT_EQ(BiosReadKey(), 0x2c5a);
+  EXPECT_TRUE(ShowsText(319 - 4 * 19, 55, "VORN - 3D view keys", LIGHTCYAN));
+  WipeScreen();
+  HeadlessLoadScript("key x\nkey Z\n");
+  ShowView3DHelp();
+  EXPECT_EQ(BiosReadKey(), 0x2c5a);
+  EXPECT_TRUE(ShowsText(319 - 4 * 19, 55, "VORN - 3D view keys", LIGHTCYAN));
+  ASSERT_LE(kView3DHelpKeyCount, 33u) << "one page";
+  UseColor(WHITE);
+  FillBox(499, 80, 510, 408);
+  for (size_t i = 0; i < kView3DHelpKeyCount; ++i) {
+    char line[64];
+    snprintf(line, sizeof line, "%-11s %s", kView3DHelpKeys[i].keys, kView3DHelpKeys[i].text);
+    EXPECT_TRUE(ShowsText(kLeft, static_cast<int>(80 + 10 * i), line, BLACK)) << line;
+    EXPECT_LE(strlen(kView3DHelpKeys[i].keys), 11u) << line;
+    EXPECT_LE(strlen(kView3DHelpKeys[i].text), 32u) << line;
+  }
+  EXPECT_FALSE(ShowsText(kLeft, 410, "F1 or PgDn: more keys", YELLOW));
+}
+
 }  // namespace

@@ -105,6 +105,58 @@ TEST_F(View3DTest, EditsAreUndoStepsOfTheDispatcher) {
   EXPECT_EQ(levelData.lineDefArray[1].flags & 16, 0);
 }
 
+// Twelve turns of 7.5 degrees to the left: a quarter turn.
+const std::string kQuarterLeft = [] {
+  std::string keys;
+  for (int i = 0; i < 12; ++i) keys += "key Left\n";
+  return keys;
+}();
+const std::string kClick = "press left\nrelease left\n";
+// The idle lets the key before it be read without Ctrl.
+const std::string kCtrlClick = "idle 1\nhold Ctrl\npress left\nrelease left\nrelease Ctrl\n";
+
+TEST_F(View3DTest, PickedSurfacesAreEditedTogetherInOneStep) {
+  StartInRoom();
+  // The north wall clicked, the west wall added with Ctrl and the floor with M: one offset
+  // edit moves both walls' textures, one height edit the floor alone, each one undo step.
+  InView(kClick + kQuarterLeft + kCtrlClick + "mouse 320 479\nidle 2\nkey m\n" +
+         "key Ctrl+Left\nkey u\nkey PgUp\nidle 1\nexpect-beep 0\nkey Esc\n");
+  EXPECT_EQ(levelData.sideDefArray[1].xOffset, 1) << "north";
+  EXPECT_EQ(levelData.sideDefArray[0].xOffset, 1) << "west";
+  EXPECT_EQ(levelData.sideDefArray[2].xOffset, 0) << "east, not picked";
+  EXPECT_EQ(levelData.lineDefArray[0].flags & 8, 8);
+  EXPECT_EQ(levelData.lineDefArray[1].flags & 8, 8);
+  EXPECT_EQ(levelData.sectorArray[0].floorHeight, 8);
+  ASSERT_EQ(undoStore.names.size(), 3u);
+  EXPECT_EQ(undoStore.names[0], "texture offset");
+  // Undone in one step each: the pegging of both walls at once.
+  InView("key Ctrl+Z\nkey Ctrl+Z\nkey Esc\n");
+  EXPECT_EQ(levelData.sectorArray[0].floorHeight, 0);
+  EXPECT_EQ(levelData.lineDefArray[0].flags & 8, 0);
+  EXPECT_EQ(levelData.lineDefArray[1].flags & 8, 0);
+  EXPECT_EQ(levelData.sideDefArray[0].xOffset, 1);
+}
+
+TEST_F(View3DTest, ClicksPickAndLetGoAndTheRightButtonEdits) {
+  StartInRoom();
+  levelData.sectorArray[0].lightLevel = 240;
+  // Picked, then let go by a second click: the light edit is the crosshair's again. A Ctrl
+  // click on a picked surface lets it go too; Backspace with nothing picked beeps.
+  InView(kClick + kClick + kCtrlClick + kCtrlClick + "key Backspace\nidle 1\nexpect-beep 1\n" +
+         // Picks of one Sector's floor and walls light it once, not three times.
+         kClick + kQuarterLeft + kCtrlClick + "mouse 320 479\nidle 2\n" + kCtrlClick + "key +\nidle 1\n" +
+         "expect-beep 0\nkey Esc\n");
+  EXPECT_EQ(levelData.sectorArray[0].lightLevel, 255);
+  EXPECT_EQ(undoStore.names.size(), 1u);
+  // The wheel raises the floor looked at as PgUp does; F1 shows the view's keys until a key.
+  InView("mouse 320 479\nidle 2\nwheel up\nidle 2\nkey F1\nkey x\nidle 1\nexpect-beep 0\nkey Esc\n");
+  EXPECT_EQ(levelData.sectorArray[0].floorHeight, 8);
+  // The right button opens the edit menu, which takes the first Esc.
+  InView("press right\nrelease right\nkey Esc\nkey Esc\n");
+  EXPECT_FALSE(BiosKeyWaiting()) << "both Esc keys were read";
+  EXPECT_FALSE(session.leaving);
+}
+
 TEST_F(View3DTest, HeightsOfFloorsAndOfStepsBehindWalls) {
   MakeTwoRooms();
   for (Sector& s : levelData.sectorArray) s.ceilingHeight = 128;
