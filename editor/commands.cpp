@@ -536,6 +536,7 @@ bool Texture3DKey(EditorSession& session, const KeyInput&) { return Choose3DText
 bool Copy3DKey(EditorSession& session, const KeyInput&) { return Copy3DTexture(session); }
 bool Paste3DKey(EditorSession& session, const KeyInput&) { return Paste3DTexture(session); }
 bool Edit3DKey(EditorSession& session, const KeyInput&) { return Edit3DObject(session); }
+bool Align3DKey(EditorSession& session, const KeyInput& input) { return Align3DTextures(session, input.Is('X')); }
 // F1 in the 3D view shows its own keys.
 bool Help3DKey(EditorSession& session, const KeyInput&) {
   if (session.view3d == nullptr) return false;
@@ -573,6 +574,7 @@ const Command kCommandTable[] = {
     {{Characters("C")}, Copy3DKey},
     {{Characters("V")}, Paste3DKey, "paste"},
     {{Control(CHAR_ENTER)}, Edit3DKey, "edit"},
+    {{Characters("XY")}, Align3DKey, "alignment"},
     {{Scan(KEY_F1)}, Help3DKey},
     {{AnyKey()}, Other3DKey},
     {{Code(KEY_F4), Characters("A")}, FindThingCommand},

@@ -60,6 +60,7 @@ const HelpKey kView3DHelpKeys[] = {
     {"U, L", "Upper, lower unpegged"},
     {"T", "Choose the texture or flat"},
     {"C, V", "Copy the texture; paste it"},
+    {"X, Y", "Align the walls beside on X, Y"},
     {"Tab", "Things: all, as in game, none"},
     {"Ctrl+Z, Y", "Undo, redo"},
 };

@@ -70,6 +70,11 @@ bool Choose3DTexture(EditorSession& session);
 // (a wall texture only on walls, a flat only on floors and ceilings).
 bool Copy3DTexture(EditorSession& session);
 bool Paste3DTexture(EditorSession& session);
+// X and Y: the walls that go on from the wall (to the left and to the right through shared
+// vertices, with the same texture; only those picked when several are) take X offsets that
+// continue its texture by the lengths between, or Y offsets that line it up by the heights
+// where each texture starts with its pegging.
+bool Align3DTextures(EditorSession& session, bool onX);
 // The edit menu of the LineDef, Sector or Thing pointed at.
 bool Edit3DObject(EditorSession& session);
 // Any other key in the 3D view: refused with a beep.
