@@ -11,7 +11,6 @@
 #include "level/level.h"
 #include "level/store.h"
 #include "map/lookup.h"
-#include "ui/savescreen.h"
 
 namespace {
 
@@ -155,12 +154,8 @@ TestCopyResult WriteTestCopy(const std::string& fileName, const StartMove& move,
   options.reload = false;
   // The copy is played at once, so its nodes are built whatever the bsp setting says.
   options.rebuild = true;
-  // Of the editor's save screens only the notice of a refused save: a copy is written
-  // without a message, a question or the rebuild screen.
-  SaveScreen saveScreen;
-  const SaveCallbacks onScreen = ScreenSaveOptions(saveScreen).callbacks;
-  options.callbacks.context = onScreen.context;
-  options.callbacks.refused = onScreen.refused;
+  // A copy is written without the save's screens: no message, question or rebuild screen,
+  // and a refusal is the caller's to tell, as a test that cannot run rather than a save.
   SaveResult result;
   CaughtFatal failure = RunCatchingFatal([&] { result = SaveLevel(fileName, options); });
   if (failure.failed) {

@@ -30,7 +30,7 @@ int16_t PlayerOneStart();
 // How writing a test copy ended.
 enum class TestCopyResult {
   Written,
-  Refused,  // a limit of the game's format: the saver's notice was shown
+  Refused,  // a limit of the game's format stops the build; the limit is in `why`
   Failed,   // the file could not be written; the reason is in `why`
 };
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -304,7 +305,11 @@ void TestLevelCommand(EditorSession& session, bool fromPointer) {
     return;
   }
   const TestCopyResult written = WriteTestCopy(copy, move, why);
-  if (written == TestCopyResult::Refused) return;
+  if (written == TestCopyResult::Refused) {
+    if (!why.empty()) why[0] = static_cast<char>(toupper(static_cast<unsigned char>(why[0])));
+    Notice({"The level cannot be tested: it passes a limit of the game's format.", why + "."});
+    return;
+  }
   if (written == TestCopyResult::Failed) {
     Notice({"The level cannot be tested: " + why + "."});
     return;

@@ -500,9 +500,11 @@ TEST_F(TestPlayTest, ALevelOverTheFormatsLimitsStartsNoGame) {
   EXPECT_FALSE(WaitForFakePort(out, 1)) << "no game ran";
   before.ExpectSame(EditorState::Now());
   EXPECT_TRUE(FileNamesIn(OwnFolder()).empty());
-  EXPECT_TRUE(ShotShowsTextSomewhere(ReadShot("limit.png"), "The level was not saved: the BLOCKMAP needs a list at",
-                                     uint8_t(DeviceColor(WHITE))))
-      << "the saver's own notice";
+  const Shot limit = ReadShot("limit.png");
+  EXPECT_TRUE(ShotShowsTextSomewhere(limit, "The level cannot be tested: it passes a limit of the game's format.",
+                                     uint8_t(DeviceColor(WHITE))));
+  EXPECT_TRUE(ShotShowsTextSomewhere(limit, "The BLOCKMAP needs a list at word", uint8_t(DeviceColor(WHITE))));
+  EXPECT_FALSE(ShotShowsTextSomewhere(limit, "not saved", uint8_t(DeviceColor(WHITE)))) << "no save was asked for";
 }
 
 TEST_F(TestPlayTest, FilesOfEndedVornsGoAndThoseOfRunningOnesStay) {
