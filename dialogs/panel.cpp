@@ -2,10 +2,13 @@
 // left, with the LineDef's two SideDefs and whether their upper and lower textures are needed.
 #include "dialogs/panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "gamedef/gamedef.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/lookup.h"
@@ -16,6 +19,8 @@ namespace {
 
 // The information bar's rows, kept free below the panels when it is shown.
 constexpr int16_t kInfoBarRows = 13;
+// The column of the LineDef panel's flag letters after "Flags:" and a number of up to 3 digits.
+constexpr size_t kFlagLettersColumn = 13;
 // Characters of the Thing panel's flag words, after "Flags:         ", within its 360 pixels.
 constexpr size_t kThingFlagsWidth = 29;
 
@@ -61,7 +66,17 @@ void LineDefPanel(int16_t n, int16_t top) {
   UseColor(YELLOW);
   PrintAt(5, int16_t(top + 5), "Selected LineDef (#%d)", n);
   UseColor(BLACK);
-  PrintAt(5, int16_t(top + 20), "Flags:%3d    %s", line.flags, LineDefFlagsTextOf(line.flags));
+  if (gameDef.engine.lineDefFlags.empty()) {
+    PrintAt(5, int16_t(top + 20), "Flags:%3d    %s", line.flags, LineDefFlagsTextOf(line.flags));
+  } else {
+    // The later engines' flags make the letters longer and the number wider: the letters
+    // keep their column after any number, so that they fit the panel.
+    char number[16];
+    snprintf(number, sizeof number, "Flags:%3d", line.flags);
+    std::string text = number;
+    text.resize(std::max(text.size() + 1, kFlagLettersColumn), ' ');
+    PrintAt(5, int16_t(top + 20), "%s%s", text.c_str(), LineDefFlagsTextOf(line.flags));
+  }
   PrintAt(-1, -1, "Type: %3d %s", line.type, LineDefTypeNameOf(line.type));
   int16_t tagged = -1;
   for (int16_t s = 0; line.tag > 0 && s < levelData.sectorCount(); ++s) {

@@ -1,7 +1,10 @@
 // LineDef and Sector types: the sorted indexes over the game definition's types and their
 // names; LineDef flag texts, and the names of object kinds and edit modes.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
@@ -18,6 +21,9 @@ SectorTypeIndex sectorIndex;
 // The two-letter codes of LineDef flag bits 7 down to 0.
 const char* const kFlagCodes[8] = {"In", "So", "Se", "Lo", "Up", "2S", "Mo", "Im"};
 constexpr size_t kFlagCodeWidth = 13;  // characters kept before the '|' that marks a cut
+// The same under a definition with a later engine's LineDef flags: what the LineDef panel
+// holds after its 13 characters of "Flags:" and the number.
+constexpr size_t kLaterFlagCodeWidth = 17;
 
 // The name of a kind or mode that no code stands for.
 const char* const kBug = "< Bug! >";
@@ -56,14 +62,19 @@ bool SectorTypeKnown(int16_t type) {
 }
 
 const char* LineDefFlagsTextOf(int16_t flags) {
-  static char text[24];
-  strcpy(text, (flags & 0x100) ? "Ma" : "-");
-  for (int bit = 7; bit >= 0; --bit) strcat(text, (flags & (1 << bit)) ? kFlagCodes[7 - bit] : "-");
-  if (strlen(text) > kFlagCodeWidth) {
-    text[kFlagCodeWidth] = '|';
-    text[kFlagCodeWidth + 1] = '\0';
-  }
-  return text;
+  static std::string text;
+  text.clear();
+  // A later engine's flags go first, the highest bit first, as "Ma" goes before DOOM's eight.
+  std::vector<const FlagDef*> later;
+  for (const FlagDef& flag : gameDef.engine.lineDefFlags) later.push_back(&flag);
+  std::sort(later.begin(), later.end(),
+            [](const FlagDef* a, const FlagDef* b) { return uint16_t(a->mask) > uint16_t(b->mask); });
+  for (const FlagDef* flag : later) text += (flags & flag->mask) ? flag->code : "-";
+  text += (flags & 0x100) ? "Ma" : "-";
+  for (int bit = 7; bit >= 0; --bit) text += (flags & (1 << bit)) ? kFlagCodes[7 - bit] : "-";
+  const size_t width = later.empty() ? kFlagCodeWidth : kLaterFlagCodeWidth;
+  if (text.size() > width) text.replace(width, std::string::npos, "|");
+  return text.c_str();
 }
 
 const char* LineDefFlagDescriptionOf(int16_t flags) {

@@ -32,8 +32,9 @@ const char* EditModeNameOf(int16_t objectType);
 // The type's short text; for a later engine's definition, the code of a generalized type;
 // otherwise "Unknown LineDef". Generalized names share a buffer that the next call overwrites.
 const char* LineDefTypeNameOf(int16_t type);
-// Two letters or a dash per flag, cut to 13 characters and '|' when longer; in a shared
-// buffer that the next call overwrites.
+// Two letters or a dash per flag, cut to 13 characters and '|' when longer; under a
+// definition that names a later engine's LineDef flags, their codes (or dashes) first, the
+// highest bit first, and cut to 17. In a shared buffer that the next call overwrites.
 const char* LineDefFlagsTextOf(int16_t flags);
 // What the highest of flag bits 8..0 that is set means, or "UNKNOWN".
 const char* LineDefFlagDescriptionOf(int16_t flags);

@@ -156,6 +156,38 @@ TEST_F(LineDefPanelTest, FieldsOfBothSides) {
   EXPECT_TRUE(ShowsTexts({{455, kTop + 30, "Upper Texture: -"}, {455, kTop + 40, "Lower Texture: STEP1"}}, GRAY));
 }
 
+// Under the Boom and MBF21 definitions their flags' letters go before DOOM's, the highest bit
+// first as "Ma" goes before the eight, and the letters keep their column after a wider
+// number; under doom2 the line is DOOM's, bit 0x0200 not shown.
+TEST_F(LineDefPanelTest, BoomAndMbf21FlagsGoBeforeDoomsLetters) {
+  const struct {
+    const char* gamedef;
+    int16_t flags;
+    const char* line;
+  } cases[] = {
+      {"doom2", 0x0204, "Flags:516    ------2S--"},
+      {"doom2", 0x0004, "Flags:  4    ------2S--"},
+      {"boom2", 0x0004, "Flags:  4    -------2S--"},
+      {"boom2", 0x0204, "Flags:516    Pu------2S--"},
+      {"boom2", 0x1204, "Flags:4612   Pu------2S--"},
+      {"mbf21-2", 0x0005, "Flags:  5    ---------2S-Im"},
+      {"mbf21-2", 0x3205, "Flags:12805  BpBlPu------2S-Im"},
+      {"mbf21-2", 0x11FF, "Flags:4607   -Bl-MaInSoSeLoUp2|"},
+      {"mbf21-2", static_cast<int16_t>(0xA004), "Flags:-24572 Bp--------2S--"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gamedef << " " << c.line);
+    ResetGameDef();
+    ReadGameDef(c.gamedef);
+    Build(0, 128, 0, 128, "-", "-", "-", "-");
+    levelData.lineDefArray[0].flags = c.flags;
+    WipeScreen();
+    ShowObjectPanel(OBJ_LINEDEFS, 0);
+    EXPECT_TRUE(ShowsText(5, kTop + 20, c.line, BLACK));
+    EXPECT_EQ(Count(254, kTop + 20, 257, kTop + 27, BLACK), 0) << "nothing past the panel's edge";
+  }
+}
+
 TEST_F(LineDefPanelTest, TextureColoursFromSectorHeights) {
   struct Case {
     const char* what;
