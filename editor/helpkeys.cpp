@@ -62,6 +62,7 @@ const HelpKey kView3DHelpKeys[] = {
     {"C, V", "Copy the texture; paste it"},
     {"X, Y", "Align the walls beside on X, Y"},
     {"Tab", "Things: all, as in game, none"},
+    {"P", "Animation on and off"},
     {"Ctrl+Z, Y", "Undo, redo"},
 };
 const size_t kView3DHelpKeyCount = sizeof kView3DHelpKeys / sizeof kView3DHelpKeys[0];

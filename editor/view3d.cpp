@@ -43,6 +43,8 @@ constexpr int kEyeBelowCeiling = 4;
 // The game's tics, and the most a stall of the program is made up for.
 constexpr int kTicsPerSecond = 35;
 constexpr int64_t kMostTicsAtOnce = 4;
+// How often the animated textures and flats of the game change frame.
+constexpr uint32_t kTicsPerFrameChange = 8;
 // The crosshair's arms, in pixels.
 constexpr int kCrosshairArm = 4;
 
@@ -234,6 +236,7 @@ void DrawFrame(View3D& view, Screen3D& screen3d) {
   options.pickY = target.height / 2;
   options.highlight = view.target;
   options.marked = view.picked;
+  options.motion = view3dState.animate ? &view.motion : nullptr;
   RenderResult result = RenderFrame(levelData, view.camera, options, target);
   if (!(result.picked == view.target)) {
     // The crosshair moved onto another surface: that one is the one to highlight.
@@ -285,6 +288,13 @@ bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
   if (CharOf(key) == CHAR_BACKSPACE) {
     if (view.picked.empty()) ErrorBeep();
     view.picked.clear();
+    return true;
+  }
+  if (c == 'P' && !(shift & (kCtrlBit | kAltBit))) {
+    view3dState.animate = !view3dState.animate;
+    view.notice = view3dState.animate ? "Animation on: the level moves as in the game"
+                                      : "Animation off: textures and lights as given";
+    view.redraw = true;
     return true;
   }
   if (c == 'G') {
@@ -388,10 +398,32 @@ void DropStalePicks(View3D& view) {
   view.picked.clear();
 }
 
-// One tic of the game: a walking body in the air falls.
+// The LineDef types that scroll walls or flats.
+bool Scrolls(int16_t type) { return type == 48 || type == 85 || type == 250 || type == 251 || type == 253 || type == 255; }
+
+// The level's lights from their start again, the textures and scrollers at the same tic,
+// after an edit (a light level or a type may have changed what it does).
+void RestartMotion(View3D& view) {
+  const uint32_t tic = view.motion.tic;
+  StartLevelMotion(view.motion, levelData);
+  view.motion.tic = tic;
+  view.scrolls = std::any_of(levelData.lineDefArray.begin(), levelData.lineDefArray.end(),
+                             [](const LineDef& line) { return Scrolls(line.type); });
+}
+
+// One tic of the game: a walking body in the air falls; the level moves.
 bool Tick(View3D& view) {
   ++view.tic;
-  if (view3dState.fly || !WalkFall(view.body)) return false;
+  bool news = false;
+  if (view3dState.animate) {
+    const bool lights = AdvanceLevelMotion(view.motion);
+    // The animated textures change every few tics; scrollers move every tic.
+    if (lights || view.scrolls || view.motion.tic % kTicsPerFrameChange == 0) {
+      view.redraw = true;
+      news = true;
+    }
+  }
+  if (view3dState.fly || !WalkFall(view.body)) return news;
   EyeOfBody(view);
   view.redraw = true;
   return true;
@@ -416,6 +448,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
   KeepEyeOnFloor(view);
 
   DropStalePicks(view);
+  RestartMotion(view);
   Screen3D screen3d;
   if (screen.mousePresent) PointerOff();
   SetUpScreen(screen3d);
@@ -463,6 +496,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
         }
         if (screen.mousePresent) MouseRelativeMode(true);
         DropStalePicks(view);
+        RestartMotion(view);
         FindCameraSector(view);
         KeepEyeOnFloor(view);
       }

@@ -16,6 +16,7 @@ struct View3DState {
   double angle = 90;  // the way the last view faced, degrees counter-clockwise from east
   bool fly = false;   // the eye keeps its height instead of following the floor
   ThingsShown things = ThingsShown::All;
+  bool animate = true;  // the level moves as in the game: animated textures, lights, scrollers
 };
 extern View3DState view3dState;
 
@@ -25,6 +26,8 @@ struct View3D {
   RenderCamera camera;
   WalkBody body;            // walking, the body whose eye the camera is
   uint32_t tic = 0;         // the game's time since the view opened
+  LevelMotion motion;       // the level in motion since then
+  bool scrolls = false;     // some LineDef scrolls a wall or a flat
   Surface target;           // what the crosshair pointed at in the last frame
   std::vector<Surface> picked;  // the surfaces clicked on, which the edits act on
   int16_t counts[4] = {-1, -1, -1, -1};  // Things, LineDefs, SideDefs, Sectors when picked

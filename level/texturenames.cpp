@@ -50,21 +50,16 @@ void RefuseTooMany(const char* kind, size_t count) {
 
 }  // namespace
 
-void LoadWallTextureNames() {
-  printf("Reading wall texture names\n");
-  std::vector<std::string> names{kNoTexture};
+std::vector<std::string> WallTextureNamesInOrder() {
+  std::vector<std::string> names;
   for (const std::string& lump : gameDef.textureLumps) {
     const std::vector<uint8_t>* data = GetCachedEntry(lump);
     if (data != nullptr) AppendTextureNames(lump, *data, names);
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  RefuseTooMany("wall texture", names.size());
-  nameLists.wallTextureNames = std::move(names);
+  return names;
 }
 
-void LoadFlatNames() {
-  printf("Reading floor/ceiling texture names\n");
+std::vector<std::string> FlatNamesInOrder() {
   std::vector<std::string> names;
   DirIndex entries = static_cast<DirIndex>(wads.masterDir.size());
   for (const std::string& prefix : gameDef.flatPrefixes) {
@@ -76,6 +71,22 @@ void LoadFlatNames() {
       names.push_back(EntryNameText(wads.masterDir[i].name));
     }
   }
+  return names;
+}
+
+void LoadWallTextureNames() {
+  printf("Reading wall texture names\n");
+  std::vector<std::string> names = WallTextureNamesInOrder();
+  names.insert(names.begin(), kNoTexture);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  RefuseTooMany("wall texture", names.size());
+  nameLists.wallTextureNames = std::move(names);
+}
+
+void LoadFlatNames() {
+  printf("Reading floor/ceiling texture names\n");
+  std::vector<std::string> names = FlatNamesInOrder();
   std::sort(names.begin(), names.end());
   RefuseTooMany("flat", names.size());
   nameLists.flatNames = std::move(names);

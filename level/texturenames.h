@@ -12,6 +12,10 @@ struct NameLists {
 extern NameLists nameLists;
 
 void LoadWallTextureNames();
+// The names as the WAD holds them (the game numbers them so): the texture definitions entry
+// after entry, the flats between their markers in the master directory's order.
+std::vector<std::string> WallTextureNamesInOrder();
+std::vector<std::string> FlatNamesInOrder();
 void LoadFlatNames();
 void FreeWallTextureNames();
 void FreeFlatNames();

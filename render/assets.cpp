@@ -167,8 +167,10 @@ int TextureIndex(RenderAssets& assets, const char (&name)[8]) {
   return TextureIndexOf(assets, copy);
 }
 
-int FlatIndex(RenderAssets& assets, const char (&name)[8]) {
-  const std::string key = UpperName(name, 8);
+int FlatIndex(RenderAssets& assets, const char (&name)[8]) { return FlatIndexOf(assets, UpperName(name, 8)); }
+
+int FlatIndexOf(RenderAssets& assets, const std::string& name) {
+  const std::string key = UpperName(name.c_str(), 8);
   auto found = assets.flatByName.find(key);
   if (found != assets.flatByName.end()) return found->second;
   int index = 0;

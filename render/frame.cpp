@@ -37,10 +37,10 @@ bool EnterSector(FrameWork& f, int16_t sector) {
   if (s == nullptr) return false;
   const bool sky = IsSkyFlat(s->ceilingTexture);
   f.floorPlane = ToFixed(s->floorHeight) < f.viewZ
-                     ? FindPlane(f, ToFixed(s->floorHeight), FlatIndex(*f.assets, s->floorTexture), LightOf(f, sector), sector, false)
+                     ? FindPlane(f, ToFixed(s->floorHeight), FrameFlat(f, s->floorTexture), LightOf(f, sector), sector, false)
                      : -1;
   f.ceilingPlane = ToFixed(s->ceilingHeight) > f.viewZ || sky
-                       ? FindPlane(f, ToFixed(s->ceilingHeight), sky ? -1 : FlatIndex(*f.assets, s->ceilingTexture),
+                       ? FindPlane(f, ToFixed(s->ceilingHeight), sky ? -1 : FrameFlat(f, s->ceilingTexture),
                                    LightOf(f, sector), sector, true)
                        : -1;
   AddSectorThings(f, sector);
@@ -103,10 +103,14 @@ bool Strobes(int16_t type) {
 
 // Each Sector's light level as drawn: its own, or the game's for a strobe (the lowest light of
 // the Sectors beside it, 0 when none is darker).
-void WorkOutLights(FrameWork& f, bool gameLights) {
+void WorkOutLights(FrameWork& f, bool gameLights, const LevelMotion* motion) {
   const LevelData& level = *f.level;
   f.sectorLight.resize(level.sectorArray.size());
   for (size_t n = 0; n < level.sectorArray.size(); ++n) f.sectorLight[n] = level.sectorArray[n].lightLevel;
+  if (motion != nullptr && motion->light.size() == level.sectorArray.size()) {
+    f.sectorLight = motion->light;
+    return;
+  }
   if (!gameLights) return;
   std::vector<int16_t> darkest(f.sectorLight);
   for (const LineDef& line : level.lineDefArray) {
@@ -168,7 +172,15 @@ RenderResult RenderFrame(const LevelData& level, const RenderCamera& camera, con
   }
   ClearWalls(f);
   ClearPlanes(f);
-  WorkOutLights(f, options.gameLights);
+  WorkOutLights(f, options.gameLights, options.motion);
+  if (options.motion != nullptr) {
+    WorkOutScrolls(f, options.motion->tic);
+  } else {
+    f.sideScrollX.clear();
+    f.sideScrollY.clear();
+    f.flatScrollX.clear();
+    f.flatScrollY.clear();
+  }
   bool withTree = false;
   if (options.tree) {
     UpdateViewTree(renderer.tree, level);

@@ -33,6 +33,7 @@ struct SpanPlane {
   int light = 0;
   Surface surface;
   Tint tint = Tint::None;
+  uint32_t scrollX = 0, scrollY = 0;  // a scrolling flat's offsets, within its 64 units
 };
 
 void MapPlane(FrameWork& f, const SpanPlane& sp, int y, int x1, int x2) {
@@ -53,8 +54,8 @@ void MapPlane(FrameWork& f, const SpanPlane& sp, int y, int x1, int x2) {
   }
   const Fixed length = FixedMul(distance, f.distScale[x1]);
   const Angle angle = f.viewAngle + f.xToViewAngle[x1];
-  uint32_t xFrac = uint32_t(f.viewX) + uint32_t(FixedMul(f.trig->Cos(angle), length));
-  uint32_t yFrac = uint32_t(-int64_t(f.viewY)) - uint32_t(FixedMul(f.trig->Sin(angle), length));
+  uint32_t xFrac = uint32_t(f.viewX) + uint32_t(FixedMul(f.trig->Cos(angle), length)) + sp.scrollX;
+  uint32_t yFrac = uint32_t(-int64_t(f.viewY)) - uint32_t(FixedMul(f.trig->Sin(angle), length)) + sp.scrollY;
   const int index = std::min(distance >> kLightZShift, kMaxLightZ - 1);
   const uint8_t* colormap = TintedMap(f, ColorMap(f, f.zLight[sp.light][std::max(index, 0)]), sp.tint);
   if (y == f.options->pickY && f.options->pickX >= x1 && f.options->pickX <= x2) f.result.picked = sp.surface;
@@ -204,6 +205,12 @@ void DrawPlanes(FrameWork& f) {
       continue;
     }
     sp.flat = f.assets->flats[plane.flat].pixels;
+    if (!f.flatScrollX.empty() && plane.sector >= 0) {
+      const size_t n = static_cast<size_t>(plane.sector) * 2 + (plane.ceiling ? 1 : 0);
+      constexpr int64_t kFlatSpan = int64_t(64) << kFracBits;
+      sp.scrollX = static_cast<uint32_t>(((f.flatScrollX[n] % kFlatSpan) + kFlatSpan) % kFlatSpan);
+      sp.scrollY = static_cast<uint32_t>(((f.flatScrollY[n] % kFlatSpan) + kFlatSpan) % kFlatSpan);
+    }
     sp.height = static_cast<Fixed>(std::min<int64_t>(std::abs(int64_t(plane.height) - f.viewZ), kFixedMax));
     sp.light = std::clamp(plane.light >> kLightSegShift, 0, kLightLevels - 1);
     top[plane.maxX + 1] = kNoRow;

@@ -58,6 +58,33 @@ bool SameSurface(const Surface& a, const Surface& b);
 // monsters (as with the game's -nomonsters).
 enum class ThingsShown : uint8_t { All, None, Game, GameWithoutMonsters };
 
+// One light effect of a Sector type as the game runs it.
+struct LightEffect {
+  int16_t sector = -1;
+  uint8_t kind = 0;     // the low five bits of the type
+  int16_t least = 0;    // its dark and bright levels
+  int16_t most = 0;
+  int count = 0;        // tics to the next change
+  int darkTics = 0;     // strobes: how long the dark level lasts
+  bool rising = false;  // glows: going up
+};
+
+// The level in motion, as the game moves it from the level's start at 35 tics a second: each
+// Sector's light under its type's effect, and the tic that the animated textures and flats
+// and the scrolling walls and flats follow.
+struct LevelMotion {
+  uint32_t tic = 0;
+  std::vector<int16_t> light;  // per Sector
+  std::vector<LightEffect> effects;
+  uint32_t seed = 1;  // the effects' random numbers, the same in every run
+};
+// The level's start: every light as given, the effects the game sets up for the Sector types
+// (blinking 1, strobing 2, 3, 4, 12, 13, glowing 8, flickering 17; for Boom's generalized
+// types, their low five bits).
+void StartLevelMotion(LevelMotion& motion, const LevelData& level);
+// One tic later; true when a light changed.
+bool AdvanceLevelMotion(LevelMotion& motion);
+
 struct RenderOptions {
   ThingsShown things = ThingsShown::All;
   // The screen point whose surface RenderFrame reports (-1: none).
@@ -74,6 +101,9 @@ struct RenderOptions {
   // The light of each Sector as the game shows it most of the time: a strobing Sector at its
   // dark level (the lowest light around it, or 0), instead of the light level it was given.
   bool gameLights = false;
+  // The level in motion (nullptr: still): its lights, the animated textures and flats at its
+  // tic, and the scrolling walls and flats.
+  const LevelMotion* motion = nullptr;
 };
 
 struct RenderResult {

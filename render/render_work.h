@@ -124,8 +124,30 @@ struct ThingLook {
 // The look of a Thing type, or nullptr for types the game does not draw.
 const ThingLook* ThingLookOf(int16_t type);
 
+// The animated textures and flats: each sequence's names in the WAD's order, and for each name
+// its sequence and its number in that order.
+struct AnimatedSequence {
+  std::vector<std::string> names;
+  int speed = 8;  // tics a frame
+};
+struct AnimatedFrame {
+  int sequence = 0;
+  int number = 0;
+};
+struct MotionTables {
+  bool loaded = false;
+  std::vector<AnimatedSequence> textureSequences, flatSequences;
+  std::unordered_map<std::string, AnimatedFrame> textureFrames, flatFrames;
+};
+// Reads the sequences once: Boom's ANIMATED entry when the WAD has one, else the game's.
+void LoadMotionTables(MotionTables& tables);
+// The name shown at `tic` for a texture or flat name (upper case); the name itself when it is
+// not animated.
+std::string AnimatedName(const MotionTables& tables, bool texture, const std::string& name, uint32_t tic);
+
 // Everything decoded from the WAD, by name, kept until ResetRenderer.
 struct RenderAssets {
+  MotionTables motion;
   bool loaded = false;
   std::vector<uint8_t> colormaps;    // 34 * 256; shade 0 (bright) .. 31, then the others
   std::vector<uint8_t> palette;      // 256 * 3
@@ -151,6 +173,7 @@ int TextureIndex(RenderAssets& assets, const char (&name)[8]);
 int TextureIndexOf(RenderAssets& assets, const std::string& name);
 // The flat of a name: an index into assets.flats, 0 when missing.
 int FlatIndex(RenderAssets& assets, const char (&name)[8]);
+int FlatIndexOf(RenderAssets& assets, const std::string& name);
 // The sprite frame of a Thing type; nullptr when the type has none or its pictures are missing.
 const SpriteFrame* SpriteFrameOf(RenderAssets& assets, int16_t type);
 // Whether a flat name is the sky's.
@@ -312,7 +335,16 @@ struct FrameWork {
 
   // The light level each Sector is drawn with (its own, or the game's for its special).
   std::vector<int16_t> sectorLight;
+  // The level in motion: how far each SideDef's texture has scrolled, and each Sector's floor
+  // (2n) and ceiling (2n + 1), in 16.16 units.
+  std::vector<int64_t> sideScrollX, sideScrollY, flatScrollX, flatScrollY;
 };
+
+// Works out the scrolls of the frame's level at `tic`.
+void WorkOutScrolls(FrameWork& f, uint32_t tic);
+// The wall texture or flat of a name as the frame shows it: animated when the level moves.
+int FrameTexture(FrameWork& f, const char (&name)[8]);
+int FrameFlat(FrameWork& f, const char (&name)[8]);
 
 // The light level Sector n is drawn with (n valid).
 inline int LightOf(const FrameWork& f, int16_t n) { return f.sectorLight[static_cast<size_t>(n)]; }

@@ -194,7 +194,7 @@ void RenderMaskedSegRange(FrameWork& f, DrawSeg& ds, int x1, int x2) {
   if (front == nullptr || back == nullptr || ds.sideDef < 0 || ds.seg == nullptr) return;
   const SideDef& side = f.level->sideDefArray[ds.sideDef];
   const LineDef& line = f.level->lineDefArray[ds.seg->lineDef];
-  const ColumnPicture& picture = f.assets->textures[std::max(TextureIndex(*f.assets, side.normalTexture), 0)];
+  const ColumnPicture& picture = f.assets->textures[std::max(FrameTexture(f, side.normalTexture), 0)];
   int lightNum = std::clamp(LightOf(f, ds.frontSector), 0, 255) >> kLightSegShift;
   if (ds.seg->y1 == ds.seg->y2) --lightNum;
   else if (ds.seg->x1 == ds.seg->x2) ++lightNum;
@@ -206,6 +206,7 @@ void RenderMaskedSegRange(FrameWork& f, DrawSeg& ds, int x1, int x2) {
     mid = int64_t(ToFixed(std::min(front->ceilingHeight, back->ceilingHeight))) - f.viewZ;
   }
   mid += ToFixed(side.yOffset);
+  if (!f.sideScrollY.empty()) mid += f.sideScrollY[ds.sideDef] % (int64_t(picture.height) << kFracBits);
   const Fixed textureMid = static_cast<Fixed>(std::clamp<int64_t>(mid, kFixedMin, kFixedMax));
   Surface surface;
   surface.kind = SurfaceKind::Wall;

@@ -113,7 +113,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
   const bool frontSky = IsSkyFlat(front.ceilingTexture);
 
   if (back == nullptr) {
-    midTexture = HasTexture(side.normalTexture) ? TextureIndex(assets, side.normalTexture) : 0;
+    midTexture = HasTexture(side.normalTexture) ? FrameTexture(f, side.normalTexture) : 0;
     if (line.flags & kLineLowerUnpegged) {
       const int64_t vTop = int64_t(ToFixed(front.floorHeight)) + ToFixed(assets.textures[midTexture].height);
       midTextureMid = vTop - viewZ;
@@ -162,7 +162,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
       markCeiling = markFloor = true;  // a closed door
     }
     if (worldHigh < worldTop) {
-      topTexture = HasTexture(side.upperTexture) ? TextureIndex(assets, side.upperTexture) : 0;
+      topTexture = HasTexture(side.upperTexture) ? FrameTexture(f, side.upperTexture) : 0;
       if (line.flags & kLineUpperUnpegged) {
         topTextureMid = worldTop;
       } else {
@@ -171,13 +171,13 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
       }
     }
     if (worldLow > worldBottom) {
-      bottomTexture = HasTexture(side.lowerTexture) ? TextureIndex(assets, side.lowerTexture) : 0;
+      bottomTexture = HasTexture(side.lowerTexture) ? FrameTexture(f, side.lowerTexture) : 0;
       bottomTextureMid = (line.flags & kLineLowerUnpegged) ? worldTop : worldLow;
     }
     topTextureMid += ToFixed(side.yOffset);
     bottomTextureMid += ToFixed(side.yOffset);
     if (HasTexture(side.normalTexture)) {
-      midTexture = TextureIndex(assets, side.normalTexture);
+      midTexture = FrameTexture(f, side.normalTexture);
       maskedTexture = midTexture >= 0;
       midTexture = -1;  // drawn later, masked
       if (maskedTexture) {
@@ -188,6 +188,16 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     }
   }
 
+  // A scrolling wall's textures move up (by its whole scroll, within each one's height).
+  if (!f.sideScrollY.empty() && f.sideScrollY[wall.sides.sideDef] != 0) {
+    const int64_t scroll = f.sideScrollY[wall.sides.sideDef];
+    const auto within = [&assets, scroll](int texture) {
+      return texture < 0 ? 0 : scroll % (int64_t(assets.textures[texture].height) << kFracBits);
+    };
+    midTextureMid += within(midTexture);
+    topTextureMid += within(topTexture);
+    bottomTextureMid += within(bottomTexture);
+  }
   const bool segTextured = midTexture >= 0 || topTexture >= 0 || bottomTexture >= 0 || maskedTexture;
   int64_t rwOffset = 0;
   Angle centerAngle = 0;
@@ -199,6 +209,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
     rwOffset = FixedMul(hyp, f.trig->Sin(angle));
     if (normalAngle - wall.rwAngle1 < kAng180) rwOffset = -rwOffset;
     rwOffset += int64_t(ToFixed(side.xOffset)) + seg.offset;
+    if (!f.sideScrollX.empty()) rwOffset += f.sideScrollX[wall.sides.sideDef];
     centerAngle = kAng90 + f.viewAngle - normalAngle;
     lightNum = std::clamp(LightOf(f, f.frontSector), 0, 255) >> kLightSegShift;
     // Walls along the axes are shaded a step darker (east-west) or lighter (north-south).
@@ -254,7 +265,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
   const int16_t* floorClip = f.floorClip.data();
   const int16_t* ceilingClip = f.ceilingClip.data();
   int16_t* maskedColumns = ds.masked ? f.openings.data() + ds.maskedColumns : nullptr;
-  const ColumnPicture* maskedPicture = ds.masked ? &assets.textures[TextureIndex(assets, side.normalTexture)] : nullptr;
+  const ColumnPicture* maskedPicture = ds.masked ? &assets.textures[FrameTexture(f, side.normalTexture)] : nullptr;
 
   for (int x = start; x <= stop; ++x) {
     int yl = static_cast<int>((topFrac + kHeightUnit - 1) >> kHeightBits);

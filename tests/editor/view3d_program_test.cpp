@@ -85,7 +85,10 @@ TEST(View3DProgram, PlayerOneStartAsTheRendererDrawsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
     TempFolder folder;
-    const std::string script = "key Shift+F7\nidle 2\nshot view.png\nkey w\nkey w\nkey Esc\nidle 2\nshot map.png\nkey Esc\n";
+    // P stills the level's motion (Home only clears the notice P gives), so that the frame is
+    // the still one drawn below.
+    const std::string script =
+        "key Shift+F7\nkey p\nkey Home\nidle 2\nshot view.png\nkey w\nkey w\nkey Esc\nidle 2\nshot map.png\nkey Esc\n";
     const std::vector<std::string> arguments = {"-w", wad, "-gd", "doom2"};
     RunResult run = RunEditorScript(arguments, "E 1\nQ\n", script, c.config, c.environment);
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;

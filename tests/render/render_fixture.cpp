@@ -78,7 +78,11 @@ void LoadTestWad(bool shades) {
   wad.Add("TEXTURE1", MakeTextureEntry({{"COLS", 64, 128, {{0, 0, 0}}},
                                         {"ROWS", 64, 128, {{0, 0, 1}}},
                                         {"HOLES", 64, 128, {{0, 0, 2}}},
-                                        {"SKY1", 256, 128, {{0, 0, 3}}}}));
+                                        {"SKY1", 256, 128, {{0, 0, 3}}},
+                                        {"BLODGR1", 64, 128, {{0, 0, 0}}},
+                                        {"BLODGR2", 64, 128, {{0, 0, 1}}},
+                                        {"BLODGR3", 64, 128, {{0, 0, 0}}},
+                                        {"BLODGR4", 64, 128, {{0, 0, 1}}}}));
   wad.Add("PCOLS", ColumnsPatch());
   wad.Add("PROWS", RowsPatch(false));
   wad.Add("PHOLES", RowsPatch(true));
@@ -90,12 +94,17 @@ void LoadTestWad(bool shades) {
   wad.Add("FLOOR", MakeFlat(kFloorSeed));
   wad.Add("CEIL", MakeFlat(kCeilingSeed));
   wad.Add("F_SKY1", MakeFlat(99));
+  wad.Add("PAD", MakeFlat(11));
+  wad.Add("NUKAGE1", MakeFlat(kNukageSeeds[0]));
+  wad.Add("NUKAGE2", MakeFlat(kNukageSeeds[1]));
+  wad.Add("NUKAGE3", MakeFlat(kNukageSeeds[2]));
   wad.Add("F_END");
   wad.WriteTo("RENDER.WAD");
   testing::internal::CaptureStdout();
   LoadMainWad("RENDER.WAD");
   testing::internal::GetCapturedStdout();
   gameDef.textureLumps = {"TEXTURE1"};
+  gameDef.flatPrefixes = {"F"};
 }
 
 void PutName8(char (&field)[8], const char* name) {

@@ -21,6 +21,9 @@ inline constexpr uint8_t kBarrel = 250;
 // The floor and ceiling flats: texel (x, y) is (x + 2y + seed) & 255.
 inline constexpr int kFloorSeed = 0;
 inline constexpr int kCeilingSeed = 7;
+// The animated flats NUKAGE1..3, after FLOOR, CEIL, F_SKY1 and PAD: flats 4 to 6 of the WAD.
+// The animated textures BLODGR1..4 are textures 4 to 7, drawn as COLS, ROWS, COLS, ROWS.
+inline constexpr int kNukageSeeds[3] = {30, 60, 90};
 
 struct RenderTest : testing::Test {
   FatalTrap trap;
