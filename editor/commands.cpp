@@ -537,6 +537,8 @@ bool Copy3DKey(EditorSession& session, const KeyInput&) { return Copy3DTexture(s
 bool Paste3DKey(EditorSession& session, const KeyInput&) { return Paste3DTexture(session); }
 bool Edit3DKey(EditorSession& session, const KeyInput&) { return Edit3DObject(session); }
 bool Align3DKey(EditorSession& session, const KeyInput& input) { return Align3DTextures(session, input.Is('X')); }
+// As on the map: the comma turns clockwise, the period anti-clockwise, by 45 degrees.
+bool Turn3DKey(EditorSession& session, const KeyInput& input) { return Turn3DThings(session, input.Is(',') ? -45 : 45); }
 // F1 in the 3D view shows its own keys.
 bool Help3DKey(EditorSession& session, const KeyInput&) {
   if (session.view3d == nullptr) return false;
@@ -575,6 +577,7 @@ const Command kCommandTable[] = {
     {{Characters("V")}, Paste3DKey, "paste"},
     {{Control(CHAR_ENTER)}, Edit3DKey, "edit"},
     {{Characters("XY")}, Align3DKey, "alignment"},
+    {{Characters(",.")}, Turn3DKey, "turn"},
     {{Scan(KEY_F1)}, Help3DKey},
     {{AnyKey()}, Other3DKey},
     {{Code(KEY_F4), Characters("A")}, FindThingCommand},

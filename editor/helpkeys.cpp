@@ -62,7 +62,11 @@ const HelpKey kView3DHelpKeys[] = {
     {"C, V", "Copy the texture; paste it"},
     {"X, Y", "Align the walls beside on X, Y"},
     {"Tab", "Things: all, as in game, none"},
+    {", .", "Turn the Thing by 45 degrees"},
     {"P", "Animation on and off"},
+    {"H, I", "Crosshair, texts shown or not"},
+    {"F11", "Brightness (Shift: darker)"},
     {"Ctrl+Z, Y", "Undo, redo"},
+    {"F2, F3", "Save; save under a new name"},
 };
 const size_t kView3DHelpKeyCount = sizeof kView3DHelpKeys / sizeof kView3DHelpKeys[0];

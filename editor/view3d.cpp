@@ -45,6 +45,12 @@ constexpr int kTicsPerSecond = 35;
 constexpr int64_t kMostTicsAtOnce = 4;
 // How often the animated textures and flats of the game change frame.
 constexpr uint32_t kTicsPerFrameChange = 8;
+// The screen's palette, and the brightness levels' steps of gamma.
+constexpr size_t kPaletteBytes = 256 * 3;
+constexpr double kGammaStep = 0.2;
+constexpr int kBrightnessLevels = 5;
+// F11 brightens as in the game, Shift+F11 darkens.
+constexpr KeyCode kKeyF11 = 0x8500, kKeyShiftF11 = 0x8700;
 // The crosshair's arms, in pixels.
 constexpr int kCrosshairArm = 4;
 
@@ -142,7 +148,22 @@ void Move(View3D& view, const Motion& m, double amount, double turnAmount) {
 struct Screen3D {
   GfxImage image;
   bool viewerMode = false;  // the 16-colour editor screen was swapped for the viewers' one
+  std::vector<uint8_t> palette;  // the screen's colours when the view opened
 };
+
+// The screen's colours brightened as the game's gamma levels do, from those it had.
+void ApplyBrightness(const Screen3D& screen3d) {
+  if (screen3d.palette.size() < kPaletteBytes) return;
+  const double gamma = 1 + kGammaStep * view3dState.brightness;
+  for (int i = 0; i < 256; ++i) {
+    uint8_t c[3];
+    for (int k = 0; k < 3; ++k) {
+      const double v = screen3d.palette[static_cast<size_t>(i) * 3 + k] / 255.0;
+      c[k] = static_cast<uint8_t>(std::lround(255 * std::pow(v, 1 / gamma)));
+    }
+    GfxSetPaletteEntry(i, c[0], c[1], c[2]);
+  }
+}
 
 void SetUpScreen(Screen3D& screen3d) {
   // The game's colours need a 256-colour mode: the 16-colour screen gives way to 320x200.
@@ -151,6 +172,8 @@ void SetUpScreen(Screen3D& screen3d) {
   screen3d.image.width = GfxWidth();
   screen3d.image.height = GfxHeight();
   screen3d.image.pixels.assign(static_cast<size_t>(GfxWidth()) * GfxHeight(), 0);
+  if (screen3d.palette.empty() && GfxPalette() != nullptr) screen3d.palette.assign(GfxPalette(), GfxPalette() + kPaletteBytes);
+  if (view3dState.brightness != 0) ApplyBrightness(screen3d);
 }
 
 void Shadowed(int16_t x, int16_t y, const char* text) {
@@ -197,7 +220,10 @@ std::string TargetText(const Surface& t) {
 void DrawReadouts(const View3D& view) {
   const RenderCamera& c = view.camera;
   char line[120];
-  if (ValidSector(c.sector)) {
+  const int16_t bottom = static_cast<int16_t>(screen.screenBottom - 9);
+  if (!view3dState.texts) {
+    if (!view.notice.empty()) Shadowed(2, bottom, view.notice.c_str());
+  } else if (ValidSector(c.sector)) {
     const Sector& s = levelData.sectorArray[c.sector];
     snprintf(line, sizeof line, "Sector #%d %s", c.sector, view3dState.fly ? "(fly)" : "(walk)");
     Shadowed(2, 2, line);
@@ -207,10 +233,12 @@ void DrawReadouts(const View3D& view) {
   } else {
     Shadowed(2, 2, "Outside the map");
   }
-  const int16_t bottom = static_cast<int16_t>(screen.screenBottom - 9);
-  const std::string target = TargetText(view.target);
-  Shadowed(2, view.notice.empty() ? bottom : static_cast<int16_t>(bottom - 10), target.c_str());
-  if (!view.notice.empty()) Shadowed(2, bottom, view.notice.c_str());
+  if (view3dState.texts) {
+    const std::string target = TargetText(view.target);
+    Shadowed(2, view.notice.empty() ? bottom : static_cast<int16_t>(bottom - 10), target.c_str());
+    if (!view.notice.empty()) Shadowed(2, bottom, view.notice.c_str());
+  }
+  if (!view3dState.crosshair) return;
   // The crosshair, with a gap at the point it picks.
   const int16_t cx = static_cast<int16_t>(GfxWidth() / 2), cy = static_cast<int16_t>(GfxHeight() / 2);
   UseColor(WHITE);
@@ -267,7 +295,7 @@ void PickSurface(View3D& view, bool adding) {
 }
 
 // The view keys the loop keeps to itself; false for the keys that go to the dispatcher.
-bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
+bool ViewKey(View3D& view, const Screen3D& screen3d, KeyCode key, uint8_t shift, bool& leaving) {
   const int c = LetterOf(key);
   if (ScanOf(key) == KEY_F7 || CharOf(key) == CHAR_ESC) {
     leaving = true;
@@ -288,6 +316,22 @@ bool ViewKey(View3D& view, KeyCode key, uint8_t shift, bool& leaving) {
   if (CharOf(key) == CHAR_BACKSPACE) {
     if (view.picked.empty()) ErrorBeep();
     view.picked.clear();
+    return true;
+  }
+  if ((c == 'H' || c == 'I') && !(shift & (kCtrlBit | kAltBit))) {
+    bool& shown = c == 'H' ? view3dState.crosshair : view3dState.texts;
+    shown = !shown;
+    view.redraw = true;
+    return true;
+  }
+  if (ScanOf(key) == kKeyF11 || ScanOf(key) == kKeyShiftF11) {
+    const int step = ScanOf(key) == kKeyF11 ? 1 : kBrightnessLevels - 1;
+    view3dState.brightness = (view3dState.brightness + step) % kBrightnessLevels;
+    ApplyBrightness(screen3d);
+    static char text[40];
+    snprintf(text, sizeof text, "Brightness %d of %d", view3dState.brightness, kBrightnessLevels - 1);
+    view.notice = text;
+    view.redraw = true;
     return true;
   }
   if (c == 'P' && !(shift & (kCtrlBit | kAltBit))) {
@@ -483,7 +527,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
       const uint8_t shift = BiosShiftState();
       view.notice.clear();
       view.redraw = true;
-      if (!ViewKey(view, key, shift, leaving)) {
+      if (!ViewKey(view, screen3d, key, shift, leaving)) {
         // The dispatcher's dialogs and choosers want the pointer, not the mouse look.
         if (screen.mousePresent) MouseRelativeMode(false);
         dispatch(session, key, shift);
@@ -495,6 +539,7 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
           SetUpScreen(screen3d);
         }
         if (screen.mousePresent) MouseRelativeMode(true);
+        if (view3dState.brightness != 0) ApplyBrightness(screen3d);
         DropStalePicks(view);
         RestartMotion(view);
         FindCameraSector(view);
@@ -510,6 +555,13 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch) 
   }
   session.view3d = nullptr;
   if (screen.mousePresent) MouseRelativeMode(false);
+  // The map gets its own colours back.
+  if (view3dState.brightness != 0 && screen3d.palette.size() >= kPaletteBytes) {
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* c = &screen3d.palette[static_cast<size_t>(i) * 3];
+      GfxSetPaletteEntry(i, c[0], c[1], c[2]);
+    }
+  }
   if (screen3d.viewerMode && screen.screenMode == -1) LeaveViewerMode();
   view3dState.angle = view.camera.angle;
   CenterMapAt(ClampToInt16(view.camera.x), ClampToInt16(view.camera.y));

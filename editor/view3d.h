@@ -17,6 +17,9 @@ struct View3DState {
   bool fly = false;   // the eye keeps its height instead of following the floor
   ThingsShown things = ThingsShown::All;
   bool animate = true;  // the level moves as in the game: animated textures, lights, scrollers
+  bool crosshair = true;
+  bool texts = true;    // the readouts at the top and bottom
+  int brightness = 0;   // 0 (the game's colours) to 4, as the game's gamma levels
 };
 extern View3DState view3dState;
 
@@ -78,6 +81,8 @@ bool Paste3DTexture(EditorSession& session);
 // continue its texture by the lengths between, or Y offsets that line it up by the heights
 // where each texture starts with its pegging.
 bool Align3DTextures(EditorSession& session, bool onX);
+// The Things by `degrees`, counter-clockwise.
+bool Turn3DThings(EditorSession& session, int degrees);
 // The edit menu of the LineDef, Sector or Thing pointed at.
 bool Edit3DObject(EditorSession& session);
 // Any other key in the 3D view: refused with a beep.

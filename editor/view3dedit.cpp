@@ -267,6 +267,22 @@ bool Paste3DTexture(EditorSession& session) {
   return true;
 }
 
+bool Turn3DThings(EditorSession& session, int degrees) {
+  if (TargetOf(session) == nullptr) return false;
+  std::vector<int16_t> things;
+  for (const Surface& t : EditedSurfaces(session)) {
+    if (ThingTarget(t)) AddOnce(things, t.thing);
+  }
+  if (things.empty()) return Refused();
+  for (const int16_t n : things) {
+    Thing thing = levelData.thingArray[n];
+    thing.angle = static_cast<int16_t>(((thing.angle + degrees) % 360 + 360) % 360);
+    SetThing(levelData, n, thing);
+  }
+  MarkLevelChanged(levelData);
+  return true;
+}
+
 bool Edit3DObject(EditorSession& session) {
   if (TargetOf(session) == nullptr) return false;
   // The LineDefs, Sectors or Things of the surfaces, of the first one's kind.

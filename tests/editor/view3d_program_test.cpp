@@ -107,6 +107,35 @@ TEST(View3DProgram, PlayerOneStartAsTheRendererDrawsIt) {
   }
 }
 
+// H and I hide the crosshair and the texts, leaving the renderer's frame alone on the screen;
+// F11 brightens the screen's colours in steps as the game's gamma levels, and the map gets its
+// own colours back.
+TEST(View3DProgram, CrosshairTextsAndBrightness) {
+  const std::string wad = FreedoomIwad("freedoom2.wad");
+  if (wad.empty()) GTEST_SKIP() << MissingPackage("freedoom2.wad is missing");
+  TempFolder folder;
+  const std::string script = "shot before.png\nkey Shift+F7\nkey p\nkey h\nkey i\nidle 2\nshot bare.png\n"
+                             "key F11\nkey F11\nkey Home\nidle 2\nshot bright.png\nkey Esc\nidle 2\nshot map.png\nkey Esc\n";
+  RunResult run = RunEditorScript({"-w", wad, "-gd", "doom2"}, "E 1\nQ\n", script, "video = 5\n", {"VORN_SIZE=800x500"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const Shot before = ReadShot("before.png"), bare = ReadShot("bare.png"), bright = ReadShot("bright.png"),
+             map = ReadShot("map.png");
+  ASSERT_EQ(bare.width, 800);
+  ASSERT_EQ(bare.height, 500);
+  const std::vector<uint8_t> expected = ExpectedFrame(wad, 800, 500);
+  EXPECT_EQ(bare.pixels, Bytes(expected.begin(), expected.end())) << "nothing on top of the frame";
+  EXPECT_EQ(bright.pixels, bare.pixels);
+  // Each colour lifted by the gamma of level 2 (1.4), black and white kept.
+  int brighter = 0;
+  for (int i = 1; i < 255; ++i) {
+    const int was = bare.palette[i * 3 + 1], now = bright.palette[i * 3 + 1];
+    brighter += now > was;
+    EXPECT_GE(now, was);
+  }
+  EXPECT_GT(brighter, 200);
+  EXPECT_EQ(map.palette, before.palette);
+}
+
 }  // namespace
 
 // In a real window under a virtual X display, with the mouse moved by the X server's test

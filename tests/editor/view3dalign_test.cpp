@@ -128,4 +128,30 @@ TEST_F(View3DAlignTest, PicksLimitTheWallsAndOtherTargetsBeep) {
   EXPECT_EQ(undoStore.names.size(), 1u);
 }
 
+// Comma and period turn the Things picked or looked at by 45 degrees, as on the map; one step.
+TEST_F(View3DAlignTest, CommaAndPeriodTurnTheThings) {
+  Thing thing;
+  thing.x = 64;
+  thing.y = 64;
+  thing.angle = 0;
+  levelData.thingArray = {thing, thing};
+  Surface first;
+  first.kind = SurfaceKind::Thing;
+  first.thing = 0;
+  Surface second = first;
+  second.thing = 1;
+  view.picked = {first, second};
+  Press(0x332c);  // ,
+  EXPECT_EQ(levelData.thingArray[0].angle, 315);
+  EXPECT_EQ(levelData.thingArray[1].angle, 315);
+  Press(0x342e);  // .
+  Press(0x342e);
+  EXPECT_EQ(levelData.thingArray[0].angle, 45);
+  ASSERT_EQ(undoStore.names.size(), 3u);
+  view.picked.clear();
+  Script("");
+  Press(0x332c);  // the wall looked at: refused
+  EXPECT_EQ(Beeps(), 1);
+}
+
 }  // namespace
