@@ -35,8 +35,8 @@ struct GameOfDefinition {
   const char* game;
 };
 const GameOfDefinition kGames[] = {
-    {"doom", "DOOM"},    {"boom", "DOOM"},    {"mbf21", "DOOM"},
-    {"doom2", "DOOM II"}, {"boom2", "DOOM II"}, {"mbf21-2", "DOOM II"},
+    {"doom", "DOOM"},     {"boom", "DOOM"},     {"mbf", "DOOM"},     {"mbf21", "DOOM"},
+    {"doom2", "DOOM II"}, {"boom2", "DOOM II"}, {"mbf2", "DOOM II"}, {"mbf21-2", "DOOM II"},
 };
 
 const char* GameOf(const std::string& definition) {

@@ -36,7 +36,7 @@ bool ReadPieceWad(const std::vector<uint8_t>& bytes, LevelPiece& piece, std::str
 
 // Whether a piece copied under game definition `pieceGame` belongs in a level of
 // `levelGame`: the same definition, or definitions of the same game for another engine
-// (doom2, boom2 and mbf21-2 are all DOOM II). False with `why` otherwise.
+// (doom2, boom2, mbf2 and mbf21-2 are all DOOM II). False with `why` otherwise.
 bool PieceFitsGame(const std::string& pieceGame, const std::string& levelGame, std::string& why);
 
 // The name of an edit mode in VORNINFO and in messages ("Things", "LineDefs", "Vertices",

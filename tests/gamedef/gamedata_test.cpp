@@ -315,7 +315,7 @@ void ExpectFreedoomTypesNamedByBoom(const std::string& iwad) {
   }
 }
 
-TEST_F(GameData, BoomAndMbf21DefinitionsAddToTheirGames) {
+TEST_F(GameData, BoomMbfAndMbf21DefinitionsAddToTheirGames) {
   const struct {
     const char* name;
     StringList levels;
@@ -326,6 +326,8 @@ TEST_F(GameData, BoomAndMbf21DefinitionsAddToTheirGames) {
   } cases[] = {
       {"boom", EpisodeLevelNames(), "boom", {"-complevel", "9"}, 0x03FF, 0x007F, "freedoom1.wad"},
       {"boom2", MapLevelNames(), "boom", {"-complevel", "9"}, 0x03FF, 0x007F, "freedoom2.wad"},
+      {"mbf", EpisodeLevelNames(), "mbf", {"-complevel", "11"}, 0x03FF, 0x00FF, "freedoom1.wad"},
+      {"mbf2", MapLevelNames(), "mbf", {"-complevel", "11"}, 0x03FF, 0x00FF, "freedoom2.wad"},
       {"mbf21", EpisodeLevelNames(), "mbf21", {"-complevel", "21"}, 0x33FF, 0x00FF, "freedoom1.wad"},
       {"mbf21-2", MapLevelNames(), "mbf21", {"-complevel", "21"}, 0x33FF, 0x00FF, "freedoom2.wad"},
   };
@@ -350,6 +352,11 @@ TEST_F(GameData, BoomAndMbf21DefinitionsAddToTheirGames) {
     EXPECT_STREQ(LineDefTypeNameOf(0x3D10), "W1 OWC fast 4s");
     EXPECT_STREQ(SectorTypeNameOf(9), "Secret");
     EXPECT_STREQ(SectorTypeNameOf(0x0048), "Oscillates D10");
+    const bool mbf = c.thingFlags & 0x0080, mbf21 = c.lineDefFlags & 0x1000;
+    EXPECT_EQ(ThingFlagsTextOf(0x0080), std::string(mbf ? "Friend " : "0x0080 "));
+    EXPECT_EQ(std::string(LineDefTypeNameOf(271)), mbf ? "Transfer sky" : "Unknown LineDef");
+    EXPECT_EQ(std::string(LineDefTypeNameOf(1024)), mbf21 ? "Scroll walls" : "Unknown LineDef");
+    EXPECT_EQ(SectorBitsKnown(), mbf21 ? SectorBits::Mbf21 : SectorBits::Boom);
     ExpectFreedoomTypesNamedByBoom(std::string(FREEDOOM_DIR "/") + c.iwad);
   }
   EXPECT_STREQ(LineDefTypeNameOf(1024), "Scroll walls") << "MBF21's own";

@@ -170,6 +170,7 @@ TEST(PieceWad, GamesAPieceGoesTo) {
   const Pair pairs[] = {
       {"doom2", "doom2", true},  {"doom2", "boom2", true}, {"mbf21-2", "doom2", true}, {"boom", "mbf21", true},
       {"doom", "doom2", false},  {"boom2", "doom", false}, {"heretic", "doom", false}, {"heretic", "heretic", true},
+      {"mbf2", "boom2", true},   {"mbf", "doom", true},    {"mbf", "mbf2", false},
   };
   for (const Pair& p : pairs) {
     std::string why;
