@@ -184,6 +184,7 @@ std::string DrawingInfoText(const EditorSession& session, const SnappedPoint& ta
       text = "Ellipse of " + SidesText(d.ellipseSides) + (started ? ", " + SizeText(from, target.point) : ": drag from a corner");
       break;
   }
+  if (started && d.shape == DrawShape::kLines && (BiosShiftState() & kEitherShiftBits)) text += ", locked";
   switch (target.kind) {
     case SnapKind::kVertex: text += ", on Vertex #" + std::to_string(target.object); break;
     case SnapKind::kLineDef: text += ", on LineDef #" + std::to_string(target.object); break;
@@ -213,7 +214,8 @@ void DrawDrawingPath(EditorSession& session) {
 void UpdateDrawingBand(EditorSession& session) {
   DrawingState& d = session.drawing;
   if (!d.active) return;
-  const BandInputs inputs{screen.cursorX, screen.cursorY, (BiosShiftState() & kCtrlBit) != 0, d.points.size(),
+  const BandInputs inputs{screen.cursorX, screen.cursorY, (BiosShiftState() & kCtrlBit) != 0,
+                          (BiosShiftState() & kEitherShiftBits) != 0, d.points.size(),
                           d.shape, d.shape == DrawShape::kPolygon ? d.polygonSides : d.ellipseSides,
                           screen.mapCenterX, screen.mapCenterY, screen.pixelsPerUnit, session.gridStep};
   // An idle loop does not look through the level again in every cycle.

@@ -40,6 +40,10 @@ KeyCode DrawingButtonKey(EditorSession& session, int16_t lastButtons, int16_t bu
 // first point or a vertex within a few pixels, else a point of a LineDef within a few pixels
 // (where the grid is on, the nearest place along it where it crosses a grid line), else the
 // nearest grid point, else the map point under the pointer; with Ctrl in `shift`, always the map point under the pointer.
+// With Shift in `shift` once a point of a path of lines is down, the point lies on the line
+// from the last point at the multiple of 45 degrees nearest the pointer's direction: where it crosses the grid line
+// nearest the pointer (the point nearest the pointer without a grid or with Ctrl), or on a
+// vertex of that line (or the first point, closing the path) within a few pixels.
 SnappedPoint SnapDrawingPoint(const EditorSession& session, int16_t sx, int16_t sy, uint8_t shift);
 
 // The information bar's line about the drawing, with the pointer's point at `target`.

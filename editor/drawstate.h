@@ -44,6 +44,7 @@ struct DrawnBand {
 struct BandInputs {
   int16_t cursorX = 0, cursorY = 0;
   bool noSnap = false;
+  bool locked = false;  // Shift held: the direction locked to multiples of 45 degrees
   size_t points = 0;
   DrawShape shape = DrawShape::kLines;
   int16_t sides = 0;

@@ -33,6 +33,7 @@ const HelpKey kMoreHelpKeys[] = {
     {" Backspace", "Take back the last point"},
     {" Tab, +, -", "Next shape; more or fewer sides"},
     {" Ctrl", "Held: points land freely"},
+    {" Shift", "Held: lines at 45 degree steps"},
     {"F7", "3D view at the pointer (Esc)"},
     {"Shift+F7", "3D view from Player 1's start"},
 };

@@ -4,6 +4,7 @@
 // whole drawing one step of undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,6 +167,65 @@ TEST_F(DrawingLoopTest, PointsLandOnVerticesLineDefsAndTheGridUnlessCtrlIsHeld) 
   p = at(0, 0, 3, 3);
   EXPECT_EQ(p.kind, SnapKind::kFirstPoint);
   session.drawing = DrawingState{};
+}
+
+// Shift held: the point goes on the line from the last point at the nearest multiple of 45
+// degrees, where that line crosses the grid line nearest the pointer; a vertex on that line
+// within reach, or the first point, catches it; Ctrl with Shift leaves out the grid. Shapes
+// are dragged as ever.
+TEST_F(DrawingLoopTest, ShiftLocksTheLineToMultiplesOf45Degrees) {
+  constexpr uint8_t kShift = kLeftShiftBit;
+  StartOnSquareRoom();
+  session.drawing.active = true;
+  session.drawing.points = {{192, 64}};
+  auto at = [&](int x, int y, uint8_t shift = kLeftShiftBit) {
+    return SnapDrawingPoint(session, int16_t(ScreenXOf(int16_t(x))), int16_t(ScreenYOf(int16_t(y))), shift);
+  };
+  const struct {
+    const char* situation;
+    int x, y;
+    uint8_t shift;
+    int16_t gridStep;
+    DrawPoint point;
+    SnapKind kind;
+  } cases[] = {
+      {"east, on the grid line nearest", 244, 71, kShift, 16, {240, 64}, SnapKind::kGrid},
+      {"north-east", 234, 101, kShift, 16, {224, 96}, SnapKind::kGrid},
+      {"south", 189, 6, kShift, 16, {192, 0}, SnapKind::kGrid},
+      {"north-east with Ctrl: no grid", 234, 101, kShift | kCtrlBit, 16, {232, 104}, SnapKind::kFree},
+      {"east without a grid", 244, 71, kShift, 0, {244, 64}, SnapKind::kFree},
+      {"the right Shift as well", 244, 71, kRightShiftBit, 16, {240, 64}, SnapKind::kGrid},
+      {"north-west onto the room's corner", 131, 126, kShift, 0, {128, 128}, SnapKind::kVertex},
+      {"without Shift: the grid point nearest", 244, 75, 0, 16, {240, 80}, SnapKind::kGrid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    session.gridStep = c.gridStep;
+    const SnappedPoint p = at(c.x, c.y, c.shift);
+    EXPECT_EQ(p.point, c.point);
+    EXPECT_EQ(p.kind, c.kind);
+  }
+  session.gridStep = 16;
+  session.drawing.points = {{192, 64}, {256, 64}, {256, 128}};
+  EXPECT_EQ(at(196, 66).kind, SnapKind::kFirstPoint);
+  session.drawing.points = {{192, 64}};
+  EXPECT_EQ(at(284, 96).point, (DrawPoint{288, 64}));
+  session.drawing.shape = DrawShape::kRectangle;
+  EXPECT_EQ(at(284, 96).point, (DrawPoint{288, 96})) << "the grid point nearest";
+  session.drawing = DrawingState{};
+
+  // In the loop: a room east of the square room, each click a little off, with Shift held
+  // after the first; the last click closes it on its first point.
+  Run("key w\n" + ClickAt(192, 16) + "hold Shift\n" + MouseAt(ScreenXOf(250), ScreenYOf(21)));
+  EXPECT_EQ(session.drawing.shownInfo, "Drawing: 1 point, 64 at 0\xF8, locked");
+  Run(ClickAt(250, 21) + ClickAt(261, 75) + ClickAt(197, 86) + ClickAt(190, 20) + "release Shift\n");
+  EXPECT_FALSE(session.drawing.active);
+  ASSERT_EQ(levelData.lineDefCount(), 8);
+  EXPECT_EQ(SectorsAround(224, 48), std::vector<int16_t>{1});
+  std::vector<DrawPoint> corners;
+  for (int16_t v = 4; v < levelData.vertexCount(); ++v) corners.push_back({levelData.vertexArray[v].x, levelData.vertexArray[v].y});
+  std::sort(corners.begin(), corners.end(), [](const DrawPoint& a, const DrawPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  EXPECT_EQ(corners, (std::vector<DrawPoint>{{192, 16}, {192, 80}, {256, 16}, {256, 80}}));
 }
 
 TEST_F(DrawingLoopTest, ShapesAreDraggedOutAndTheirSidesChangeWithPlusAndMinus) {
