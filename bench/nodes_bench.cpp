@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     }
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) times.push_back(TimeVorn(all, threads == 0 ? 1 : threads));
-    std::printf("all levels, threads %d: vorn %.4f s (median of %d)\n", threads == 0 ? 1 : threads, Median(times), repeat);
+    std::printf("all levels, threads %d: vorn %.4f s (median of %d, fastest %.4f s)\n", threads == 0 ? 1 : threads,
+                Median(times), repeat, *std::min_element(times.begin(), times.end()));
   } else {
     std::vector<int> threadCounts = {threads};
     if (threads == 0) threadCounts = {1, 2, static_cast<int>(std::thread::hardware_concurrency())};

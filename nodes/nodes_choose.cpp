@@ -63,16 +63,13 @@ constexpr int32_t kCandidatesPerChunk = 32;
 
 // Positions of the candidates worth scoring, good ones first so that the cut-off bites
 // early: by the distance of their line from the median of the seg midpoints. The order
-// changes only the speed. A candidate on the same LineDef side line as an earlier one (the
-// same two ends) scores exactly the same and is left out; so is one with the ends of an
-// earlier one swapped, whose counts are the same with right and left exchanged, unless the
-// list holds a seg of length 0 (whose side follows the signs of the partition's direction,
-// not its line).
+// changes only the speed. A candidate whose line has the key of an earlier one's
+// (CandidateLineKey) scores exactly the same and is left out.
 void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                     std::vector<int32_t>& order) {
   // Kept between calls so that a build does not allocate them for every list.
   thread_local std::vector<int32_t> xs, ys;
-  thread_local std::vector<uint64_t> slotKeys;
+  thread_local std::vector<LineKey> slotKeys;
   thread_local std::vector<uint8_t> slotUsed;
   thread_local std::vector<std::pair<double, int32_t>> keyed;
   const size_t count = list.size();
@@ -96,8 +93,10 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   slotUsed.assign(slots, 0);
   int shift = 64;
   for (size_t s = slots; s > 1; s /= 2) --shift;
-  auto firstTime = [&](uint64_t key) {
-    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+  auto firstTime = [&](const LineKey& key) {
+    const uint64_t direction = (static_cast<uint64_t>(static_cast<uint32_t>(key.dx)) << 32) | static_cast<uint32_t>(key.dy);
+    const uint64_t mixed = (direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
+    size_t slot = static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> shift);
     while (slotUsed[slot]) {
       if (slotKeys[slot] == key) return false;
       slot = (slot + 1) & (slots - 1);
@@ -108,8 +107,9 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   };
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
-    const SegLine& seg = segs[list[i]].sideLine;
-    if (!firstTime(CandidateLineKey(seg, pointSeg))) continue;
+    const WorkSeg& candidate = segs[list[i]];
+    if (!firstTime(CandidateLineKey(candidate.lineKey, pointSeg))) continue;
+    const SegLine& seg = candidate.sideLine;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;
     double f = (mx - seg.x1) * dy - (my - seg.y1) * dx;
@@ -166,6 +166,7 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
     segs[i].x2 = list[i].x2;
     segs[i].y2 = list[i].y2;
     segs[i].sideLine = list[i];
+    segs[i].lineKey = DirectedLineKey(list[i]);
     positions[i] = static_cast<int32_t>(i);
   }
   if (splitfactor < 0) return ChoosePartitionLiteral(segs, positions, splitfactor);

@@ -84,7 +84,8 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
 // and cuts (a diagonal line starts with one).
 class Tally {
  public:
-  void Start(const WorkSeg& candidateSeg) {
+  // `listCount` is the number of segs the candidate will be scored against.
+  void Start(const WorkSeg& candidateSeg, int64_t listCount) {
     const SegLine& candidate = candidateSeg.sideLine;
     partition_ = candidate;
     dx_ = candidate.x2 - candidate.x1;
@@ -92,6 +93,7 @@ class Tally {
     k_ = static_cast<int64_t>(candidate.x1) * dy_ - static_cast<int64_t>(candidate.y1) * dx_;
     onLineReach_ = std::abs(static_cast<int64_t>(dx_)) + std::abs(static_cast<int64_t>(dy_));
     splits = (dx_ != 0 && dy_ != 0) ? 1 : 0;
+    listCount_ = listCount - splits;  // the diagonal's own count is no seg on either side
     right = 0;
     left = 0;
   }
@@ -139,8 +141,13 @@ class Tally {
     }
   }
 
-  // The partial score, which only grows as segs are added.
-  int64_t Bound(int splitfactor) const { return splitfactor * splits + std::max(right, left); }
+  // A lower bound of the final score, which only grows as segs are added: every seg ends
+  // on one side or, cut, on both, so the two halves hold the list and every cut between
+  // them, and the larger holds at least half of that (listCount_ is the list's count less
+  // the diagonal's own count in `splits`).
+  int64_t Bound(int splitfactor) const {
+    return splitfactor * splits + std::max({right, left, (listCount_ + splits + 1) / 2});
+  }
 
   int64_t splits = 0, right = 0, left = 0;
 
@@ -149,6 +156,7 @@ class Tally {
   int dx_ = 0, dy_ = 0;
   int64_t k_ = 0;
   int64_t onLineReach_ = 0;
+  int64_t listCount_ = 0;
 };
 
 // Lowers `best` to `value` unless it is already lower.
@@ -169,7 +177,7 @@ class CandidateScorer {
   }
 
   void Score(const WorkSeg& candidate, int32_t position) {
-    tally_.Start(candidate);
+    tally_.Start(candidate, static_cast<int64_t>(tree_.x1.size()));
     position_ = position;
     if (AxisBoundBeaten(candidate.sideLine)) return;
     size_t head = 0, tail = 0;
@@ -321,7 +329,7 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
 int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor) {
   const int32_t count = static_cast<int32_t>(list.size());
   thread_local std::vector<WorkSeg> local;
-  thread_local std::vector<uint64_t> keys;
+  thread_local std::vector<LineKey> keys;
   local.resize(count);
   keys.resize(count);
   bool pointSeg = false;
@@ -329,7 +337,7 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
     local[i] = segs[list[i]];
     pointSeg = pointSeg || (local[i].x1 == local[i].x2 && local[i].y1 == local[i].y2);
   }
-  for (int32_t i = 0; i < count; ++i) keys[i] = CandidateLineKey(local[i].sideLine, pointSeg);
+  for (int32_t i = 0; i < count; ++i) keys[i] = CandidateLineKey(local[i].lineKey, pointSeg);
   PackedScore best = kNoChoice;
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
@@ -337,7 +345,7 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
     bool repeated = false;
     for (int32_t j = 0; j < i; ++j) repeated |= keys[j] == keys[i];
     if (repeated) continue;
-    tally.Start(local[i]);
+    tally.Start(local[i], count);
     bool beaten = false;
     for (int32_t j = 0; j < count && !beaten; ++j) {
       tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2, local[j].sideLine);

@@ -261,6 +261,7 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
     work.x2 = end.x;
     work.y2 = end.y;
     work.sideLine = SegLine{start.x, start.y, end.x, end.y};
+    work.lineKey = DirectedLineKey(work.sideLine);
     work.startVertex = seg.startVertex;
     work.endVertex = seg.endVertex;
     work.angle = seg.angle;

@@ -7,10 +7,44 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "level/level.h"
 #include "nodes/nodes.h"
+
+// A candidate's line as a key: candidates with equal keys score the same. The score
+// depends on the line alone and not on where along it the candidate's side lies or how
+// long it is: sides, cuts (the exact quotient of the cut formula does not change when
+// the line is written with another point or a multiple of its direction, and the division
+// rounds that quotient) and directions all stay the same. So the key is the direction
+// reduced to lowest terms with the line's offset. A line and its reverse share a key (their
+// counts are the same with right and left exchanged) unless the list holds a seg of length
+// 0, whose side follows the signs of the partition's direction rather than its line. All
+// lines of length 0 share one key: every seg lies on such a line and goes by its own
+// direction.
+struct LineKey {
+  int32_t dx = 0;      // the direction in lowest terms
+  int32_t dy = 0;
+  int64_t offset = 0;  // x * dy - y * dx at any point of the line, in those terms
+  bool operator==(const LineKey&) const = default;
+};
+// The key of a line with its direction kept.
+inline LineKey DirectedLineKey(const SegLine& line) {
+  int64_t dx = line.x2 - line.x1;
+  int64_t dy = line.y2 - line.y1;
+  const int64_t divisor = std::gcd(dx, dy);
+  if (divisor == 0) return LineKey{};
+  dx /= divisor;
+  dy /= divisor;
+  return LineKey{static_cast<int32_t>(dx), static_cast<int32_t>(dy),
+                 static_cast<int64_t>(line.x1) * dy - static_cast<int64_t>(line.y1) * dx};
+}
+// The key a candidate with that directed key scores by in a list.
+inline LineKey CandidateLineKey(const LineKey& directed, bool listHasPointSeg) {
+  if (listHasPointSeg || directed.dx > 0 || (directed.dx == 0 && directed.dy >= 0)) return directed;
+  return LineKey{-directed.dx, -directed.dy, -directed.offset};
+}
 
 // A seg while the tree is built: its ends with their coordinates, so that no phase needs
 // the vertex array. Vertex ids below the base vertex count are the level's own numbers;
@@ -25,6 +59,7 @@ struct WorkSeg {
   // stands for as a partition and the line its cuts are computed on, so that short pieces
   // with ends rounded to whole units neither tilt a partition nor let cut points drift.
   SegLine sideLine;
+  LineKey lineKey;  // DirectedLineKey(sideLine)
   int32_t startVertex = 0;
   int32_t endVertex = 0;
   uint16_t angle = 0;
@@ -73,20 +108,6 @@ inline bool SameDirection(int dx, int dy, int segDx, int segDy) {
 }
 
 inline SegLine LineOf(const WorkSeg& seg) { return SegLine{seg.x1, seg.y1, seg.x2, seg.y2}; }
-
-// The ends of a candidate's LineDef side as one number: candidates with equal keys score
-// the same. A line and its reverse share a key (their counts are the same with right and
-// left exchanged) unless the list holds a seg of length 0, whose side follows the signs of
-// the partition's direction rather than its line.
-inline uint64_t CandidateLineKey(const SegLine& line, bool listHasPointSeg) {
-  auto key = [](int x1, int y1, int x2, int y2) {
-    return (static_cast<uint64_t>(static_cast<uint16_t>(x1)) << 48) |
-           (static_cast<uint64_t>(static_cast<uint16_t>(y1)) << 32) |
-           (static_cast<uint64_t>(static_cast<uint16_t>(x2)) << 16) | static_cast<uint16_t>(y2);
-  };
-  const uint64_t forward = key(line.x1, line.y1, line.x2, line.y2);
-  return listHasPointSeg ? forward : std::min(forward, key(line.x2, line.y2, line.x1, line.y1));
-}
 
 // Where the line of `partition` meets `line`, truncated toward zero; no cut when the lines
 // are parallel or the point does not lie strictly between the ends of `seg` (a piece of
