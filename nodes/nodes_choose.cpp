@@ -49,11 +49,6 @@ int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vect
 
 namespace {
 
-// Lists up to this many segs are scored seg by seg; larger ones through a box tree. The
-// tree saves instructions from about 32 segs on, but building it (a median search at every
-// node) stalls the processor on branches it cannot foresee, so the plain scan stays faster
-// up to about 64 to 128 segs.
-constexpr size_t kPlainScanLimit = 64;
 // Lists from this many segs on share the scoring of their candidates among the threads.
 constexpr size_t kParallelScoreLimit = 1024;
 // Candidates scored first, closest to the middle of the list first.
@@ -94,8 +89,7 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
   int shift = 64;
   for (size_t s = slots; s > 1; s /= 2) --shift;
   auto firstTime = [&](const LineKey& key) {
-    const uint64_t direction = (static_cast<uint64_t>(static_cast<uint32_t>(key.dx)) << 32) | static_cast<uint32_t>(key.dy);
-    const uint64_t mixed = (direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
+    const uint64_t mixed = (key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
     size_t slot = static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> shift);
     while (slotUsed[slot]) {
       if (slotKeys[slot] == key) return false;
@@ -133,14 +127,19 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
 int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool) {
   if (list.size() <= kPlainScanLimit) return ChooseFromSmallList(segs, list, splitfactor);
-  // Kept between calls so that a build does not allocate them for every list; while other
-  // threads read them, this thread waits in RunParallel.
+  // Kept between calls so that a build does not allocate it for every list.
   thread_local ListTree ownTree;
-  thread_local std::vector<int32_t> ownOrder;
-  // A lambda reaching a thread_local would see the other thread's copy: name these ones.
-  const ListTree& tree = ownTree;
-  const std::vector<int32_t>& order = ownOrder;
   BuildListTree(segs, list, ownTree);
+  // A lambda reaching a thread_local would see the other thread's copy: pass it by name.
+  const ListTree& tree = ownTree;
+  return ChoosePartitionWithTree(segs, list, splitfactor, pool, tree);
+}
+
+int32_t ChoosePartitionWithTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+                                int splitfactor, WorkerPool* pool, const ListTree& tree) {
+  // Kept between calls; while other threads read it, this thread waits in RunParallel.
+  thread_local std::vector<int32_t> ownOrder;
+  const std::vector<int32_t>& order = ownOrder;
   CandidateOrder(segs, list, ownOrder);
   const int32_t count = static_cast<int32_t>(order.size());
   std::atomic<PackedScore> best{kNoChoice};

@@ -315,15 +315,141 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
   BuildNode(tree, order, packed, g, 0, count, span);
   BuildAxisCounts(g.x1, g.x2, tree.alongX);
   BuildAxisCounts(g.y1, g.y2, tree.alongY);
-  for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
+  for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2, &tree.id}) v->resize(count);
   tree.sideLine.resize(count);
   for (int32_t i = 0; i < count; ++i) {
     tree.x1[i] = g.x1[order[i]];
     tree.y1[i] = g.y1[order[i]];
     tree.x2[i] = g.x2[order[i]];
     tree.y2[i] = g.y2[order[i]];
-    tree.sideLine[i] = segs[list[order[i]]].sideLine;
+    tree.id[i] = list[order[i]];
+    tree.sideLine[i] = segs[tree.id[i]].sideLine;
   }
+}
+
+namespace {
+
+// Copies one half's entries of a parent tree into a child tree.
+class TreeDeriver {
+ public:
+  TreeDeriver(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
+              ListTree& tree)
+      : parent_(parent), segs_(segs), fate_(fate), half_(half), tree_(tree) {}
+
+  void Run() {
+    for (std::vector<int32_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2, &tree_.id}) v->clear();
+    tree_.sideLine.clear();
+    tree_.nodes.clear();
+    counts_.assign(parent_.nodes.size(), 0);
+    Count(0);
+    if (counts_[0] > 0) Emit(0);
+    BuildAxisCounts(tree_.x1, tree_.x2, tree_.alongX);
+    BuildAxisCounts(tree_.y1, tree_.y2, tree_.alongY);
+  }
+
+ private:
+  // The seg of this half that the entry stands for: itself, its piece, or none.
+  int32_t Member(int32_t id) const {
+    if (fate_.half[id] == half_) return id;
+    const int32_t piece = fate_.pieceOf[id];
+    return piece != kNoIndex && fate_.half[piece] == half_ ? piece : kNoIndex;
+  }
+
+  // The segs of this half below each parent node.
+  int32_t Count(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    int32_t count = 0;
+    if (node.second == kNoIndex) {
+      for (int32_t i = node.first; i < node.first + node.count; ++i) count += Member(parent_.id[i]) != kNoIndex;
+    } else {
+      count = Count(index + 1) + Count(node.second);
+    }
+    counts_[index] = count;
+    return count;
+  }
+
+  // Appends the entries of this half below the parent node, in leaf order.
+  void AppendEntries(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    if (node.second != kNoIndex) {
+      AppendEntries(index + 1);
+      AppendEntries(node.second);
+      return;
+    }
+    for (int32_t i = node.first; i < node.first + node.count; ++i) {
+      const int32_t id = Member(parent_.id[i]);
+      if (id == kNoIndex) continue;
+      if (id == parent_.id[i] && fate_.pieceOf[id] == kNoIndex) {
+        // Not cut: its ends are the parent's.
+        tree_.x1.push_back(parent_.x1[i]);
+        tree_.y1.push_back(parent_.y1[i]);
+        tree_.x2.push_back(parent_.x2[i]);
+        tree_.y2.push_back(parent_.y2[i]);
+      } else {
+        const WorkSeg& seg = segs_[id];
+        tree_.x1.push_back(seg.x1);
+        tree_.y1.push_back(seg.y1);
+        tree_.x2.push_back(seg.x2);
+        tree_.y2.push_back(seg.y2);
+      }
+      tree_.sideLine.push_back(parent_.sideLine[i]);
+      tree_.id.push_back(id);
+    }
+  }
+
+  // Emits the parent node (which has segs of this half) and returns its index in the new
+  // tree. A node with one half empty gives way to the other; one small enough is a leaf.
+  int32_t Emit(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    if (node.second != kNoIndex && counts_[index] > kLeafSize) {
+      if (counts_[index + 1] == 0) return Emit(node.second);
+      if (counts_[node.second] == 0) return Emit(index + 1);
+      const int32_t at = static_cast<int32_t>(tree_.nodes.size());
+      tree_.nodes.push_back(BoxNode{0, 0, 0, 0, static_cast<int32_t>(tree_.x1.size()), counts_[index], kNoIndex});
+      Emit(index + 1);
+      const int32_t second = Emit(node.second);
+      const BoxNode& a = tree_.nodes[at + 1];
+      const BoxNode& b = tree_.nodes[second];
+      BoxNode& made = tree_.nodes[at];
+      made.minX = std::min(a.minX, b.minX);
+      made.minY = std::min(a.minY, b.minY);
+      made.maxX = std::max(a.maxX, b.maxX);
+      made.maxY = std::max(a.maxY, b.maxY);
+      made.second = second;
+      return at;
+    }
+    const int32_t at = static_cast<int32_t>(tree_.nodes.size());
+    const int32_t first = static_cast<int32_t>(tree_.x1.size());
+    AppendEntries(index);
+    BoxNode leaf{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, static_cast<int32_t>(tree_.x1.size()) - first,
+                 kNoIndex};
+    for (int32_t i = first; i < first + leaf.count; ++i) {
+      leaf.minX = std::min({leaf.minX, tree_.x1[i], tree_.x2[i]});
+      leaf.maxX = std::max({leaf.maxX, tree_.x1[i], tree_.x2[i]});
+      leaf.minY = std::min({leaf.minY, tree_.y1[i], tree_.y2[i]});
+      leaf.maxY = std::max({leaf.maxY, tree_.y1[i], tree_.y2[i]});
+    }
+    leaf.minX -= kBoxMargin;
+    leaf.minY -= kBoxMargin;
+    leaf.maxX += kBoxMargin;
+    leaf.maxY += kBoxMargin;
+    tree_.nodes.push_back(leaf);
+    return at;
+  }
+
+  const ListTree& parent_;
+  const std::vector<WorkSeg>& segs_;
+  const PartitionFate& fate_;
+  const Half half_;
+  ListTree& tree_;
+  std::vector<int32_t> counts_;
+};
+
+}  // namespace
+
+void DeriveListTree(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
+                    ListTree& tree) {
+  TreeDeriver(parent, segs, fate, half, tree).Run();
 }
 
 int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor) {
@@ -342,9 +468,9 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
     // A candidate with the line of an earlier one scores the same.
-    bool repeated = false;
-    for (int32_t j = 0; j < i; ++j) repeated |= keys[j] == keys[i];
-    if (repeated) continue;
+    int32_t earlier = 0;
+    while (earlier < i && !(keys[earlier] == keys[i])) ++earlier;
+    if (earlier < i) continue;
     tally.Start(local[i], count);
     bool beaten = false;
     for (int32_t j = 0; j < count && !beaten; ++j) {

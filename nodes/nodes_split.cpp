@@ -27,6 +27,7 @@ constexpr int32_t kFirstSplitRoom = 1024;
 // Everything one build shares between its lists.
 struct BuildContext {
   SegTable table;
+  PartitionFate fate;  // written for the segs of each list as it is partitioned
   int splitfactor = 8;
   WorkerPool* pool = nullptr;
   std::mutex itemsMutex;
@@ -90,11 +91,24 @@ int32_t SplitSeg(SegTable& table, int32_t id, const CutPoint& point) {
 // halves as new items (not yet built). Returns false when the build must stop.
 bool CreateNodes(BuildContext& context, TreeItem& item) {
   SegTable& table = context.table;
-  int32_t choice = context.splitfactor < 0
-                       ? ChoosePartitionLiteral(table.segs, item.list, context.splitfactor)
-                       : ChoosePartitionFast(table.segs, item.list, context.splitfactor, context.pool);
+  // Kept between calls so that a build does not allocate it for every list.
+  thread_local ListTree builtTree;
+  const ListTree* tree = item.tree.get();
+  int32_t choice = kNoIndex;
+  if (context.splitfactor < 0) {
+    choice = ChoosePartitionLiteral(table.segs, item.list, context.splitfactor);
+  } else if (item.list.size() <= kPlainScanLimit) {
+    choice = ChooseFromSmallList(table.segs, item.list, context.splitfactor);
+  } else {
+    if (tree == nullptr) {
+      BuildListTree(table.segs, item.list, builtTree);
+      tree = &builtTree;
+    }
+    choice = ChoosePartitionWithTree(table.segs, item.list, context.splitfactor, context.pool, *tree);
+  }
   if (choice == kNoIndex) {
     item.leaf = true;
+    item.tree.reset();
     return true;
   }
   const WorkSeg partition = table.segs[item.list[choice]];
@@ -108,15 +122,22 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
 
   TreeItem* right = NewItem(context);
   TreeItem* left = NewItem(context);
+  PartitionFate& fate = context.fate;
   for (int32_t id : item.list) {
     Placement placement = PlaceSeg(partition, table.segs[id]);
+    fate.pieceOf[id] = kNoIndex;
     if (placement.place == Place::Cut) {
       int32_t piece = SplitSeg(table, id, placement.point);
       if (piece == kNoIndex) return false;
       item.splits.push_back(piece - table.baseSegs);
+      const Half startHalf = placement.startSide > 0 ? Half::Right : Half::Left;
+      fate.half[id] = startHalf;
+      fate.half[piece] = startHalf == Half::Right ? Half::Left : Half::Right;
+      fate.pieceOf[id] = piece;
       (placement.startSide > 0 ? right : left)->list.push_back(id);
       (placement.startSide > 0 ? left : right)->list.push_back(piece);
     } else {
+      fate.half[id] = placement.place == Place::Right ? Half::Right : Half::Left;
       (placement.place == Place::Right ? right : left)->list.push_back(id);
     }
   }
@@ -126,6 +147,15 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   }
   ListBox(table, right->list, node.rightBox);
   ListBox(table, left->list, node.leftBox);
+  // The halves' box trees come from this list's, in far less time than a tree built anew.
+  if (tree != nullptr) {
+    for (auto [half, child] : {std::pair{Half::Right, right}, std::pair{Half::Left, left}}) {
+      if (child->list.size() <= kPlainScanLimit) continue;
+      child->tree = std::make_unique<ListTree>();
+      DeriveListTree(*tree, table.segs, fate, half, *child->tree);
+    }
+  }
+  item.tree.reset();
   item.right = right;
   item.left = left;
   std::vector<int32_t>().swap(item.list);
@@ -287,6 +317,8 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
     BuildContext& context = *attempt;
     context.splitfactor = options.splitfactor;
     InitSegTable(context.table, initial, vertexCount, room);
+    context.fate.half.assign(context.table.segs.size(), Half::Right);
+    context.fate.pieceOf.assign(context.table.segs.size(), kNoIndex);
     root = NewItem(context);
     root->list.resize(initial.size());
     for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);

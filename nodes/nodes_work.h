@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -24,11 +25,15 @@
 // lines of length 0 share one key: every seg lies on such a line and goes by its own
 // direction.
 struct LineKey {
-  int32_t dx = 0;      // the direction in lowest terms
-  int32_t dy = 0;
-  int64_t offset = 0;  // x * dy - y * dx at any point of the line, in those terms
-  bool operator==(const LineKey&) const = default;
+  uint64_t direction = 0;  // dx and dy in lowest terms, 32 bits each (dx above)
+  int64_t offset = 0;      // x * dy - y * dx at any point of the line, in those terms
+  bool operator==(const LineKey& other) const {
+    return ((direction ^ other.direction) | static_cast<uint64_t>(offset ^ other.offset)) == 0;
+  }
 };
+inline LineKey MakeLineKey(int64_t dx, int64_t dy, int64_t offset) {
+  return LineKey{(static_cast<uint64_t>(static_cast<uint32_t>(dx)) << 32) | static_cast<uint32_t>(dy), offset};
+}
 // The key of a line with its direction kept.
 inline LineKey DirectedLineKey(const SegLine& line) {
   int64_t dx = line.x2 - line.x1;
@@ -37,13 +42,15 @@ inline LineKey DirectedLineKey(const SegLine& line) {
   if (divisor == 0) return LineKey{};
   dx /= divisor;
   dy /= divisor;
-  return LineKey{static_cast<int32_t>(dx), static_cast<int32_t>(dy),
-                 static_cast<int64_t>(line.x1) * dy - static_cast<int64_t>(line.y1) * dx};
+  return MakeLineKey(dx, dy, static_cast<int64_t>(line.x1) * dy - static_cast<int64_t>(line.y1) * dx);
 }
-// The key a candidate with that directed key scores by in a list.
+// The key a candidate with that directed key scores by in a list: a line pointing left,
+// or straight down, is taken reversed unless the list holds a seg of length 0.
 inline LineKey CandidateLineKey(const LineKey& directed, bool listHasPointSeg) {
-  if (listHasPointSeg || directed.dx > 0 || (directed.dx == 0 && directed.dy >= 0)) return directed;
-  return LineKey{-directed.dx, -directed.dy, -directed.offset};
+  const int32_t dx = static_cast<int32_t>(directed.direction >> 32);
+  const int32_t dy = static_cast<int32_t>(directed.direction & 0xFFFFFFFFu);
+  if (listHasPointSeg || dx > 0 || (dx == 0 && dy >= 0)) return directed;
+  return MakeLineKey(-dx, -dy, -directed.offset);
 }
 
 // A seg while the tree is built: its ends with their coordinates, so that no phase needs
@@ -258,10 +265,30 @@ struct AxisCounts {
 struct ListTree {
   std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
   std::vector<SegLine> sideLine;        // and their LineDef sides
+  std::vector<int32_t> id;              // and their seg ids
   std::vector<BoxNode> nodes;
   AxisCounts alongX, alongY;
 };
 void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree);
+
+// Lists up to this many segs are scored seg by seg; larger ones through a box tree.
+inline constexpr size_t kPlainScanLimit = 64;
+
+// Where the partition of a list sent each of its segs: to the right half, to the left, or
+// cut with this seg in one half and its piece in the other.
+enum class Half : uint8_t { Right = 1, Left = 2 };
+struct PartitionFate {
+  std::vector<Half> half;         // by seg id, for the segs of the list and the pieces made
+  std::vector<int32_t> pieceOf;   // by seg id: the piece cut off, or kNoIndex
+};
+
+// The tree of one half of a partitioned list, from the list's own: the same groups, with
+// the segs that went to the other half left out and cut segs shortened (their pieces in
+// the group of the seg they came from), empty groups dropped and groups grown small
+// enough merged into one leaf. Scoring gives the same counts through it as through a tree
+// built afresh; only the grouping differs.
+void DeriveListTree(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
+                    ListTree& tree);
 
 // Scores the candidates list[positions[0 .. count - 1]] through the tree, lowering `best`
 // to the packed score of any candidate that beats it. A candidate is dropped as soon as
@@ -276,6 +303,9 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
 // for any split factor of 0 or more. `pool` may be null (this thread only).
 int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool);
+// The same with the list's box tree given (for a list over kPlainScanLimit segs).
+int32_t ChoosePartitionWithTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+                                int splitfactor, WorkerPool* pool, const ListTree& tree);
 
 // One list of segs while the tree is built: it becomes a leaf (the sub-sector's segs in
 // order) or a node with its two halves.
@@ -284,6 +314,7 @@ struct TreeItem {
   bool leaf = false;
   Node node;                   // partition line and boxes, for a node
   std::vector<int32_t> splits; // split ids made by partitioning this list, in order
+  std::unique_ptr<ListTree> tree;  // the list's box tree, derived from its parent's; may be null
   TreeItem* right = nullptr;
   TreeItem* left = nullptr;
 };
