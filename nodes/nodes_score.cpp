@@ -186,8 +186,11 @@ class CandidateScorer {
       int32_t index = queue_[head++];
       const BoxNode& node = tree_.nodes[index];
       if (node.second == kNoIndex) {
+        // A cut is what mostly beats a candidate here: look after each one.
         for (int32_t i = node.first; i < node.first + node.count; ++i) {
+          const int64_t splits = tally_.splits;
           tally_.Add(tree_.x1[i], tree_.y1[i], tree_.x2[i], tree_.y2[i], tree_.sideLine[i]);
+          if (tally_.splits != splits && Beaten()) return;
         }
         if (Beaten()) return;
       } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
