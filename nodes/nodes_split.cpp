@@ -3,6 +3,7 @@
 // convex.
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +32,7 @@ struct BuildContext {
   int splitfactor = 8;
   WorkerPool* pool = nullptr;
   std::mutex itemsMutex;
-  std::vector<std::unique_ptr<TreeItem>> items;  // owns every list of the tree
+  std::deque<TreeItem> items;  // owns every list of the tree; never moves them
   std::atomic<bool> emptyHalf{false};            // a partition left one side empty
   std::atomic<bool> stopped{false};              // a limit was passed or a half was empty
   std::atomic<int32_t> segsPlaced{0};            // segs in finished sub-sectors
@@ -40,8 +41,7 @@ struct BuildContext {
 
 TreeItem* NewItem(BuildContext& context) {
   std::lock_guard<std::mutex> lock(context.itemsMutex);
-  context.items.push_back(std::make_unique<TreeItem>());
-  return context.items.back().get();
+  return &context.items.emplace_back();
 }
 
 void Widen(int16_t box[4], int16_t x, int16_t y) {
@@ -122,6 +122,10 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
 
   TreeItem* right = NewItem(context);
   TreeItem* left = NewItem(context);
+  // Most partitions halve the list or leave a few segs on one side; room for half of it
+  // spares most of the growing.
+  right->list.reserve(item.list.size() / 2 + 4);
+  left->list.reserve(item.list.size() / 2 + 4);
   PartitionFate& fate = context.fate;
   for (int32_t id : item.list) {
     Placement placement = PlaceSeg(partition, table.segs[id]);
