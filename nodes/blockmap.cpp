@@ -1,7 +1,8 @@
 // The BLOCKMAP: a grid of 128-unit blocks, each with the list of the LineDefs touching it,
-// laid out list after list, or with identical lists shared once offsets pass 32767.
+// laid out list after list, or with identical lists stored once when asked or when offsets
+// would pass 32767.
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <string>
 
 #include "frame/fatal.h"
@@ -86,6 +87,13 @@ std::vector<std::vector<uint16_t>> BlockLists(const LevelData& level, const Bloc
   return lists;
 }
 
+// A hash of a list's LineDef numbers.
+uint64_t ListHash(const std::vector<uint16_t>& list) {
+  uint64_t hash = 0xCBF29CE484222325ull ^ list.size();
+  for (uint16_t lineDef : list) hash = (hash ^ lineDef) * 0x100000001B3ull;
+  return hash;
+}
+
 // Word positions of the lists: one after the other, or each distinct list once (in order
 // of first use) when `share`. Returns the word count of the whole entry.
 int64_t LayOut(const std::vector<std::vector<uint16_t>>& lists, bool share, std::vector<int64_t>& offsets,
@@ -93,15 +101,20 @@ int64_t LayOut(const std::vector<std::vector<uint16_t>>& lists, bool share, std:
   offsets.assign(lists.size(), 0);
   written.clear();
   int64_t position = 4 + static_cast<int64_t>(lists.size());
-  std::map<std::vector<uint16_t>, int64_t> placed;
+  // The blocks whose lists were written, by hash: open addressing in a table at least twice
+  // the blocks, each slot a block number or none.
+  size_t slots = 16;
+  while (share && slots < 2 * lists.size()) slots *= 2;
+  std::vector<size_t> slot(share ? slots : 0, SIZE_MAX);
   for (size_t b = 0; b < lists.size(); ++b) {
     if (share) {
-      auto found = placed.find(lists[b]);
-      if (found != placed.end()) {
-        offsets[b] = found->second;
+      size_t at = static_cast<size_t>(ListHash(lists[b]) & (slots - 1));
+      while (slot[at] != SIZE_MAX && lists[slot[at]] != lists[b]) at = (at + 1) & (slots - 1);
+      if (slot[at] != SIZE_MAX) {
+        offsets[b] = offsets[slot[at]];
         continue;
       }
-      placed.emplace(lists[b], position);
+      slot[at] = b;
     }
     offsets[b] = position;
     written.push_back(b);
@@ -121,7 +134,7 @@ void PutWord(std::vector<uint8_t>& out, size_t word, int32_t value) {
 }  // namespace
 
 BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
-                             const BarProgress& progress) {
+                             const BarProgress& progress, const BlockmapOptions& options) {
   SetBar(progress, 0.0);
   BlockGrid grid = GridOf(minX, maxX, minY, maxY);
   std::vector<std::vector<uint16_t>> lists = BlockLists(level, grid, progress);
@@ -129,22 +142,26 @@ BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX,
   BlockmapResult result;
   std::vector<int64_t> offsets;
   std::vector<size_t> written;
-  int64_t words = LayOut(lists, false, offsets, written);
-  if (LargestOffset(offsets) > kGameOffsetLimit) {
+  result.shared = options.share;
+  int64_t words = LayOut(lists, result.shared, offsets, written);
+  if (!result.shared && LargestOffset(offsets) > kGameOffsetLimit) {
     result.shared = true;
     words = LayOut(lists, true, offsets, written);
-    int64_t largest = LargestOffset(offsets);
-    if (largest > kOffsetLimit) {
-      result.status.ok = false;
-      result.status.message = "the BLOCKMAP needs a list at word " + std::to_string(largest) +
-                              ", past the 16-bit offset limit of " + std::to_string(kOffsetLimit);
-      return result;
-    }
-    if (largest > kGameOffsetLimit) {
-      result.needsRaisedLimits = true;
-      WriteLog("Warning: the BLOCKMAP has lists past word %d; the level needs an engine without "
-               "the original limits\n", kGameOffsetLimit);
-    }
+  }
+  const int64_t largest = LargestOffset(offsets);
+  const int32_t limit = std::min(options.offsetLimit, kOffsetLimit);
+  if (largest > limit) {
+    result.status.ok = false;
+    result.status.message = "the BLOCKMAP needs a list at word " + std::to_string(largest) + ", past the " +
+                            (limit == kGameOffsetLimit ? "game's offset limit of " : "16-bit offset limit of ") +
+                            std::to_string(limit);
+    return result;
+  }
+  result.largestOffset = static_cast<int32_t>(largest);
+  if (largest > kGameOffsetLimit) {
+    result.needsRaisedLimits = true;
+    WriteLog("Warning: the BLOCKMAP has lists past word %d; the level needs an engine without "
+             "the original limits\n", kGameOffsetLimit);
   }
 
   result.bytes.assign(static_cast<size_t>(words) * 2, 0);

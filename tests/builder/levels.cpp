@@ -278,7 +278,7 @@ bool ReadWadLevel(const std::string& path, const std::string& name) {
     if (line.startVertex >= 0 && line.startVertex < rawCount) line.startVertex = renumber[line.startVertex];
     if (line.endVertex >= 0 && line.endVertex < rawCount) line.endVertex = renumber[line.endVertex];
   }
-  levelData.sectorArray.resize(sectors.size() / 26);
+  levelData.sectorArray = ReadRecords<Sector>(sectors);
   return true;
 }
 
