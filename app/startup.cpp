@@ -12,6 +12,7 @@
 #include "editor/rescue.h"
 #include "editor/testplay.h"
 #include "formats/load.h"
+#include "formats/settings.h"
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"
@@ -69,6 +70,8 @@ int RunVorn(int argc, char** argv) {
   PreScanForConfigFile(argc, argv);
   ApplyConfigFile(appSettings.config);
   ApplyArguments(argc - 1, argv + 1);
+  const std::string settingsProblem = SaveSettingsProblem();
+  if (!settingsProblem.empty()) FatalError("%s", settingsProblem.c_str());
   const bool gamedefGiven = OptionGiven("gamedef");
   if (!ReadGameDef(wadSettings.gamedef) && gamedefGiven) {
     printf("Warning: game definition file \"%s\" cannot be opened.  Ignored.\n",

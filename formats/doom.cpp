@@ -1,6 +1,7 @@
 // The DOOM format's row of the table of map formats: telling a level of the format apart,
 // reading one into the store's records and writing each of its entries with the codec.
 #include "formats/doom.h"
+#include "formats/extended.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,10 @@ void KeepUsedVertices(LevelData& level, const std::vector<Vertex>& raw, const st
   }
 }
 
+bool Extended(const NodeBuild& build) {
+  return build.format == NodeFormat::Extended || build.format == NodeFormat::Compressed;
+}
+
 }  // namespace
 
 std::vector<uint8_t> NodesEntry(const NodeBuild& build) {
@@ -151,14 +156,16 @@ std::vector<uint8_t> WriteDoomEntry(const LevelData& level, const NodeBuild& bui
       return WriteRecords(level.sideDefArray);
     case kVertexesPart: {
       std::vector<uint8_t> entry = WriteRecords(level.vertexArray);
-      AppendRecords(entry, build.splitVertices);
+      // Extended nodes hold their split vertices themselves.
+      if (!Extended(build)) AppendRecords(entry, build.splitVertices);
       return entry;
     }
     case kSegsPart:
-      return WriteRecords(build.segList);
+      return Extended(build) ? std::vector<uint8_t>{} : WriteRecords(build.segList);
     case kSSectorsPart:
-      return WriteRecords(build.ssectorList);
+      return Extended(build) ? std::vector<uint8_t>{} : WriteRecords(build.ssectorList);
     case kNodesPart:
+      if (Extended(build)) return ExtendedNodesEntry(build, build.format == NodeFormat::Compressed);
       return NodesEntry(build);
     case kSectorsPart:
       return WriteRecords(level.sectorArray);

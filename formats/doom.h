@@ -3,26 +3,22 @@
 // and the format's row of the table of map formats.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
+#include "formats/fields.h"
 #include "level/level.h"
 #include "nodes/nodes.h"
-#include "wad/endian.h"
 #include "wad/levelparts.h"
 #include "wad/wad.h"
 
 // Each kind of record is described once, by its fields in the order they are stored, and
-// read, written and measured by walking that description: Words are little-endian 16-bit
-// words, Names 8-byte names copied as they stand, and a node's Box is kept as minY, maxY,
-// minX, maxX and stored top, bottom, left, right.
-template <typename R, typename Kind>
-concept RecordOf = std::same_as<std::remove_const_t<R>, Kind>;
-
+// read, written and measured by the walkers of formats/fields.h: Words are little-endian
+// 16-bit words (a 32-bit number, of a vertex, a seg or a count, read back unsigned), Names
+// 8-byte names copied as they stand, a node's Box is kept as minY, maxY, minX, maxX and
+// stored top, bottom, left, right, and its Children are stored as 16-bit words with 0x8000
+// marking a sub-sector.
 template <typename Io, RecordOf<Thing> R>
 constexpr void StoredFields(Io& io, R& r) { io.Words(r.x, r.y, r.angle, r.type, r.flags); }
 template <typename Io, RecordOf<LineDef> R>
@@ -52,37 +48,8 @@ constexpr void StoredFields(Io& io, R& r) {
   io.Words(r.x, r.y, r.dx, r.dy);
   io.Box(r.rightBox);
   io.Box(r.leftBox);
-  io.Words(r.rightChild, r.leftChild);
+  io.Children(r.rightChild, r.leftChild);
 }
-
-// The walkers of a description: one reads the fields from a record's bytes, one writes them
-// there, one counts the bytes they take.
-struct FieldReader {
-  const uint8_t* at;
-  void Word(int16_t& field) { field = ReadLE16(at), at += 2; }
-  void Word(uint16_t& field) { field = ReadLEU16(at), at += 2; }
-  template <typename... Fields>
-  void Words(Fields&... fields) { (Word(fields), ...); }
-  template <typename... Fields>
-  void Names(Fields&... names) { ((memcpy(names, at, 8), at += 8), ...); }
-  void Box(int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
-};
-struct FieldWriter {
-  uint8_t* at;
-  template <typename... Fields>
-  void Words(const Fields&... fields) { ((WriteLE16(at, fields), at += 2), ...); }
-  template <typename... Fields>
-  void Names(const Fields&... names) { ((memcpy(at, names, 8), at += 8), ...); }
-  void Box(const int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
-};
-struct FieldCounter {
-  int bytes = 0;
-  template <typename... Fields>
-  constexpr void Words(const Fields&...) { bytes += 2 * static_cast<int>(sizeof...(Fields)); }
-  template <typename... Fields>
-  constexpr void Names(const Fields&...) { bytes += 8 * static_cast<int>(sizeof...(Fields)); }
-  constexpr void Box(const int16_t (&)[4]) { bytes += 8; }
-};
 
 // The size of each kind of record in its entry.
 template <typename Record>
@@ -152,5 +119,6 @@ bool DetectDoomLevel(DirIndex marker);
 void ReadDoomLevel(DirIndex marker, LevelData& level);
 // The entry at `position` (of kLevelParts) from the records of `level` and its build: the
 // split vertices follow the level's own in VERTEXES; SEGS, SSECTORS and NODES come from the
-// build (empty without one); REJECT and BLOCKMAP, which their builders make whole, are empty.
+// build (empty without one), in the build's format (extended nodes in NODES alone, their
+// split vertices with them); REJECT and BLOCKMAP, which their builders make whole, are empty.
 std::vector<uint8_t> WriteDoomEntry(const LevelData& level, const NodeBuild& build, int position);

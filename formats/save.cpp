@@ -5,6 +5,8 @@
 // leaves the level, its flags and every file as they were.
 #include "formats/save.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "formats/mapformat.h"
 #include "formats/settings.h"
 #include "frame/fatal.h"
+#include "gamedef/engine.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "level/store.h"
@@ -98,6 +101,7 @@ struct SaveRun {
   // Where each copied entry of the target went: (old offset, size) to the new offset.
   std::map<std::pair<int32_t, int32_t>, int32_t> moved;
   int64_t sourcePosition = -1;  // where the target's file is read next, -1 when not known
+  int32_t splitVerticesInNodes = 0;  // split vertices extended nodes hold instead of VERTEXES
 };
 
 // The master entry of one of the level's parts, found among the level's own entries as
@@ -214,6 +218,47 @@ bool RebuildNodes(SaveRun& run, BuildStatus& status) {
   WriteLog("\tNumber of SSectors: %d\n", run.build.ssectorTotal);
   if (callbacks.nodesBuilt != nullptr) callbacks.nodesBuilt(callbacks.context, run.result.noNode);
   return true;
+}
+
+// The REJECT the options ask for.
+void PutReject(SaveRun& run) {
+  const LevelData& level = run.level;
+  const SaveCallbacks& callbacks = run.options.callbacks;
+  switch (run.options.reject) {
+    case RejectMode::Build: {
+      RejectResult reject = BuildSightReject(level, callbacks.reject, run.options.nodes.threads);
+      run.result.rejectedPairs = reject.rejectedPairs;
+      if (!reject.complete) WriteLog("\tThe level is too large to search whole for lines of sight: the REJECT marks less\n");
+      PutBuiltEntry(run, kRejectPart, reject.bytes);
+      return;
+    }
+    case RejectMode::Keep: {
+      const int64_t sectors = level.sectorCount();
+      const DirIndex index = MasterPart(run, kRejectPart);
+      if (index != kNoEntry && wads.masterDir[index].size == (sectors * sectors + 7) / 8) {
+        if (callbacks.reject.setBar != nullptr) callbacks.reject.setBar(callbacks.reject.context, 1.0);
+        run.result.rejectKept = true;
+        CopyEntry(run, kRejectPart);
+        return;
+      }
+      WriteLog("\tThe level's REJECT does not fit its Sectors: written all zero\n");
+      break;
+    }
+    case RejectMode::Zero:
+      break;
+  }
+  PutBuiltEntry(run, kRejectPart, BuildReject(level, callbacks.reject));
+}
+
+// What a level written in `format` by auto asks of the engines that play it.
+std::string FormatNotice(NodeFormat format, bool blockmapPastGameLimit) {
+  if (format == NodeFormat::Limitless) {
+    return std::string("the level needs limitless nodes (") +
+           (blockmapPastGameLimit ? "BLOCKMAP lists past word 32767" : "more than 32767 segs or vertices") +
+           "): the original DOOM and Chocolate Doom no longer load it; the Boom family does";
+  }
+  return "the level needs extended nodes (more than 65535 segs or vertices, or 32767 sub-sectors): only engines "
+         "that read them load it, not the original DOOM, Chocolate Doom or Boom";
 }
 
 void PutHeader(PwadWriter& writer) {
@@ -389,6 +434,12 @@ bool PutLevel(SaveRun& run) {
       Refuse(run, status.message);
       return false;
     }
+    run.result.nodeFormat = run.build.format;
+    run.result.segs = run.build.segTotal;
+    run.result.ssectors = run.build.ssectorTotal;
+    run.result.nodes = run.build.nodeTotal;
+    const bool extended = run.build.format == NodeFormat::Extended || run.build.format == NodeFormat::Compressed;
+    run.splitVerticesInNodes = extended ? static_cast<int32_t>(run.build.splitVertices.size()) : 0;
   }
 
   PutEntry(run, kLineDefsPart);
@@ -411,17 +462,25 @@ bool PutLevel(SaveRun& run) {
 
   if (run.rebuild) {
     if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Reject);
-    PutBuiltEntry(run, kRejectPart, BuildReject(level, callbacks.reject));
+    PutReject(run);
 
     if (callbacks.stepStarted != nullptr) callbacks.stepStarted(callbacks.context, RebuildStep::Blockmap);
+    // Vanilla's signed offsets stop at word 32767; auto takes limitless for more.
+    const bool vanillaAsked = run.options.nodes.format == NodeFormat::Vanilla;
+    BlockmapOptions blockmapOptions;
+    blockmapOptions.share = run.options.shareBlockLists;
+    blockmapOptions.offsetLimit = vanillaAsked ? kGameOffsetLimit : kOffsetLimit;
     BlockmapResult blockmap = BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY,
-                                            level.boundMaxY, callbacks.blockmap);
+                                            level.boundMaxY, callbacks.blockmap, blockmapOptions);
     if (!blockmap.status.ok) {
-      Refuse(run, blockmap.status.message);
+      Refuse(run, blockmap.status.message + (vanillaAsked ? " (nodeformat limitless or auto allows it)" : ""));
       return false;
     }
     run.result.blockmapShared = blockmap.shared;
     run.result.needsRaisedLimits = blockmap.needsRaisedLimits;
+    if (blockmap.needsRaisedLimits && run.result.nodeFormat == NodeFormat::Vanilla) {
+      run.result.nodeFormat = NodeFormat::Limitless;
+    }
     PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
   } else {
     CopyEntry(run, kRejectPart);
@@ -480,9 +539,14 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
   // Copied derived entries that no longer fit the vertices written still need a rebuild.
   MarkLevelSaved(level, !run.rebuild && (run.vertexesFromMemory || level.mapChanged));
   for (int part = 0; part < kLevelPartCount; ++part) run.result.sizes[part] = writer.sizes[part];
-  run.result.vertices = writer.sizes[kVertexesPart] / kVertexBytes;
+  run.result.vertices = writer.sizes[kVertexesPart] / kVertexBytes + run.splitVerticesInNodes;
   run.result.saved = true;
   run.result.rebuilt = run.rebuild;
+  if (run.rebuild && options.nodes.format == NodeFormat::Auto && run.result.nodeFormat != NodeFormat::Vanilla) {
+    run.result.notice = FormatNotice(run.result.nodeFormat, run.result.needsRaisedLimits);
+    WriteLog("Notice: %s\n", run.result.notice.c_str());
+    if (callbacks.notice != nullptr) callbacks.notice(callbacks.context, run.result.notice);
+  }
   if (run.target.kind == TargetKind::kOthers) {
     run.result.intoOthers = true;
     run.result.levelsInFile = LevelsAfterSave(run.target, run.format.entries);
@@ -496,5 +560,11 @@ SaveOptions SaveOptionsFromSettings() {
   SaveOptions options;
   options.rebuild = saveSettings.bsp != 0;
   options.nodes.splitfactor = saveSettings.splitfactor;
+  // A word no setting takes (the start refuses it) leaves the default.
+  const std::string& format = saveSettings.nodeformat.empty() ? DefinitionNodeFormat() : saveSettings.nodeformat;
+  if (!ParseNodeFormat(format, options.nodes.format)) options.nodes.format = NodeFormat::Vanilla;
+  if (!ParseRejectMode(saveSettings.reject, options.reject)) options.reject = RejectMode::Zero;
+  const std::string& layout = saveSettings.blockmap.empty() ? DefinitionBlockmap() : saveSettings.blockmap;
+  options.shareBlockLists = strcasecmp(layout.c_str(), "shared") == 0;
   return options;
 }

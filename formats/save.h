@@ -31,6 +31,9 @@ struct SaveCallbacks {
   // Writing `fileName` failed (a full disk, an I/O error, a target that cannot be replaced);
   // every file is as it was and `reason` is the system's ("No space left on device").
   void (*failed)(void* context, const std::string& fileName, const std::string& reason) = nullptr;
+  // The save is complete in a format that some engines can no longer load, which the
+  // settings left it to choose; `text` says which and why.
+  void (*notice)(void* context, const std::string& text) = nullptr;
   NodeBuildCallbacks nodes;  // the node builder's progress
   BarProgress reject;        // the REJECT builder's
   BarProgress blockmap;      // the BLOCKMAP builder's
@@ -44,7 +47,11 @@ struct SaveOptions {
   // Without a rebuild, write SEGS, SSECTORS, NODES and BLOCKMAP empty when they no longer
   // fit the map (rather than copy them), so that loading the file asks for the rebuild.
   bool emptyStaleDerived = false;
-  NodeOptions nodes;    // the node builder's split factor and threads
+  // The node builder's split factor, threads and format. The BLOCKMAP's offsets may pass
+  // 32767 words in every format but vanilla; auto takes limitless for a BLOCKMAP that needs it.
+  NodeOptions nodes;
+  RejectMode reject = RejectMode::Zero;
+  bool shareBlockLists = false;  // identical BLOCKMAP lists stored once
   SaveCallbacks callbacks;
   // A backup copy of the file being replaced, which takes its name just before the saved
   // file takes its own (its owner discards it when the save fails); nullptr for none.
@@ -54,7 +61,9 @@ struct SaveOptions {
   const WadFile* replaced = nullptr;
 };
 
-// The options the settings choose, bsp and splitfactor; what to show and ask is the caller's.
+// The options the settings choose: bsp, splitfactor, nodeformat, reject and blockmap (the
+// game definition's node format and layout where the settings name none); what to show and
+// ask is the caller's.
 SaveOptions SaveOptionsFromSettings();
 
 // What a save did; valid after SaveLevel returns.
@@ -71,8 +80,15 @@ struct SaveResult {
   // The BLOCKMAP kept from the file left out a LineDef the game looks for in it, so it was
   // built anew alone (or written empty under emptyStaleDerived) while the rest was copied.
   bool blockmapMended = false;
+  NodeFormat nodeFormat = NodeFormat::Vanilla;  // the format the rebuilt nodes were written in
+  std::string notice;     // what the notice callback was told; empty when none
+  int64_t rejectedPairs = 0;  // pairs of Sectors the written REJECT marks
+  bool rejectKept = false;    // the level's own REJECT was kept
   int32_t sizes[kLevelPartCount] = {};  // bytes of each entry as written, by position
-  int32_t vertices = 0;   // records in the saved VERTEXES, split vertices included
+  // The vertices the saved level numbers: those of VERTEXES, and the split vertices that
+  // extended nodes hold in NODES.
+  int32_t vertices = 0;
+  int32_t segs = 0, ssectors = 0, nodes = 0;  // the records the rebuild made (0 without one)
   bool intoOthers = false;  // written into a patch WAD holding other entries, which it kept
   int levelsInFile = 0;     // then: the levels in the file, this one included
   int otherEntries = 0;     // and its entries that belong to no level

@@ -55,6 +55,8 @@ const char* GameFamilyName() {
 
 const StringList& CompatibilityArguments() { return gameDef.engine.compatibility; }
 const StringList& TestPorts() { return gameDef.engine.ports; }
+const std::string& DefinitionNodeFormat() { return gameDef.engine.nodeFormat; }
+const std::string& DefinitionBlockmap() { return gameDef.engine.blockmap; }
 
 bool GeneralizedLineDefsKnown() { return GameFamily() != EngineFamily::Vanilla; }
 

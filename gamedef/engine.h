@@ -22,6 +22,11 @@ const char* GameFamilyName();
 const StringList& CompatibilityArguments();
 // The engines the definition names for testing, the best suited first; may be empty.
 const StringList& TestPorts();
+// The node format and the BLOCKMAP layout the definition's engines take, the words of the
+// saver's settings `nodeformat` and `blockmap`; empty when it names none (the original
+// game's: vanilla and plain).
+const std::string& DefinitionNodeFormat();
+const std::string& DefinitionBlockmap();
 
 // Whether the LineDef types 0x2F80..0x7FFF are generalized types.
 bool GeneralizedLineDefsKnown();

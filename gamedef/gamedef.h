@@ -58,6 +58,8 @@ struct EngineDef {
   std::string family;        // "boom", "mbf" or "mbf21"; empty: the original game
   StringList compatibility;  // the engines' switch for this game, e.g. "-complevel" "9"
   StringList ports;          // engines to test a level in, the best suited first
+  std::string nodeFormat;    // the node format a save takes unless the settings name one
+  std::string blockmap;      // the BLOCKMAP layout a save takes unless the settings name one
   std::vector<FlagDef> lineDefFlags;
   std::vector<FlagDef> thingFlags;
 };

@@ -84,6 +84,10 @@ void ReadEngineLine(const std::string& line) {
     engine.compatibility.assign(words.begin() + 1, words.end());
   } else if (Is(words[0], "ports")) {
     engine.ports.assign(words.begin() + 1, words.end());
+  } else if (Is(words[0], "nodeformat") && words.size() == 2) {
+    engine.nodeFormat = words[1];
+  } else if (Is(words[0], "blockmap") && words.size() == 2) {
+    engine.blockmap = words[1];
   }
 }
 

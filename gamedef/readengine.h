@@ -4,8 +4,9 @@
 
 #include <string>
 
-// "family NAME", "compatibility WORDS..." and "ports NAMES..."; a later line replaces an
-// earlier one of the same kind, so a definition may change what it includes.
+// "family NAME", "compatibility WORDS...", "ports NAMES...", "nodeformat WORD" and
+// "blockmap WORD" (the defaults of the saver's settings of those names); a later line
+// replaces an earlier one of the same kind, so a definition may change what it includes.
 void ReadEngineLine(const std::string& line);
 // "MASK CODE TEXT": one bit (decimal, or hexadecimal after 0x) that is not one of DOOM's, a
 // short code and the menu text (quotes optional). A later line for the same bit replaces it.

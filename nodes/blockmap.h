@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "nodes/nodes.h"
@@ -15,6 +16,15 @@ struct BarProgress {
 // The REJECT entry of `level`: (s * s + 7) / 8 zero bytes for s Sectors, so that no pair
 // of Sectors is marked. The bar moves Sector by Sector.
 std::vector<uint8_t> BuildReject(const LevelData& level, const BarProgress& progress = {});
+
+// How a rebuild makes the REJECT: every bit clear; from the lines of sight (BuildSightReject);
+// or the level's own copied when it still has the size its Sectors need (one made by hand or
+// by another program), else every bit clear.
+enum class RejectMode : uint8_t { Zero, Build, Keep };
+// The setting's word for a mode ("zero", "build", "keep") and the mode of a word (any letter
+// case); false for another word.
+const char* RejectModeName(RejectMode mode);
+bool ParseRejectMode(const std::string& word, RejectMode& mode);
 
 // A REJECT built from the lines of sight the level allows.
 struct RejectResult {

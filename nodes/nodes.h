@@ -13,13 +13,40 @@
 inline constexpr int32_t kNoIndex = -1;
 // The game's 16-bit fields number at most this many segs, sub-sectors, nodes and vertices.
 inline constexpr int32_t kMaxBuildCount = 32767;
-// A node child with this bit set names a sub-sector (its low 15 bits).
-inline constexpr uint16_t kLeafChild = 0x8000;
+// A node child with this bit set names a sub-sector (its low 31 bits); the NODES entry of
+// the original format stores it as 0x8000 with the low 15 bits.
+inline constexpr uint32_t kLeafChild = 0x80000000u;
+
+// How a build's tree is stored: the original SEGS, SSECTORS and NODES with the game's
+// signed 16-bit numbers (`Vanilla`); the same entries read as unsigned, as engines of the
+// Boom family do, for up to 65535 segs and vertices (`Limitless`; a node child still
+// names at most 32767 sub-sectors or nodes); extended nodes in the NODES entry alone,
+// with 32-bit numbers and the split vertices in NODES too, uncompressed ("XNOD",
+// `Extended`) or compressed with zlib ("ZNOD", `Compressed`); or the first of vanilla,
+// limitless and extended that the level fits (`Auto`, a choice and never a result).
+enum class NodeFormat : uint8_t { Vanilla, Limitless, Extended, Compressed, Auto };
+// The setting's word for a format ("vanilla", "limitless", "extended", "compressed",
+// "auto"), and the format of a word (any letter case); false for another word.
+const char* NodeFormatName(NodeFormat format);
+bool ParseNodeFormat(const std::string& word, NodeFormat& format);
+
+// The most of each kind of record a format can number.
+struct NodeLimits {
+  int32_t segs = kMaxBuildCount;
+  int32_t vertices = kMaxBuildCount;
+  int32_t ssectors = kMaxBuildCount;
+  int32_t nodes = kMaxBuildCount;
+};
+// Auto's limits are those of the extended formats.
+NodeLimits LimitsOf(NodeFormat format);
+// The format Auto gives a build of these counts: the first of vanilla, limitless and
+// extended whose limits hold them all.
+NodeFormat FormatFitting(int32_t segs, int32_t vertices, int32_t ssectors, int32_t nodes);
 
 // A piece of a LineDef side, as stored in SEGS (12 bytes).
 struct Seg {
-  int16_t startVertex = 0;
-  int16_t endVertex = 0;
+  int32_t startVertex = 0;  // vertex numbers: 16-bit in SEGS, 32-bit in extended nodes
+  int32_t endVertex = 0;
   uint16_t angle = 0;         // direction from start to end, 65536 per full turn
   int16_t sourceLineDef = 0;  // the LineDef the seg lies on
   int16_t side = 0;           // 0: the LineDef's first (right) side, 1: its second (left) side
@@ -28,8 +55,8 @@ struct Seg {
 
 // A convex group of consecutive segs of the seg list, as stored in SSECTORS (4 bytes).
 struct SSector {
-  int16_t segCount = 0;
-  int16_t firstSeg = 0;
+  int32_t segCount = 0;  // 16-bit in SSECTORS, 32-bit in extended nodes
+  int32_t firstSeg = 0;
 };
 
 // A partition line with the boxes of both halves, as stored in NODES (28 bytes).
@@ -41,11 +68,11 @@ struct Node {
   int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
   int16_t leftBox[4] = {};   // the same for the left half
   // kLeafChild | sub-sector number for a leaf; the child's number for a node child.
-  uint16_t rightChild = 0;
-  uint16_t leftChild = 0;
+  uint32_t rightChild = 0;
+  uint32_t leftChild = 0;
   int32_t rightNode = kNoIndex;  // index in NodeBuild::nodeList of a node child
   int32_t leftNode = kNoIndex;
-  int16_t number = -1;  // its position in NODES: children before parents, the root last
+  int32_t number = -1;  // its position in NODES: children before parents, the root last
 };
 
 // The builder's results for one save; FreeNodeTree empties it again.
@@ -59,12 +86,14 @@ struct NodeBuild {
   int32_t nodeTotal = 0;             // nodes in the tree
   int32_t baseVertexCount = 0;       // the level's vertex count; split vertex i is number base + i
   std::vector<Vertex> splitVertices; // the vertices the splits made, which the level store never holds
+  NodeFormat format = NodeFormat::Vanilla;  // how its entries are written (never Auto)
 };
 
 // What the builder is asked for besides the level itself.
 struct NodeOptions {
   int splitfactor = 8;  // the weight of one cut seg against the balance of the two halves
   int threads = 0;      // threads to use; 0 lets the builder choose (one per 500 segs, at most 4)
+  NodeFormat format = NodeFormat::Vanilla;  // the format asked for, whose limits the build keeps
 };
 
 // Progress of a build, for the rebuild screen. With threads the calls still come from the
@@ -130,10 +159,12 @@ SegBounds SegListBounds(const LevelData& level, const std::vector<Seg>& list);
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads = 0);
 
 // Builds the nodes of `level`, which it only reads: fills `build` (emptied first), the
-// split vertices included. A level whose segs, sub-sectors, nodes or vertices would pass
-// kMaxBuildCount gets a status naming the limit and an empty `build`. The result never
-// depends on options.threads. A level that splits unusually many segs is built a second
-// time, its progress reported again from the start. An internal inconsistency is fatal.
+// split vertices included, and sets build.format (Auto's choice by the counts). A level
+// whose segs, sub-sectors, nodes or vertices would pass the limits of options.format gets a
+// status naming the limit and an empty `build`. The tree never depends on options.threads,
+// nor on the format (which only refuses). A level that splits unusually many segs is built
+// again with more room, its progress reported again from the start. An internal
+// inconsistency is fatal.
 BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptions& options,
                        const NodeBuildCallbacks& callbacks = {});
 

@@ -31,9 +31,9 @@ void NumberNodeTree(NodeBuild& build) {
       if (node.rightNode != kNoIndex) pending.push_back({node.rightNode, false});
       continue;
     }
-    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
-    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
-    node.number = static_cast<int16_t>(build.nodeTotal);
+    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint32_t>(build.nodeList[node.rightNode].number);
+    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint32_t>(build.nodeList[node.leftNode].number);
+    node.number = build.nodeTotal;
     ++build.nodeTotal;
   }
 }
@@ -45,9 +45,9 @@ void NumberNodeTree(NodeBuild& build) {
 // order gives them, then numbers the nodes; an explicit stack keeps deep trees off the call
 // stack.
 void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root) {
-  std::vector<int16_t> splitNumber(table.splitVertices.size(), 0);
-  auto vertexNumber = [&](int32_t id) -> int16_t {
-    if (id < table.baseVertices) return static_cast<int16_t>(id);
+  std::vector<int32_t> splitNumber(table.splitVertices.size(), 0);
+  auto vertexNumber = [&](int32_t id) -> int32_t {
+    if (id < table.baseVertices) return id;
     return splitNumber[id - table.baseVertices];
   };
   std::vector<PendingItem> pending{{&root, kNoIndex, true}};
@@ -55,11 +55,11 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     PendingItem next = pending.back();
     pending.pop_back();
     const TreeItem& item = *next.item;
-    uint16_t childCode = 0;
+    uint32_t childCode = 0;
     int32_t nodeIndex = kNoIndex;
     if (item.leaf) {
       SSector ssector;
-      ssector.firstSeg = static_cast<int16_t>(build.segTotal);
+      ssector.firstSeg = build.segTotal;
       for (int32_t id : item.list) {
         const WorkSeg& work = table.segs[id];
         Seg seg;
@@ -72,13 +72,13 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
         build.segList.push_back(seg);
       }
       build.segTotal += static_cast<int32_t>(item.list.size());
-      ssector.segCount = static_cast<int16_t>(build.segTotal - ssector.firstSeg);
-      childCode = static_cast<uint16_t>(kLeafChild | build.ssectorTotal);
+      ssector.segCount = build.segTotal - ssector.firstSeg;
+      childCode = kLeafChild | static_cast<uint32_t>(build.ssectorTotal);
       build.ssectorList.push_back(ssector);
       ++build.ssectorTotal;
     } else {
       for (int32_t split : item.splits) {
-        splitNumber[split] = static_cast<int16_t>(build.baseVertexCount + build.splitVertices.size());
+        splitNumber[split] = build.baseVertexCount + static_cast<int32_t>(build.splitVertices.size());
         build.splitVertices.push_back(table.splitVertices[split]);
       }
       nodeIndex = static_cast<int32_t>(build.nodeList.size());

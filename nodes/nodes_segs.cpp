@@ -111,9 +111,9 @@ SegBounds SegListBounds(const LevelData& level, const std::vector<Seg>& list) {
   return bounds;
 }
 
-int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices) {
-  // Every split adds one seg and one vertex, so the larger count meets its limit first.
-  return std::max(0, kMaxBuildCount - std::max(baseSegs, baseVertices));
+int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& limits) {
+  // Every split adds one seg and one vertex.
+  return std::max(0, std::min(limits.segs - baseSegs, limits.vertices - baseVertices));
 }
 
 void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room) {

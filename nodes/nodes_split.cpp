@@ -256,13 +256,25 @@ bool BuildSequential(BuildContext& context, TreeItem* root, int sideDefs, const 
   return true;
 }
 
-// A refusal naming the limit; `count` is the number needed when known, else 0.
-BuildStatus LimitStatus(const char* what, int32_t count) {
+// A refusal naming the limit of `limit` records of a kind; `count` is the number needed
+// when known, else 0.
+BuildStatus LimitStatus(const char* what, int32_t limit, int32_t count, NodeFormat format) {
   BuildStatus status;
   status.ok = false;
-  status.message = "the level needs more than " + std::to_string(kMaxBuildCount) + " " + what;
+  status.message = "the level needs more than " + std::to_string(limit) + " " + what;
   if (count > 0) status.message += " (" + std::to_string(count) + ")";
-  status.message += ", the most the game's 16-bit fields can number";
+  switch (format) {
+    case NodeFormat::Vanilla:
+      status.message += ", the most the game's 16-bit fields can number";
+      break;
+    case NodeFormat::Limitless:
+      status.message += limit == kMaxBuildCount ? ", the most a node's 16-bit child can name"
+                                                : ", the most unsigned 16-bit fields can number";
+      break;
+    default:
+      status.message += ", the most this builder numbers in extended nodes";
+      break;
+  }
   return status;
 }
 
@@ -276,12 +288,14 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
   build.baseVertexCount = vertexCount;
   Report(callbacks, vertexCount);
   if (callbacks.sideDefsCounted != nullptr) callbacks.sideDefsCounted(callbacks.context, sideDefs);
-  if (vertexCount > kMaxBuildCount) return LimitStatus("vertices", vertexCount);
+  const NodeLimits limits = LimitsOf(options.format);
+  if (vertexCount > limits.vertices) return LimitStatus("vertices", limits.vertices, vertexCount, options.format);
 
   std::vector<Seg> segList = BuildSegList(level);
-  if (static_cast<int32_t>(segList.size()) > kMaxBuildCount) {
-    return LimitStatus("segs", static_cast<int32_t>(segList.size()));
+  if (static_cast<int32_t>(segList.size()) > limits.segs) {
+    return LimitStatus("segs", limits.segs, static_cast<int32_t>(segList.size()), options.format);
   }
+  build.format = options.format == NodeFormat::Auto ? FormatFitting(0, vertexCount, 0, 0) : options.format;
   if (segList.empty()) return BuildStatus{};
 
   std::vector<WorkSeg> initial(segList.size());
@@ -311,8 +325,8 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
   }
   // Most levels split far fewer segs than the limits would allow, and a table sized for the
   // limits costs a small level more time than its build. A build that runs out of this room
-  // starts again with all of it; the result is the same.
-  const int32_t fullRoom = SplitRoomLeft(static_cast<int32_t>(initial.size()), vertexCount);
+  // starts again with more of it (all of it within the game's limits); the result is the same.
+  const int32_t fullRoom = SplitRoomLeft(static_cast<int32_t>(initial.size()), vertexCount, limits);
   int32_t room = std::min(fullRoom, static_cast<int32_t>(initial.size()) / 2 + kFirstSplitRoom);
   std::unique_ptr<BuildContext> attempt;
   TreeItem* root = nullptr;
@@ -338,14 +352,27 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
     if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
     if (finished && !context.table.limitPassed) break;
     if (context.table.limitPassed && room < fullRoom) {
-      room = fullRoom;
+      room = static_cast<int32_t>(std::min<int64_t>(fullRoom, std::max<int64_t>(int64_t{room} * 8, kMaxBuildCount)));
       continue;
     }
     const SegTable& table = context.table;
-    // Every split adds one seg and one vertex, so the larger count passes its limit first.
-    return LimitStatus(table.baseSegs >= table.baseVertices ? "segs" : "vertices", 0);
+    // Every split adds one seg and one vertex, so the count nearer its limit passes it first.
+    const bool segsFirst = limits.segs - table.baseSegs <= limits.vertices - table.baseVertices;
+    return LimitStatus(segsFirst ? "segs" : "vertices", segsFirst ? limits.segs : limits.vertices, 0, options.format);
   }
   const BuildContext& context = *attempt;
   AssembleTree(build, context.table, *root);
+  // A node child names at most so many sub-sectors or nodes, fewer than the segs may be.
+  if (build.ssectorTotal > limits.ssectors || build.nodeTotal > limits.nodes) {
+    const bool leaves = build.ssectorTotal > limits.ssectors;
+    const BuildStatus status = LimitStatus(leaves ? "sub-sectors" : "nodes", leaves ? limits.ssectors : limits.nodes,
+                                           leaves ? build.ssectorTotal : build.nodeTotal, options.format);
+    FreeNodeTree(build);
+    return status;
+  }
+  if (options.format == NodeFormat::Auto) {
+    build.format = FormatFitting(build.segTotal, vertexCount + static_cast<int32_t>(build.splitVertices.size()),
+                                 build.ssectorTotal, build.nodeTotal);
+  }
   return BuildStatus{};
 }

@@ -86,8 +86,8 @@ struct SegTable {
   std::atomic<bool> limitPassed{false};   // a split found no room left in the table
 };
 
-// The splits a level may still make before its segs or vertices pass kMaxBuildCount.
-int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices);
+// The splits a level may still make before its segs or vertices pass the limits.
+int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& limits);
 // Prepares the table for `initial`, the level's vertex count and `room` splits (at most
 // SplitRoomLeft); a split past the room sets limitPassed.
 void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room);

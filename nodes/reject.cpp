@@ -1,6 +1,8 @@
-// The REJECT entry: one bit per pair of Sectors, all clear, so that the game checks the
-// line of sight between every pair; and which Sectors may move, for the REJECT built from
-// the lines of sight.
+// The REJECT entry all clear, so that the game checks the line of sight between every pair
+// of Sectors; the words of the REJECT modes; and what the REJECT built from the lines of
+// sight asks of the level: which Sectors may move and which have no closed border.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -39,7 +41,31 @@ bool DoorEffect(int16_t type) {
   return effect == 10 || effect == 14;
 }
 
+struct RejectName {
+  RejectMode mode;
+  const char* name;
+};
+constexpr RejectName kRejectNames[] = {
+    {RejectMode::Zero, "zero"}, {RejectMode::Build, "build"}, {RejectMode::Keep, "keep"}};
+
 }  // namespace
+
+const char* RejectModeName(RejectMode mode) {
+  for (const RejectName& entry : kRejectNames) {
+    if (entry.mode == mode) return entry.name;
+  }
+  return "zero";
+}
+
+bool ParseRejectMode(const std::string& word, RejectMode& mode) {
+  for (const RejectName& entry : kRejectNames) {
+    if (strcasecmp(word.c_str(), entry.name) == 0) {
+      mode = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
 
 std::vector<bool> SectorsThatMayMove(const LevelData& level) {
   const size_t sectors = level.sectorArray.size();

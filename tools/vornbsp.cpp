@@ -1,5 +1,7 @@
 // vornbsp: VORN's node, REJECT and BLOCKMAP builder from the command line. Each level is
-// read as the editor reads it and written through the editor's save with a rebuild.
+// read as the editor reads it and written through the editor's save with a rebuild; the
+// editor's level checks can run on it first.
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,20 +19,23 @@
 #include "frame/fatal.h"
 #include "frame/printable.h"
 #include "frame/settings.h"
+#include "gamedef/engine.h"
 #include "gamedef/gamedef.h"
 #include "gamedef/levelnames.h"
 #include "level/level.h"
 #include "formats/save.h"
 #include "level/store.h"
+#include "level/texturenames.h"
 #include "platform/files.h"
 #include "wad/gamecheck.h"
 #include "wad/settings.h"
+#include "tools/vornbsp_check.h"
 #include "wad/wad.h"
 
 namespace {
 
 // Exit codes besides 0 (all written).
-constexpr int kExitRefused = 1;  // a level passes a limit of the game and was not written
+constexpr int kExitRefused = 1;  // a level passes a limit of its format, or a check found an error
 constexpr int kExitUsage = 2;    // the command line is wrong
 constexpr int kExitBroken = 5;   // FatalError's code: broken WAD files or levels, a failed write
 // The most threads --threads may ask for.
@@ -38,22 +43,34 @@ constexpr int kMostThreads = 256;
 
 const char kUsage[] =
     "Usage: vornbsp --main MAIN.WAD [--file PWAD]... [--gamedef NAME] [--splitfactor N]\n"
-    "               [--threads N] --out DIR [LEVEL]...\n"
+    "               [--threads N] [--nodeformat FORMAT] [--reject MODE] [--blockmap LAYOUT]\n"
+    "               [--check] [--out DIR] [LEVEL]...\n"
     "Rebuilds the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP of each LEVEL (every level of\n"
     "the WAD files when none is named) and writes it as the patch WAD DIR/LEVEL.WAD, exactly\n"
-    "as the editor saves a level after a rebuild.\n"
+    "as the editor saves a level after a rebuild; with --check, checks each level first.\n"
     "  --main MAIN.WAD    the main WAD (IWAD)\n"
     "  --file PWAD        a patch WAD merged over it; may be given more than once\n"
     "  --gamedef NAME     the game definition (default doom; doom2 for MAPxx levels)\n"
     "  --splitfactor N    the weight of a cut seg when choosing partitions (default 8)\n"
     "  --threads N        threads of the node builder (default 0: one per 500 segs, at most 4)\n"
+    "  --nodeformat FORMAT  vanilla (the game's limits), limitless (up to 65535 segs and\n"
+    "                     vertices, for the Boom family), extended (XNOD), compressed (ZNOD)\n"
+    "                     or auto (the first of vanilla, limitless and extended the level\n"
+    "                     fits); default: the game definition's, else vanilla\n"
+    "  --reject MODE      zero (all clear, the default), build (from the lines of sight) or\n"
+    "                     keep (the level's own when its size still fits)\n"
+    "  --blockmap LAYOUT  plain (a list for every block) or shared (identical lists stored\n"
+    "                     once); default: the game definition's, else plain\n"
+    "  --check            run the editor's level checks and print one line per finding,\n"
+    "                     \"LEVEL: Kind N: text\"; without --out nothing is written\n"
     "  --out DIR          the folder for the written files (made when missing)\n"
     "  --help             this text\n"
-    "One line per level written goes to standard output; every error, warning and loading\n"
-    "message goes to the error output.\n"
-    "Exit codes: 0 all levels written, 1 a level was refused for passing a limit of the\n"
-    "game, 2 a wrong command line, 5 an error in the WAD files, a level that could not be\n"
-    "read (the others are still written) or a file that could not be written.\n";
+    "One line per level written, and per finding of --check, goes to standard output; every\n"
+    "error, warning, notice and loading message goes to the error output.\n"
+    "Exit codes: 0 all levels written (and no check found an error), 1 a level was refused\n"
+    "for passing a limit of its format or a check found an error, 2 a wrong command line, 5\n"
+    "an error in the WAD files, a level that could not be read (the others are still\n"
+    "written) or a file that could not be written.\n";
 
 struct Arguments {
   std::string mainWad;
@@ -64,6 +81,10 @@ struct Arguments {
   int threads = 0;
   std::string outFolder;
   std::vector<std::string> levels;
+  std::string nodeFormat;  // empty: the game definition's
+  std::string reject = "zero";
+  std::string blockmap;    // empty: the game definition's
+  bool check = false;
   bool help = false;
 };
 
@@ -112,6 +133,26 @@ Arguments ParseArguments(int argc, char** argv) {
         UsageError("--threads needs a whole number from 0 to " + std::to_string(kMostThreads) + ", not \"" +
                    text + "\"");
       }
+    } else if (word == "--nodeformat") {
+      arguments.nodeFormat = value();
+      NodeFormat format;
+      if (!ParseNodeFormat(arguments.nodeFormat, format)) {
+        UsageError("--nodeformat needs vanilla, limitless, extended, compressed or auto, not \"" + arguments.nodeFormat +
+                   "\"");
+      }
+    } else if (word == "--reject") {
+      arguments.reject = value();
+      RejectMode mode;
+      if (!ParseRejectMode(arguments.reject, mode)) {
+        UsageError("--reject needs zero, build or keep, not \"" + arguments.reject + "\"");
+      }
+    } else if (word == "--blockmap") {
+      arguments.blockmap = value();
+      if (strcasecmp(arguments.blockmap.c_str(), "plain") != 0 && strcasecmp(arguments.blockmap.c_str(), "shared") != 0) {
+        UsageError("--blockmap needs plain or shared, not \"" + arguments.blockmap + "\"");
+      }
+    } else if (word == "--check") {
+      arguments.check = true;
     } else if (word == "--out") {
       arguments.outFolder = value();
       haveOut = true;
@@ -125,7 +166,8 @@ Arguments ParseArguments(int argc, char** argv) {
   }
   if (arguments.help) return arguments;
   if (!haveMain || arguments.mainWad.empty()) UsageError("--main MAIN.WAD is missing");
-  if (!haveOut || arguments.outFolder.empty()) UsageError("--out DIR is missing");
+  if (haveOut && arguments.outFolder.empty()) UsageError("--out needs a folder");
+  if (!haveOut && !arguments.check) UsageError("--out DIR is missing");
   return arguments;
 }
 
@@ -172,18 +214,15 @@ std::vector<std::string> OutputPaths(const std::string& folder, const std::vecto
   return paths;
 }
 
-// Complete records in the entry written at that position.
-int32_t RecordsWritten(const SaveResult& result, int part) {
-  return result.sizes[part] / kLevelParts[part].recordBytes;
-}
-
 // The level's line of results on standard output; its warnings on the error output.
 void PrintLevelLine(const std::string& level, const SaveResult& result, double seconds) {
   printf("%s: %d segs, %d sub-sectors, %d nodes, %d vertices, REJECT %d bytes, BLOCKMAP %d bytes, %.3f s",
-         level.c_str(), RecordsWritten(result, kSegsPart), RecordsWritten(result, kSSectorsPart),
-         RecordsWritten(result, kNodesPart), result.vertices, result.sizes[kRejectPart],
+         level.c_str(), result.segs, result.ssectors, result.nodes, result.vertices, result.sizes[kRejectPart],
          result.sizes[kBlockmapPart], seconds);
   if (result.blockmapShared && !result.needsRaisedLimits) printf("; BLOCKMAP lists shared");
+  if (result.nodeFormat != NodeFormat::Vanilla) printf("; %s nodes", NodeFormatName(result.nodeFormat));
+  if (result.rejectedPairs > 0) printf("; REJECT marks %lld pairs", static_cast<long long>(result.rejectedPairs));
+  if (result.rejectKept) printf("; REJECT kept");
   printf("\n");
   fflush(stdout);
   if (result.noNode) fprintf(stderr, "vornbsp: %s: warning: no node (the level is one convex sub-sector)\n", level.c_str());
@@ -229,6 +268,12 @@ void LoadWads(Arguments& arguments) {
   }
 }
 
+// A notice on the error output: the level is written in a format that some engines cannot
+// load; the context is the level's name.
+void PrintNotice(void* context, const std::string& text) {
+  fprintf(stderr, "vornbsp: %s: notice: %s\n", static_cast<const std::string*>(context)->c_str(), text.c_str());
+}
+
 // A refused level's line on the error output; the context is the level's name.
 void PrintRefusal(void* context, const std::string& why) {
   fprintf(stderr, "vornbsp: %s not written: %s\n", static_cast<const std::string*>(context)->c_str(), why.c_str());
@@ -260,22 +305,35 @@ int main(int argc, char** argv) {
   LoadWads(arguments);
   // Every input is still open here, also a patch WAD whose entries all came again later.
   std::vector<std::string> levels = ChooseLevels(arguments);
-  std::vector<std::string> paths = OutputPaths(arguments.outFolder, levels);
+  const bool build = !arguments.outFolder.empty();
+  std::vector<std::string> paths = build ? OutputPaths(arguments.outFolder, levels) : std::vector<std::string>{};
   DropUnreferencedWads();
+  if (arguments.check) {
+    LoadingMessagesToErrors toErrors;
+    LoadWallTextureNames();
+    LoadFlatNames();
+  }
 
   // The editor's save with a rebuild, without its screens, its question or the reload; a
-  // refusal is printed.
+  // refusal and a notice are printed.
   SaveOptions options;
   options.reload = false;
   options.rebuild = true;
   options.nodes.splitfactor = arguments.splitfactor;
   options.nodes.threads = arguments.threads;
+  const std::string& format = arguments.nodeFormat.empty() ? DefinitionNodeFormat() : arguments.nodeFormat;
+  if (!ParseNodeFormat(format, options.nodes.format)) options.nodes.format = NodeFormat::Vanilla;
+  ParseRejectMode(arguments.reject, options.reject);
+  const std::string& layout = arguments.blockmap.empty() ? DefinitionBlockmap() : arguments.blockmap;
+  options.shareBlockLists = strcasecmp(layout.c_str(), "shared") == 0;
   options.callbacks.refused = PrintRefusal;
-  std::string savedLevel;  // the refusal's context
+  options.callbacks.notice = PrintNotice;
+  std::string savedLevel;  // the refusal's and the notice's context
   options.callbacks.context = &savedLevel;
 
   bool refused = false;
   bool broken = false;
+  bool faulty = false;
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string& level = levels[i];
     auto start = std::chrono::steady_clock::now();
@@ -287,10 +345,17 @@ int main(int argc, char** argv) {
       LoadLevel();
     });
     if (loadFailure.failed) {
-      fprintf(stderr, "vornbsp: %s not written: %s\n", level.c_str(), loadFailure.message.c_str());
+      fprintf(stderr, "vornbsp: %s not %s: %s\n", level.c_str(), build ? "written" : "checked",
+              loadFailure.message.c_str());
       broken = true;
       continue;
     }
+    if (arguments.check) {
+      const CheckCounts counts = CheckLevel(level, stdout);
+      fflush(stdout);
+      faulty = faulty || counts.errors > 0;
+    }
+    if (!build) continue;
     MarkMapChanged(levelData);
     // A file that cannot be written (a full disk) ends the run at once: the next ones would
     // fail the same way. The unfinished file is removed as the save unwinds.
@@ -321,5 +386,5 @@ int main(int argc, char** argv) {
   FreeLevel();
   CloseAllWads();
   if (broken) return kExitBroken;
-  return refused ? kExitRefused : 0;
+  return refused || faulty ? kExitRefused : 0;
 }

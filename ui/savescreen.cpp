@@ -1,6 +1,7 @@
 // The save's screens: the callbacks that draw a save's message, ask before a rebuild, draw
-// the rebuild panels and their bars, beep when no node was made and show why a save was
-// refused or failed.
+// the rebuild panels and their bars, beep when no node was made, show why a save was
+// refused or failed, and which engines can no longer load a level saved past the original
+// limits.
 #include "ui/savescreen.h"
 
 #include <cstdint>
@@ -72,6 +73,14 @@ void ShowFailure(void*, const std::string& fileName, const std::string& reason) 
   ShowNotice(-1, -1, line.c_str(), "The level was not saved; no file was changed.");
 }
 
+// A saved level that some engines can no longer load: the save's choice of format, told
+// once it is written.
+void ShowFormatNotice(void*, const std::string& text) {
+  std::string first, second;
+  SplitNotice("Saved: " + text + ".", first, second);
+  ShowNotice(-1, -1, first.c_str(), second.empty() ? nullptr : second.c_str());
+}
+
 }  // namespace
 
 bool AskRebuildQuestion() {
@@ -89,6 +98,7 @@ SaveOptions ScreenSaveOptions(SaveScreen& saveScreen) {
   callbacks.nodesBuilt = ShowNodesBuilt;
   callbacks.refused = ShowRefusal;
   callbacks.failed = ShowFailure;
+  callbacks.notice = ShowFormatNotice;
   callbacks.nodes = RebuildNodeCallbacks(saveScreen.rebuild);
   callbacks.reject = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Reject);
   callbacks.blockmap = RebuildBarProgress(saveScreen.rebuild, RebuildStep::Blockmap);

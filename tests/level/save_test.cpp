@@ -414,12 +414,15 @@ TEST_F(SaveTest, RefusedSaveLeavesFileAndLevel) {
     const char* what;
     LevelParts level;
     const char* limit;
+    const char* nodeformat;
   } cases[] = {
-      {"segs", MakeLevelWithTooManySegs(), "32767 segs"},
-      {"BLOCKMAP", MakeLevelTooWideForBlockmap(), "65535"},
+      {"segs", MakeLevelWithTooManySegs(), "32767 segs", ""},
+      {"BLOCKMAP past the game's offsets", MakeLevelWithLongBlockmap(), "32767", "vanilla"},
+      {"BLOCKMAP", MakeLevelTooWideForBlockmap(), "65535", "limitless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    saveSettings.nodeformat = c.nodeformat;
     UseLevel(c.level);
     uiSettings.expert = 1;
     levelData.levelChanged = levelData.mapChanged = true;
@@ -482,6 +485,7 @@ TEST_F(SaveTest, SaveOverAnOpenWadIsRefused) {
 
 // Lists that start past word 32767 are shared; the level is saved with a logged warning.
 TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
+  saveSettings.nodeformat = "limitless";
   UseLevel(MakeLevelWithLongBlockmap());
   uiSettings.expert = 1;
   frameSettings.debug = 1;
