@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/fields.h"
@@ -77,15 +78,14 @@ std::vector<uint8_t> ExtendedData(const NodeBuild& build) {
 
 std::vector<uint8_t> ExtendedNodesEntry(const NodeBuild& build, bool compressed) {
   const std::vector<uint8_t> data = ExtendedData(build);
-  std::vector<uint8_t> entry{'X', 'N', 'O', 'D'};
+  uLongf size = compressed ? compressBound(static_cast<uLong>(data.size())) : static_cast<uLongf>(data.size());
+  std::vector<uint8_t> entry(4 + size);
+  std::memcpy(entry.data(), compressed ? "ZNOD" : "XNOD", 4);
   if (!compressed) {
-    entry.insert(entry.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), entry.begin() + 4);
     return entry;
   }
-  std::memcpy(entry.data(), "ZNOD", 4);
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  entry.resize(4 + size);
-  if (compress2(entry.data() + 4, &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK) {
+  if (compress2(entry.data() + 4, &size, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
     FatalError("could not compress the extended nodes (out of memory)");
   }
   entry.resize(4 + size);

@@ -1,11 +1,14 @@
 // REJECT sizes and the BLOCKMAP: grid geometry, block lists against the LineDef test, and
-// the shared layout for levels whose offsets pass the game's signed 16-bit words.
+// the shared layout, asked for or taken when offsets pass the game's signed 16-bit words.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "frame/settings.h"
 #include "level/store.h"
 #include "nodes/blockmap.h"
 #include "tests/builder/levels.h"
+#include "tests/support/peers.h"
 #include "tests/support/testsupport.h"
 #include "wad/endian.h"
 
@@ -243,3 +246,57 @@ TEST(BuildBlockmap, OffsetsPastSixteenBitsAreRefused) {
 }
 
 }  // namespace
+
+// The lists of a BLOCKMAP entry, block by block, read through the offset table (each list
+// from its first LineDef to before its 0xFFFF); empty when the entry is malformed.
+std::vector<std::vector<int>> ListsOfBlocks(const Bytes& entry) {
+  std::vector<std::vector<int>> lists;
+  const size_t words = entry.size() / 2;
+  if (words < 4) return {};
+  const size_t blocks = static_cast<size_t>(Word(entry, 2)) * Word(entry, 3);
+  if (words < 4 + blocks) return {};
+  for (size_t b = 0; b < blocks; ++b) {
+    size_t at = Word(entry, 4 + b);
+    if (at >= words || Word(entry, at) != 0) return {};
+    std::vector<int> list;
+    for (++at; at < words && Word(entry, at) != 0xFFFF; ++at) list.push_back(Word(entry, at));
+    if (at >= words) return {};
+    lists.push_back(list);
+  }
+  return lists;
+}
+
+// Stored once: the shared layout gives every block the same list as the plain one, keeps
+// the header, stores no list twice (the empty one included) and never grows the entry.
+TEST(BuildBlockmap, SharedListsHoldTheSameBlocksOnEveryFreedoomLevel) {
+  int levels = 0;
+  for (const char* file : {"freedoom1.wad", "freedoom2.wad"}) {
+    const std::string path = std::string(FREEDOOM_DIR) + "/" + file;
+    for (const std::string& name : WadLevelNames(path)) {
+      SCOPED_TRACE(std::string(file) + " " + name);
+      ASSERT_TRUE(ReadWadLevel(path, name));
+      const BlockmapResult plain = BlockmapOfLevel();
+      BlockmapOptions options;
+      options.share = true;
+      const BlockmapResult shared = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
+                                                  levelData.boundMinY, levelData.boundMaxY, {}, options);
+      ASSERT_TRUE(plain.status.ok && shared.status.ok);
+      EXPECT_FALSE(plain.shared);
+      EXPECT_TRUE(shared.shared);
+      EXPECT_TRUE(std::equal(plain.bytes.begin(), plain.bytes.begin() + 8, shared.bytes.begin()));
+      const std::vector<std::vector<int>> expected = ListsOfBlocks(plain.bytes);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(ListsOfBlocks(shared.bytes), expected);
+      // Each distinct list once: the words after the offset table are exactly the distinct lists.
+      std::vector<std::vector<int>> distinct = expected;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      size_t listWords = 0;
+      for (const std::vector<int>& list : distinct) listWords += list.size() + 2;
+      EXPECT_EQ(shared.bytes.size(), 2 * (4 + expected.size() + listWords));
+      EXPECT_LT(shared.bytes.size(), plain.bytes.size());
+      ++levels;
+    }
+  }
+  if (levels == 0) GTEST_SKIP() << MissingPackage("freedoom1.wad and freedoom2.wad are missing (package freedoom)");
+}

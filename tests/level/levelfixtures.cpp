@@ -98,6 +98,18 @@ void AddSquareRoom(WadBuilder& wad, const std::string& level) {
   wad.Add("BLOCKMAP");
 }
 
+Bytes TextureEntry(const std::vector<std::string>& names) {
+  Bytes out;
+  PutLE32(out, static_cast<int32_t>(names.size()));
+  int32_t offset = 4 + 4 * static_cast<int32_t>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) PutLE32(out, offset + 22 * static_cast<int32_t>(i));
+  for (const std::string& name : names) {
+    PutName(out, name);
+    for (int i = 0; i < 14; ++i) out.push_back(i == 4 ? 64 : 0);
+  }
+  return out;
+}
+
 void LevelTest::SetUp() {
   setenv("VORN_BACKEND", "headless", 1);
   ResetFrameSettings();

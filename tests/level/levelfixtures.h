@@ -35,6 +35,10 @@ Bytes SideDefBytes(const std::vector<SideDefFields>& sideDefs);
 Bytes VertexBytes(const std::vector<VertexFields>& vertices);
 Bytes SectorBytes(const std::vector<SectorFields>& sectors);
 
+// A texture definition entry (TEXTURE1, TEXTURE2): the count, the offsets, then each
+// definition as its name followed by the rest of a definition with no patches (14 bytes).
+Bytes TextureEntry(const std::vector<std::string>& names);
+
 // A square room of four LineDefs over raw vertices 1, 2, 4 and 5; raw vertices 0, 3 and 6
 // are used by nothing (as the extra vertices a node builder adds). One thing, one sector.
 void AddSquareRoom(WadBuilder& wad, const std::string& level);

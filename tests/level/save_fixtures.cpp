@@ -99,6 +99,34 @@ LevelParts MakeLevelWithTooManySegs() {
   return WithSector(level);
 }
 
+LevelParts MakeCrossingGridRoom(int lines) {
+  constexpr int kSpacing = 32;
+  const int side = (lines + 1) * kSpacing;
+  std::vector<VertexFields> vertices = {{0, 0}, {0, side}, {side, side}, {side, 0}};
+  std::vector<LineDefFields> lineDefs = {{0, 1, 1, 0, 0, 0}, {1, 2, 1, 0, 0, 0}, {2, 3, 1, 0, 0, 0}, {3, 0, 1, 0, 0, 0}};
+  for (int i = 1; i <= lines; ++i) {
+    const int at = i * kSpacing, from = kSpacing / 2, to = side - kSpacing / 2;
+    for (VertexFields end : {VertexFields{from, at}, VertexFields{to, at}, VertexFields{at, from}, VertexFields{at, to}}) {
+      vertices.push_back(end);
+    }
+    const int first = static_cast<int>(vertices.size()) - 4;
+    lineDefs.push_back({first, first + 1, 4, 0, 0, 1, 1});
+    lineDefs.push_back({first + 2, first + 3, 4, 0, 0, 1, 1});
+  }
+  // An exit (W1) across the way of a player walking on from the start.
+  vertices.push_back({150, 50});
+  vertices.push_back({50, 150});
+  const int exitStart = static_cast<int>(vertices.size()) - 2;
+  lineDefs.push_back({exitStart, exitStart + 1, 4, 52, 0, 1, 1});
+  LevelParts level;
+  level.parts[kThingsPart] =
+      ThingBytes({{24, 24, 45, 1, 7}, {600, 600, 0, 3004, 7}, {700, 700, 0, 3004, 7}, {800, 800, 0, 3004, 7}});
+  level.parts[kLineDefsPart] = LineDefBytes(lineDefs);
+  level.parts[kSideDefsPart] = SideDefBytes({kWall, {0, 0, "-", "-", "-", 0}});
+  level.parts[kVertexesPart] = VertexBytes(vertices);
+  return WithSector(level);
+}
+
 LevelParts MakeLevelTooWideForBlockmap() { return OneLine({-32000, -32000}, {32000, 32000}); }
 
 LevelParts MakeLevelWithLongBlockmap() { return OneLine({0, 0}, {25000, 25000}); }

@@ -34,6 +34,12 @@ LevelParts MakeLevelWithTooManySegs();
 LevelParts MakeLevelTooWideForBlockmap();
 // One line across 25000 units: the BLOCKMAP's lists start past word 32767 but fit 16 bits.
 LevelParts MakeLevelWithLongBlockmap();
+// A square room crossed by `lines` two-sided LineDefs across and as many down, 32 units
+// apart, each cut by every one of the other direction: about 4 * lines * lines segs (more
+// than 32767 from 91 lines on, more than 65535 from 128), a playable level with a player
+// start in a corner facing the middle, three former humans further in, and a LineDef that
+// ends the level (W1) 100 units ahead of the player.
+LevelParts MakeCrossingGridRoom(int lines);
 
 // A patch WAD as written: header, then each directory entry with its data.
 struct PwadEntry {

@@ -484,6 +484,32 @@ TEST_F(SaveTest, SaveOverAnOpenWadIsRefused) {
 }
 
 // Lists that start past word 32767 are shared; the level is saved with a logged warning.
+// The REJECT of a rebuild as the setting reject asks: all zero, from the lines of sight, or
+// the level's own kept while it fits its Sectors.
+TEST_F(SaveTest, RejectModesOfARebuild) {
+  struct Case {
+    const char* mode;
+    bool oldRejectFits;
+    bool kept;
+  } cases[] = {{"zero", true, false}, {"build", true, false}, {"keep", true, true}, {"keep", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.oldRejectFits ? "" : ", old REJECT too short"));
+    LevelParts level = MakeTwoRoomsWithOldNodes();
+    if (!c.oldRejectFits) level.parts[kRejectPart].clear();
+    UseLevel(level);
+    uiSettings.expert = 1;
+    saveSettings.reject = c.mode;
+    levelData.mapChanged = true;
+    Bytes expected(1, 0);  // two Sectors
+    if (std::string(c.mode) == "build") expected = BuildSightReject(levelData).bytes;
+    if (c.kept) expected = source.parts[kRejectPart];
+    SaveResult result = Save();
+    ASSERT_TRUE(result.saved);
+    EXPECT_EQ(result.rejectKept, c.kept);
+    EXPECT_EQ(EntryData(ReadPwad(kOutput), "REJECT"), expected);
+  }
+}
+
 TEST_F(SaveTest, LongBlockmapSavedWithWarning) {
   saveSettings.nodeformat = "limitless";
   UseLevel(MakeLevelWithLongBlockmap());

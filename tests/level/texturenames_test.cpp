@@ -14,20 +14,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// A texture definition entry: the count, the offsets, then each definition as its name
-// followed by the rest of a definition with no patches (14 bytes).
-Bytes TextureEntry(const Names& names) {
-  Bytes out;
-  PutLE32(out, static_cast<int32_t>(names.size()));
-  int32_t offset = 4 + 4 * static_cast<int32_t>(names.size());
-  for (size_t i = 0; i < names.size(); ++i) PutLE32(out, offset + 22 * static_cast<int32_t>(i));
-  for (const std::string& name : names) {
-    PutName(out, name);
-    for (int i = 0; i < 14; ++i) out.push_back(i == 4 ? 64 : 0);
-  }
-  return out;
-}
-
 Names LoadTextures() {
   testing::internal::CaptureStdout();
   LoadWallTextureNames();
