@@ -1,9 +1,8 @@
 // The formats a build's tree can be stored in: their names and the counts each can number.
-#include <strings.h>
-
 #include <string>
 
 #include "nodes/nodes.h"
+#include "nodes/words.h"
 
 namespace {
 
@@ -13,33 +12,16 @@ constexpr int32_t kUnsignedLimit = 65535;
 // needs: the seg and vertex tables of a build are sized by it.
 constexpr int32_t kExtendedLimit = (1 << 24) - 1;
 
-struct FormatName {
-  NodeFormat format;
-  const char* name;
-};
-constexpr FormatName kNames[] = {
+constexpr ChoiceWord<NodeFormat> kNames[] = {
     {NodeFormat::Vanilla, "vanilla"},   {NodeFormat::Limitless, "limitless"}, {NodeFormat::Extended, "extended"},
     {NodeFormat::Compressed, "compressed"}, {NodeFormat::Auto, "auto"},
 };
 
 }  // namespace
 
-const char* NodeFormatName(NodeFormat format) {
-  for (const FormatName& entry : kNames) {
-    if (entry.format == format) return entry.name;
-  }
-  return "vanilla";
-}
+const char* NodeFormatName(NodeFormat format) { return WordOf(kNames, format, "vanilla"); }
 
-bool ParseNodeFormat(const std::string& word, NodeFormat& format) {
-  for (const FormatName& entry : kNames) {
-    if (strcasecmp(word.c_str(), entry.name) == 0) {
-      format = entry.format;
-      return true;
-    }
-  }
-  return false;
-}
+bool ParseNodeFormat(const std::string& word, NodeFormat& format) { return ChoiceOf(kNames, word, format); }
 
 NodeLimits LimitsOf(NodeFormat format) {
   switch (format) {

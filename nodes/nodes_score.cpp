@@ -31,6 +31,30 @@ struct MidSpan {
   int32_t minX, maxX, minY, maxY;
 };
 
+// The box of a node over its two children's boxes.
+void JoinBoxes(BoxNode& node, const BoxNode& a, const BoxNode& b) {
+  node.minX = std::min(a.minX, b.minX);
+  node.minY = std::min(a.minY, b.minY);
+  node.maxX = std::max(a.maxX, b.maxX);
+  node.maxY = std::max(a.maxY, b.maxY);
+}
+
+// Widens a leaf's box over the ends of seg i (of arrays in any order) to hold it; the
+// margin comes last (AddBoxMargin).
+template <typename Ends>
+void WidenLeaf(BoxNode& leaf, const Ends& x1, const Ends& y1, const Ends& x2, const Ends& y2, size_t i) {
+  leaf.minX = std::min({leaf.minX, x1[i], x2[i]});
+  leaf.maxX = std::max({leaf.maxX, x1[i], x2[i]});
+  leaf.minY = std::min({leaf.minY, y1[i], y2[i]});
+  leaf.maxY = std::max({leaf.maxY, y1[i], y2[i]});
+}
+void AddBoxMargin(BoxNode& leaf) {
+  leaf.minX -= kBoxMargin;
+  leaf.minY -= kBoxMargin;
+  leaf.maxX += kBoxMargin;
+  leaf.maxY += kBoxMargin;
+}
+
 // Builds the node for order[first, first + count) and returns its index. An inner node
 // splits at the median midpoint along the longer side of its span; its box is the union of
 // its children's.
@@ -40,17 +64,8 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
   tree.nodes.push_back(BoxNode{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, count, kNoIndex});
   if (count <= kLeafSize) {
     BoxNode& node = tree.nodes[index];
-    for (int32_t i = first; i < first + count; ++i) {
-      int32_t s = order[i];
-      node.minX = std::min({node.minX, g.x1[s], g.x2[s]});
-      node.maxX = std::max({node.maxX, g.x1[s], g.x2[s]});
-      node.minY = std::min({node.minY, g.y1[s], g.y2[s]});
-      node.maxY = std::max({node.maxY, g.y1[s], g.y2[s]});
-    }
-    node.minX -= kBoxMargin;
-    node.minY -= kBoxMargin;
-    node.maxX += kBoxMargin;
-    node.maxY += kBoxMargin;
+    for (int32_t i = first; i < first + count; ++i) WidenLeaf(node, g.x1, g.y1, g.x2, g.y2, order[i]);
+    AddBoxMargin(node);
     return index;
   }
   const bool alongX = span.maxX - span.minX >= span.maxY - span.minY;
@@ -69,13 +84,8 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
   (alongX ? upper.minX : upper.minY) = median;
   BuildNode(tree, order, packed, g, first, half, lower);
   const int32_t second = BuildNode(tree, order, packed, g, first + half, count - half, upper);
-  const BoxNode& a = tree.nodes[index + 1];
-  const BoxNode& b = tree.nodes[second];
   BoxNode& node = tree.nodes[index];
-  node.minX = std::min(a.minX, b.minX);
-  node.minY = std::min(a.minY, b.minY);
-  node.maxX = std::max(a.maxX, b.maxX);
-  node.maxY = std::max(a.maxY, b.maxY);
+  JoinBoxes(node, tree.nodes[index + 1], tree.nodes[second]);
   node.second = second;
   return index;
 }
@@ -411,13 +421,8 @@ class TreeDeriver {
       tree_.nodes.push_back(BoxNode{0, 0, 0, 0, static_cast<int32_t>(tree_.x1.size()), counts_[index], kNoIndex});
       Emit(index + 1);
       const int32_t second = Emit(node.second);
-      const BoxNode& a = tree_.nodes[at + 1];
-      const BoxNode& b = tree_.nodes[second];
       BoxNode& made = tree_.nodes[at];
-      made.minX = std::min(a.minX, b.minX);
-      made.minY = std::min(a.minY, b.minY);
-      made.maxX = std::max(a.maxX, b.maxX);
-      made.maxY = std::max(a.maxY, b.maxY);
+      JoinBoxes(made, tree_.nodes[at + 1], tree_.nodes[second]);
       made.second = second;
       return at;
     }
@@ -426,16 +431,8 @@ class TreeDeriver {
     AppendEntries(index);
     BoxNode leaf{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, static_cast<int32_t>(tree_.x1.size()) - first,
                  kNoIndex};
-    for (int32_t i = first; i < first + leaf.count; ++i) {
-      leaf.minX = std::min({leaf.minX, tree_.x1[i], tree_.x2[i]});
-      leaf.maxX = std::max({leaf.maxX, tree_.x1[i], tree_.x2[i]});
-      leaf.minY = std::min({leaf.minY, tree_.y1[i], tree_.y2[i]});
-      leaf.maxY = std::max({leaf.maxY, tree_.y1[i], tree_.y2[i]});
-    }
-    leaf.minX -= kBoxMargin;
-    leaf.minY -= kBoxMargin;
-    leaf.maxX += kBoxMargin;
-    leaf.maxY += kBoxMargin;
+    for (int32_t i = first; i < first + leaf.count; ++i) WidenLeaf(leaf, tree_.x1, tree_.y1, tree_.x2, tree_.y2, i);
+    AddBoxMargin(leaf);
     tree_.nodes.push_back(leaf);
     return at;
   }

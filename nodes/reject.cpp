@@ -1,8 +1,6 @@
 // The REJECT entry all clear, so that the game checks the line of sight between every pair
 // of Sectors; the words of the REJECT modes; and what the REJECT built from the lines of
 // sight asks of the level: which Sectors may move and which have no closed border.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include "level/level.h"
 #include "nodes/blockmap.h"
 #include "nodes/reject_work.h"
+#include "nodes/words.h"
 
 namespace {
 
@@ -41,31 +40,14 @@ bool DoorEffect(int16_t type) {
   return effect == 10 || effect == 14;
 }
 
-struct RejectName {
-  RejectMode mode;
-  const char* name;
-};
-constexpr RejectName kRejectNames[] = {
+constexpr ChoiceWord<RejectMode> kRejectNames[] = {
     {RejectMode::Zero, "zero"}, {RejectMode::Build, "build"}, {RejectMode::Keep, "keep"}};
 
 }  // namespace
 
-const char* RejectModeName(RejectMode mode) {
-  for (const RejectName& entry : kRejectNames) {
-    if (entry.mode == mode) return entry.name;
-  }
-  return "zero";
-}
+const char* RejectModeName(RejectMode mode) { return WordOf(kRejectNames, mode, "zero"); }
 
-bool ParseRejectMode(const std::string& word, RejectMode& mode) {
-  for (const RejectName& entry : kRejectNames) {
-    if (strcasecmp(word.c_str(), entry.name) == 0) {
-      mode = entry.mode;
-      return true;
-    }
-  }
-  return false;
-}
+bool ParseRejectMode(const std::string& word, RejectMode& mode) { return ChoiceOf(kRejectNames, word, mode); }
 
 std::vector<bool> SectorsThatMayMove(const LevelData& level) {
   const size_t sectors = level.sectorArray.size();
