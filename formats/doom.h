@@ -16,9 +16,8 @@
 // Each kind of record is described once, by its fields in the order they are stored, and
 // read, written and measured by the walkers of formats/fields.h: Words are little-endian
 // 16-bit words (a 32-bit number, of a vertex, a seg or a count, read back unsigned), Names
-// 8-byte names copied as they stand, a node's Box is kept as minY, maxY, minX, maxX and
-// stored top, bottom, left, right, and its Children are stored as 16-bit words with 0x8000
-// marking a sub-sector.
+// 8-byte names copied as they stand, and a node's Box is kept as minY, maxY, minX, maxX and
+// stored top, bottom, left, right.
 template <typename Io, RecordOf<Thing> R>
 constexpr void StoredFields(Io& io, R& r) { io.Words(r.x, r.y, r.angle, r.type, r.flags); }
 template <typename Io, RecordOf<LineDef> R>
@@ -48,7 +47,7 @@ constexpr void StoredFields(Io& io, R& r) {
   io.Words(r.x, r.y, r.dx, r.dy);
   io.Box(r.rightBox);
   io.Box(r.leftBox);
-  io.Children(r.rightChild, r.leftChild);
+  io.Words(r.rightChild, r.leftChild);
 }
 
 // The size of each kind of record in its entry.

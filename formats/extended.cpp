@@ -20,13 +20,21 @@ constexpr void ExtendedFields(Io& io, R& r) {
 }
 template <typename Io, RecordOf<SSector> R>
 constexpr void ExtendedFields(Io& io, R& r) { io.Longs(r.segCount); }
-template <typename Io, RecordOf<Node> R>
+// A node with its children as extended nodes number them: a node child by its number, a
+// sub-sector with 0x80000000 and its number.
+struct ExtendedNode {
+  Node node;
+  uint32_t rightChild = 0, leftChild = 0;
+};
+template <typename Io, RecordOf<ExtendedNode> R>
 constexpr void ExtendedFields(Io& io, R& r) {
-  io.Words(r.x, r.y, r.dx, r.dy);
-  io.Box(r.rightBox);
-  io.Box(r.leftBox);
+  io.Words(r.node.x, r.node.y, r.node.dx, r.node.dy);
+  io.Box(r.node.rightBox);
+  io.Box(r.node.leftBox);
   io.Longs(r.rightChild, r.leftChild);
 }
+
+constexpr uint32_t kExtendedLeaf = 0x80000000u;
 
 template <typename Record>
 constexpr int kExtendedBytes = [] {
@@ -66,9 +74,15 @@ std::vector<uint8_t> ExtendedData(const NodeBuild& build) {
   }
   AppendCounted(data, build.ssectorList);
   AppendCounted(data, build.segList);
-  std::vector<Node> numbered(static_cast<size_t>(build.nodeTotal));
+  std::vector<ExtendedNode> numbered(static_cast<size_t>(build.nodeTotal));
+  auto child = [&build](int32_t node, int32_t leaf) {
+    return node != kNoIndex ? static_cast<uint32_t>(build.nodeList[static_cast<size_t>(node)].number)
+                            : kExtendedLeaf | static_cast<uint32_t>(leaf);
+  };
   for (const Node& node : build.nodeList) {
-    if (node.number >= 0 && node.number < build.nodeTotal) numbered[static_cast<size_t>(node.number)] = node;
+    if (node.number < 0 || node.number >= build.nodeTotal) continue;
+    numbered[static_cast<size_t>(node.number)] =
+        ExtendedNode{node, child(node.rightNode, node.rightLeaf), child(node.leftNode, node.leftLeaf)};
   }
   AppendCounted(data, numbered);
   return data;

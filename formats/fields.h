@@ -8,7 +8,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "nodes/nodes.h"
 #include "wad/endian.h"
 
 // A description's record parameter: the kind, const or not.
@@ -17,8 +16,7 @@ concept RecordOf = std::same_as<std::remove_const_t<R>, Kind>;
 
 // The walkers of a description: one reads the fields from a record's bytes, one writes them
 // there, one counts the bytes they take. Words are 16-bit, Longs 32-bit and Bytes 8-bit
-// little-endian numbers, Names 8 bytes as they stand, a Box a node's four bounds and
-// Children a node's two 16-bit children.
+// little-endian numbers, Names 8 bytes as they stand and a Box a node's four bounds.
 struct FieldReader {
   const uint8_t* at;
   void Word(int16_t& field) { field = ReadLE16(at), at += 2; }
@@ -35,13 +33,6 @@ struct FieldReader {
   template <typename... Fields>
   void Names(Fields&... names) { ((memcpy(names, at, 8), at += 8), ...); }
   void Box(int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
-  void Child(uint32_t& child) {
-    const uint16_t stored = ReadLEU16(at);
-    at += 2;
-    child = (stored & 0x8000) != 0 ? kLeafChild | (stored & 0x7FFFu) : stored;
-  }
-  template <typename... Fields>
-  void Children(Fields&... children) { (Child(children), ...); }
 };
 struct FieldWriter {
   uint8_t* at;
@@ -54,12 +45,6 @@ struct FieldWriter {
   template <typename... Fields>
   void Names(const Fields&... names) { ((memcpy(at, names, 8), at += 8), ...); }
   void Box(const int16_t (&box)[4]) { Words(box[1], box[0], box[2], box[3]); }
-  template <typename... Fields>
-  void Children(const Fields&... children) {
-    ((WriteLE16(at, static_cast<int32_t>((children & kLeafChild) != 0 ? 0x8000u | (children & 0x7FFFu) : children)),
-      at += 2),
-     ...);
-  }
 };
 struct FieldCounter {
   int bytes = 0;
@@ -72,7 +57,5 @@ struct FieldCounter {
   template <typename... Fields>
   constexpr void Names(const Fields&...) { bytes += 8 * static_cast<int>(sizeof...(Fields)); }
   constexpr void Box(const int16_t (&)[4]) { bytes += 8; }
-  template <typename... Fields>
-  constexpr void Children(const Fields&...) { bytes += 2 * static_cast<int>(sizeof...(Fields)); }
 };
 

@@ -250,15 +250,16 @@ void PutReject(SaveRun& run) {
   PutBuiltEntry(run, kRejectPart, BuildReject(level, callbacks.reject));
 }
 
-// What a level written in `format` by auto asks of the engines that play it.
+// What a level written in `format` by auto asks of the engines that play it; with "Saved: "
+// before it, it fits the two lines of the editor's notice.
 std::string FormatNotice(NodeFormat format, bool blockmapPastGameLimit) {
   if (format == NodeFormat::Limitless) {
     return std::string("the level needs limitless nodes (") +
            (blockmapPastGameLimit ? "BLOCKMAP lists past word 32767" : "more than 32767 segs or vertices") +
            "): the original DOOM and Chocolate Doom no longer load it; the Boom family does";
   }
-  return "the level needs extended nodes (more than 65535 segs or vertices, or 32767 sub-sectors): only engines "
-         "that read them load it, not the original DOOM, Chocolate Doom or Boom";
+  return "the level needs extended nodes (past 65535 segs or vertices or 32767 sub-sectors): the original DOOM, "
+         "Chocolate Doom and Boom no longer load it";
 }
 
 void PutHeader(PwadWriter& writer) {

@@ -13,9 +13,8 @@
 inline constexpr int32_t kNoIndex = -1;
 // The game's 16-bit fields number at most this many segs, sub-sectors, nodes and vertices.
 inline constexpr int32_t kMaxBuildCount = 32767;
-// A node child with this bit set names a sub-sector (its low 31 bits); the NODES entry of
-// the original format stores it as 0x8000 with the low 15 bits.
-inline constexpr uint32_t kLeafChild = 0x80000000u;
+// A node child with this bit set names a sub-sector (its low 15 bits).
+inline constexpr uint16_t kLeafChild = 0x8000;
 
 // How a build's tree is stored: the original SEGS, SSECTORS and NODES with the game's
 // signed 16-bit numbers (`Vanilla`); the same entries read as unsigned, as engines of the
@@ -67,11 +66,14 @@ struct Node {
   int16_t dy = 0;
   int16_t rightBox[4] = {};  // minY, maxY, minX, maxX over the vertices of the right half
   int16_t leftBox[4] = {};   // the same for the left half
-  // kLeafChild | sub-sector number for a leaf; the child's number for a node child.
-  uint32_t rightChild = 0;
-  uint32_t leftChild = 0;
+  // kLeafChild | sub-sector number for a leaf; the child's number for a node child (the
+  // 16-bit fields of the original NODES entry).
+  uint16_t rightChild = 0;
+  uint16_t leftChild = 0;
   int32_t rightNode = kNoIndex;  // index in NodeBuild::nodeList of a node child
   int32_t leftNode = kNoIndex;
+  int32_t rightLeaf = kNoIndex;  // the sub-sector number of a leaf child, whatever its size
+  int32_t leftLeaf = kNoIndex;
   int32_t number = -1;  // its position in NODES: children before parents, the root last
 };
 

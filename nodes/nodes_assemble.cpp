@@ -31,8 +31,8 @@ void NumberNodeTree(NodeBuild& build) {
       if (node.rightNode != kNoIndex) pending.push_back({node.rightNode, false});
       continue;
     }
-    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint32_t>(build.nodeList[node.rightNode].number);
-    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint32_t>(build.nodeList[node.leftNode].number);
+    if (node.rightNode != kNoIndex) node.rightChild = static_cast<uint16_t>(build.nodeList[node.rightNode].number);
+    if (node.leftNode != kNoIndex) node.leftChild = static_cast<uint16_t>(build.nodeList[node.leftNode].number);
     node.number = build.nodeTotal;
     ++build.nodeTotal;
   }
@@ -55,7 +55,8 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     PendingItem next = pending.back();
     pending.pop_back();
     const TreeItem& item = *next.item;
-    uint32_t childCode = 0;
+    uint16_t childCode = 0;
+    int32_t leaf = kNoIndex;
     int32_t nodeIndex = kNoIndex;
     if (item.leaf) {
       SSector ssector;
@@ -73,7 +74,8 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
       }
       build.segTotal += static_cast<int32_t>(item.list.size());
       ssector.segCount = build.segTotal - ssector.firstSeg;
-      childCode = kLeafChild | static_cast<uint32_t>(build.ssectorTotal);
+      childCode = static_cast<uint16_t>(kLeafChild | (build.ssectorTotal & 0x7FFF));
+      leaf = build.ssectorTotal;
       build.ssectorList.push_back(ssector);
       ++build.ssectorTotal;
     } else {
@@ -93,6 +95,7 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     Node& parent = build.nodeList[next.parent];
     (next.isRight ? parent.rightChild : parent.leftChild) = childCode;
     (next.isRight ? parent.rightNode : parent.leftNode) = nodeIndex;
+    (next.isRight ? parent.rightLeaf : parent.leftLeaf) = leaf;
   }
   NumberNodeTree(build);
 }
