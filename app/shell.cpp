@@ -286,17 +286,21 @@ bool RefuseEntryName(const Words& words, size_t index) {
   return false;
 }
 
-bool Save(const Words& words) {
+// SAVE and EXTRACT: `write` puts the entry named by word 1 into the file named by word 2,
+// which must be given (`missing` says so) and not be one of the open WAD files (`inUse`);
+// the file is kept only when there is an entry of that name.
+bool WriteEntryFile(const Words& words, const char* missing, const char* inUse,
+                    void (*write)(FILE* output, const std::string& entryName)) {
   if (RefuseEntryName(words, 1)) return true;
   if (words.size() < 3) {
-    printf("[Wad file name argument missing.]\n");
+    printf("%s\n", missing);
   } else if (IsOpenWadFile(words[2])) {
-    printf("[This Wad file is already in use.  You may not overwrite it.]\n");
+    printf("%s\n", inUse);
   } else {
     printf("Saving directory entry data to \"%s\".\n", PrintableName(words[2]).c_str());
     OutputFile out;
     OpenOrDie(out, words[2], "wb");
-    SaveEntryAsPwad(out.file, words[1]);
+    write(out.file, words[1]);
     if (AnyEntryNamed(words[1])) {
       CommitOrDie(out);
     } else {
@@ -304,6 +308,11 @@ bool Save(const Words& words) {
     }
   }
   return true;
+}
+
+bool Save(const Words& words) {
+  return WriteEntryFile(words, "[Wad file name argument missing.]",
+                        "[This Wad file is already in use.  You may not overwrite it.]", SaveEntryAsPwad);
 }
 
 // The raw input file of INSERT, open for binary reading; fatal when it cannot be opened
@@ -341,23 +350,8 @@ bool Insert(const Words& words) {
 }
 
 bool Extract(const Words& words) {
-  if (RefuseEntryName(words, 1)) return true;
-  if (words.size() < 3) {
-    printf("[Raw file name argument missing.]\n");
-  } else if (IsOpenWadFile(words[2])) {
-    printf("[You may not overwrite an opened Wad file with raw data.]\n");
-  } else {
-    printf("Saving directory entry data to \"%s\".\n", PrintableName(words[2]).c_str());
-    OutputFile out;
-    OpenOrDie(out, words[2], "wb");
-    ExtractEntry(out.file, words[1]);
-    if (AnyEntryNamed(words[1])) {
-      CommitOrDie(out);
-    } else {
-      DiscardOutputFile(out);
-    }
-  }
-  return true;
+  return WriteEntryFile(words, "[Raw file name argument missing.]",
+                        "[You may not overwrite an opened Wad file with raw data.]", ExtractEntry);
 }
 
 // In the order the command word is tested.

@@ -65,32 +65,30 @@ MarkList VerticesOfSectors(const MarkList& list) {
   return VerticesOfLineDefs(lines);
 }
 
-bool MoveThings(const std::vector<int16_t>& things, int32_t dx, int32_t dy) {
-  for (int16_t n : things) {
-    const Thing& t = levelData.thingArray[n];
-    if (!InRange(t.x + dx) || !InRange(t.y + dy)) return false;
+// Moves the records numbered in `list` by (dx, dy) through `set`, or none of them when one
+// would leave the map.
+template <typename Record>
+bool MoveRecords(const std::vector<Record>& records, bool (*set)(LevelData&, int16_t, const Record&),
+                 const std::vector<int16_t>& list, int32_t dx, int32_t dy) {
+  for (int16_t n : list) {
+    const Record& r = records[size_t(n)];
+    if (!InRange(r.x + dx) || !InRange(r.y + dy)) return false;
   }
-  for (int16_t n : things) {
-    Thing t = levelData.thingArray[n];
-    t.x = static_cast<int16_t>(t.x + dx);
-    t.y = static_cast<int16_t>(t.y + dy);
-    SetThing(levelData, n, t);
+  for (int16_t n : list) {
+    Record r = records[size_t(n)];
+    r.x = static_cast<int16_t>(r.x + dx);
+    r.y = static_cast<int16_t>(r.y + dy);
+    set(levelData, n, r);
   }
   return true;
 }
 
+bool MoveThings(const std::vector<int16_t>& things, int32_t dx, int32_t dy) {
+  return MoveRecords(levelData.thingArray, SetThing, things, dx, dy);
+}
+
 bool MoveVertices(const std::vector<int16_t>& vertices, int32_t dx, int32_t dy) {
-  for (int16_t n : vertices) {
-    const Vertex& v = levelData.vertexArray[n];
-    if (!InRange(v.x + dx) || !InRange(v.y + dy)) return false;
-  }
-  for (int16_t n : vertices) {
-    Vertex v = levelData.vertexArray[n];
-    v.x = static_cast<int16_t>(v.x + dx);
-    v.y = static_cast<int16_t>(v.y + dy);
-    SetVertex(levelData, n, v);
-  }
-  return true;
+  return MoveRecords(levelData.vertexArray, SetVertex, vertices, dx, dy);
 }
 
 struct Point {

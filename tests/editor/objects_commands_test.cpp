@@ -21,16 +21,6 @@
 namespace {
 
 struct EditKeysTest : ObjectsTest {
-  // A key as the loop hands it on: dispatched, then stale numbers dropped.
-  void Key(const std::string& name) {
-    PressNamed(name);
-    DropStaleNumbers(session);
-  }
-  // The pointer (no mouse movement) onto map point (x, y) at the fixture's scale 1 view.
-  static void PointerAt(int x, int y) {
-    screen.cursorX = static_cast<int16_t>(screen.screenMidX + x);
-    screen.cursorY = static_cast<int16_t>(screen.screenMidY - y);
-  }
   void Cycles(int cycles) {
     for (int i = 0; i < cycles && !session.leaving; ++i) EditorLoopCycle(session);
   }

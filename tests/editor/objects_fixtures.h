@@ -10,9 +10,22 @@
 #include <vector>
 
 #include "tests/editor/loop_fixture.h"
+#include "ui/graphics.h"
 
 struct ObjectsTest : EditorLoopTest {
   void SetUp() override;
+  // A key as the loop hands it on: dispatched, then stale numbers dropped.
+  void Key(const std::string& name) {
+    PressNamed(name);
+    DropStaleNumbers(session);
+  }
+  // The pointer (no mouse movement) onto map point (x, y) at a view of scale 1.
+  static void PointerAt(int x, int y) {
+    screen.cursorX = static_cast<int16_t>(screen.screenMidX + (x - screen.mapCenterX));
+    screen.cursorY = static_cast<int16_t>(screen.screenMidY - (y - screen.mapCenterY));
+  }
+  // The notice the last command left under the menu bar, "" for none.
+  std::string Notice() const { return session.notice == nullptr ? "" : session.notice; }
 };
 
 // One LineDef as its two end points and what each side faces, independent of numbering:

@@ -75,6 +75,22 @@ struct RescueTest : EditorLoopTest {
   }
 };
 
+// The fatal error "something broke": its message and what was printed on the way.
+struct Raised {
+  std::string message, output;
+};
+Raised RaiseSomethingBroke() {
+  Raised raised;
+  testing::internal::CaptureStdout();
+  try {
+    FatalError("something broke");
+  } catch (const FatalErrorThrown& thrown) {
+    raised.message = thrown.message;
+  }
+  raised.output = testing::internal::GetCapturedStdout();
+  return raised;
+}
+
 TEST_F(RescueTest, TheIdleLoopAutosavesUnsavedChangesEveryAutosaveMinutes) {
   IdleCycles();
   EXPECT_TRUE(StateFiles().empty()) << "nothing unsaved";
@@ -174,14 +190,7 @@ TEST_F(RescueTest, AutosaveZeroIsOffAndLeavingTheEditorRemovesTheAutosave) {
 
 TEST_F(RescueTest, FatalErrorWritesTheRescueBeforeItsMessage) {
   MoveThing(40);
-  testing::internal::CaptureStdout();
-  std::string message;
-  try {
-    FatalError("something broke");
-  } catch (const FatalErrorThrown& thrown) {
-    message = thrown.message;
-  }
-  std::string output = testing::internal::GetCapturedStdout();
+  auto [message, output] = RaiseSomethingBroke();
   EXPECT_EQ(message, "something broke");
   std::vector<std::string> files = StateFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -207,14 +216,7 @@ TEST_F(RescueTest, ARescueThatCannotGoIntoTheStateFolderGoesBesideTheLevelThenTo
       ASSERT_EQ(chdir("gone"), 0);
       ASSERT_EQ(rmdir("../gone"), 0);
     }
-    testing::internal::CaptureStdout();
-    std::string message;
-    try {
-      FatalError("something broke");
-    } catch (const FatalErrorThrown& thrown) {
-      message = thrown.message;
-    }
-    std::string output = testing::internal::GetCapturedStdout();
+    auto [message, output] = RaiseSomethingBroke();
     ASSERT_EQ(chdir(folder.path.c_str()), 0);
     EXPECT_EQ(message, "something broke");
     const std::string place = ownFolderTaken ? "/tmp/" : "./";
@@ -244,14 +246,7 @@ TEST_F(RescueTest, ARescueWhoseWriteFailsNamesTheReasonAndLeavesTheOriginalMessa
     chmod(vorn.c_str(), 0700);
     GTEST_SKIP() << "running as a user who may write into a read-only folder";
   }
-  testing::internal::CaptureStdout();
-  std::string message;
-  try {
-    FatalError("something broke");
-  } catch (const FatalErrorThrown& thrown) {
-    message = thrown.message;
-  }
-  std::string output = testing::internal::GetCapturedStdout();
+  auto [message, output] = RaiseSomethingBroke();
   chmod(vorn.c_str(), 0700);
   EXPECT_EQ(message, "something broke");
   EXPECT_NE(output.find("Program Error: *** something broke ***\nYour unsaved level was written to ./"),

@@ -22,17 +22,7 @@
 
 namespace {
 
-struct UndoTest : ObjectsTest {
-  void Key(const std::string& name) {
-    PressNamed(name);
-    DropStaleNumbers(session);
-  }
-  static void PointerAt(int x, int y) {
-    screen.cursorX = static_cast<int16_t>(screen.screenMidX + (x - screen.mapCenterX));
-    screen.cursorY = static_cast<int16_t>(screen.screenMidY - (y - screen.mapCenterY));
-  }
-  std::string Notice() const { return session.notice == nullptr ? "" : session.notice; }
-};
+using UndoTest = ObjectsTest;
 
 std::vector<std::pair<int, int>> VertexPlaces() {
   std::vector<std::pair<int, int>> places;

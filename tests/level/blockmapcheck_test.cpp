@@ -1,7 +1,7 @@
 // A BLOCKMAP kept by a save that copies the derived entries: the LineDefs the game must find
 // in it (what its collision, use and shooting checks stop at, and specials), the entries it
-// cannot read, the save that builds the BLOCKMAP anew alone when one is left out, and every
-// Freedoom level, whose BLOCKMAP a save without changes keeps byte for byte.
+// cannot read, and the save that builds the BLOCKMAP anew alone when one is left out
+// (Freedoom's levels, saved unchanged, are in doom_format_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +11,11 @@
 
 #include "formats/blockmapcheck.h"
 #include "formats/save.h"
-#include "gamedef/gamedef.h"
 #include "level/level.h"
 #include "level/store.h"
 #include "nodes/blockmap.h"
 #include "tests/level/save_fixtures.h"
-#include "tests/support/peers.h"
 #include "wad/endian.h"
-#include "wad/wad.h"
 
 namespace {
 
@@ -276,43 +273,3 @@ TEST_F(BlockmapCheckTest, ASaveBuildsTheBlockmapAloneWhenItLeavesOutALineDefTheG
   EXPECT_TRUE(EntryData(copy, "BLOCKMAP").empty());
   EXPECT_EQ(EntryData(copy, "NODES"), source.parts[kNodesPart]);
 }
-
-namespace {
-
-struct FreedoomBlockmapTest : LevelTest, testing::WithParamInterface<std::pair<const char*, const char*>> {};
-
-}  // namespace
-
-// Freedoom's builder leaves out many two-sided LineDefs: a save without changes finds every
-// one the game needs and keeps every level's BLOCKMAP byte for byte.
-TEST_P(FreedoomBlockmapTest, EveryLevelSavedUnchangedKeepsItsBlockmap) {
-  const auto& [wadName, gameDefinition] = GetParam();
-  const std::string path = FreedoomIwad(wadName);
-  if (path.empty()) GTEST_SKIP() << MissingPackage(std::string(wadName) + " is missing (package freedoom)");
-  ResetGameDef();
-  ReadGameDef(gameDefinition);
-  testing::internal::CaptureStdout();
-  LoadMainWad(path);
-  testing::internal::GetCapturedStdout();
-  SaveOptions options;
-  options.reload = false;
-  for (const std::string& level : gameDef.levelNames) {
-    SCOPED_TRACE(level);
-    Load(level);
-    const DirIndex marker = levelData.levelEntry;
-    remove("out.wad");  // else the next level is saved beside this one
-    SaveResult result = SaveQuietly("out.wad", options);
-    ASSERT_TRUE(result.saved);
-    EXPECT_FALSE(result.blockmapMended);
-    const Pwad saved = ReadPwad("out.wad");
-    const DirEntry& original = wads.masterDir[FindLevelPartEntry(marker, "BLOCKMAP")];
-    Bytes bytes(size_t(original.size));
-    SeekInWad(original.wadFile, original.offset);
-    ReadFromWad(original.wadFile, bytes.data(), original.size);
-    EXPECT_EQ(EntryData(saved, "BLOCKMAP"), bytes);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomBlockmapTest,
-                         testing::Values(std::make_pair("freedoom1.wad", "doom"),
-                                         std::make_pair("freedoom2.wad", "doom2")));

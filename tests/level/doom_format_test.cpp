@@ -1,17 +1,21 @@
 // The DOOM format: each kind of record with its fields at their places in the entry, and
 // every level of Freedoom's two main WADs read and written back, record by record and
-// through the table of map formats, giving its entries byte for byte.
+// through the table of map formats, giving its entries byte for byte, and saved unchanged
+// with its BLOCKMAP kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "formats/doom.h"
 #include "formats/load.h"
 #include "formats/mapformat.h"
+#include "formats/save.h"
 #include "gamedef/gamedef.h"
 #include "level/level.h"
 #include "tests/level/levelfixtures.h"
+#include "tests/level/save_fixtures.h"
 #include "tests/support/peers.h"
 #include "wad/wad.h"
 
@@ -56,7 +60,20 @@ Bytes RoundTrip(const Bytes& entry) {
   return WriteRecords(ReadRecords<Record>(entry));
 }
 
-struct FreedoomFormatTest : LevelTest, testing::WithParamInterface<std::pair<const char*, const char*>> {};
+// Each test of a Freedoom main WAD runs with it loaded as the main WAD under its definition.
+struct FreedoomFormatTest : LevelTest, testing::WithParamInterface<std::pair<const char*, const char*>> {
+  void SetUp() override {
+    LevelTest::SetUp();
+    const auto& [wadName, gameDefinition] = GetParam();
+    const std::string path = FreedoomIwad(wadName);
+    if (path.empty()) GTEST_SKIP() << MissingPackage(std::string(wadName) + " is missing (package freedoom)");
+    ResetGameDef();
+    ReadGameDef(gameDefinition);
+    testing::internal::CaptureStdout();
+    LoadMainWad(path);
+    testing::internal::GetCapturedStdout();
+  }
+};
 
 }  // namespace
 
@@ -142,15 +159,6 @@ TEST_F(LevelTest, LevelsAreReadInTheFormatThatDetectsThem) {
 }
 
 TEST_P(FreedoomFormatTest, EveryLevelWrittenBackIsByteIdentical) {
-  const auto& [wadName, gameDefinition] = GetParam();
-  const std::string path = FreedoomIwad(wadName);
-  if (path.empty()) GTEST_SKIP() << MissingPackage(std::string(wadName) + " is missing (package freedoom)");
-  ResetGameDef();
-  ReadGameDef(gameDefinition);
-  testing::internal::CaptureStdout();
-  LoadMainWad(path);
-  testing::internal::GetCapturedStdout();
-
   int levels = 0, withVertexPrefix = 0;
   for (const std::string& level : gameDef.levelNames) {
     DirIndex marker = FindEntry(0, level.c_str());
@@ -204,6 +212,25 @@ TEST_P(FreedoomFormatTest, EveryLevelWrittenBackIsByteIdentical) {
   }
   EXPECT_GT(levels, 0);
   EXPECT_GT(withVertexPrefix, 0) << "no level wrote its VERTEXES and LINEDEFS back";
+}
+
+// Freedoom's builder leaves out many two-sided LineDefs from the BLOCKMAP: a save without
+// changes finds every one the game needs there and keeps every level's BLOCKMAP byte for byte.
+TEST_P(FreedoomFormatTest, EveryLevelSavedUnchangedKeepsItsBlockmap) {
+  SaveOptions options;
+  options.reload = false;
+  for (const std::string& level : gameDef.levelNames) {
+    SCOPED_TRACE(level);
+    Load(level);
+    const DirIndex marker = levelData.levelEntry;
+    remove("out.wad");  // else the next level is saved beside this one
+    testing::internal::CaptureStdout();
+    SaveResult result = SaveLevel("out.wad", options);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.saved);
+    EXPECT_FALSE(result.blockmapMended);
+    EXPECT_EQ(EntryData(ReadPwad("out.wad"), "BLOCKMAP"), EntryBytes(marker, kBlockmapPart));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomFormatTest,

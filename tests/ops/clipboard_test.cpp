@@ -44,16 +44,6 @@ struct ClipboardTest : DrawTest {
     unsetenv("XDG_STATE_HOME");
     DrawTest::TearDown();
   }
-  void Key(const std::string& name) {
-    PressNamed(name);
-    DropStaleNumbers(session);
-  }
-  // The pointer on map point (x, y) at the fixture's zoom of 1.
-  static void PointerAt(int x, int y) {
-    screen.cursorX = static_cast<int16_t>(screen.screenMidX + (x - screen.mapCenterX));
-    screen.cursorY = static_cast<int16_t>(screen.screenMidY - (y - screen.mapCenterY));
-  }
-  std::string Notice() const { return session.notice == nullptr ? "" : session.notice; }
   void MarkOnly(int16_t mode, std::initializer_list<int16_t> objects) {
     session.activeMode = mode;
     ClearSelection(session.selection);

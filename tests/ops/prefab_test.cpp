@@ -48,11 +48,6 @@ struct PrefabTest : DrawTest {
     Start();
     screen.pixelsPerUnit = 1.0f;
   }
-  static void PointerAt(int x, int y) {
-    screen.cursorX = static_cast<int16_t>(screen.screenMidX + (x - screen.mapCenterX));
-    screen.cursorY = static_cast<int16_t>(screen.screenMidY - (y - screen.mapCenterY));
-  }
-  std::string Notice() const { return session.notice == nullptr ? "" : session.notice; }
   // Saves the marked `objects` of `mode` as the prefab `name`, answering its questions with
   // `answers`.
   void Save(int16_t mode, std::initializer_list<int16_t> objects, const std::string& name,
