@@ -21,8 +21,7 @@ bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
 bool SameRecords(const LevelData& a, const LevelData& b) {
   return SameArray(a.thingArray, b.thingArray) && SameArray(a.lineDefArray, b.lineDefArray) &&
          SameArray(a.sideDefArray, b.sideDefArray) && SameArray(a.vertexArray, b.vertexArray) &&
-         SameArray(a.sectorArray, b.sectorArray) && a.boundMinX == b.boundMinX &&
-         a.boundMaxX == b.boundMaxX && a.boundMinY == b.boundMinY && a.boundMaxY == b.boundMaxY;
+         SameArray(a.sectorArray, b.sectorArray);
 }
 
 // What the nodes, REJECT and BLOCKMAP are built from: the vertices, each LineDef's ends and
@@ -105,7 +104,12 @@ void StartUndo() {
 
 void RecordUndoStep(const std::string& name) {
   if (undoStore.states.empty()) StartUndo();
-  if (!SameRecords(levelData, undoStore.states[undoStore.current])) {
+  LevelData& state = undoStore.states[undoStore.current];
+  if (SameRecords(levelData, state)) {
+    // Bounds that changed alone (a save recomputes them, narrower after deletions) are no
+    // edit: a step for them would drop the redo steps and take nothing back.
+    SetBounds(state, levelData.boundMinX, levelData.boundMaxX, levelData.boundMinY, levelData.boundMaxY);
+  } else {
     const size_t keep = undoStore.current + 1;
     undoStore.states.resize(keep);
     undoStore.names.resize(keep - 1);

@@ -26,9 +26,10 @@ extern UndoStore undoStore;
 // Forgets every step; the level as it is now becomes the first state (saved when
 // levelChanged is clear, built when mapChanged is clear).
 void StartUndo();
-// After a command: when the level's records or bounds differ from the current state, they
-// become a new step named `name` (the redo steps are dropped, then the oldest steps while
-// the store holds more than `undomemory` MB); then notes a save or a rebuild by the flags.
+// After a command: when the level's records differ from the current state, they become a
+// new step named `name` (the redo steps are dropped, then the oldest steps while the store
+// holds more than `undomemory` MB); bounds that changed alone go into the current state.
+// Then notes a save or a rebuild by the flags.
 void RecordUndoStep(const std::string& name);
 // Takes back the current step / does the next one again: the level, its bounds and both
 // change flags as they belong to that state. Returns the notice ("Undo: move of 12

@@ -128,6 +128,40 @@ TEST_F(UndoTest, InsertAndDeleteUndoneAndRedone) {
   EXPECT_EQ(Beeps(), 0);
 }
 
+// A save recomputes the bounds, narrower once a vertex at the edge is gone: that is no
+// edit, so the next Ctrl+Z takes back the deletion, and a save after undo keeps the redo.
+TEST_F(UndoTest, SaveThatNarrowsTheBoundsIsNoStep) {
+  MakeSquareRoom();
+  uiSettings.expert = 1;
+  Start();
+  session.activeMode = OBJ_VERTEXES;
+  PointerAt(512, 512);
+  Key("Ins");
+  ASSERT_EQ(levelData.vertexCount(), 5);
+  const int16_t far = levelData.boundMaxX;
+  ASSERT_GT(far, 128);
+  session.currentObject = 4;
+  Key("Del");
+  ASSERT_EQ(levelData.vertexCount(), 4);
+  ASSERT_EQ(levelData.boundMaxX, far) << "a deletion leaves the bounds as they were";
+  auto save = [] {
+    RecomputeBounds(levelData);
+    MarkLevelSaved(levelData, false);
+  };
+  save();
+  Key("Space");
+  Key("Ctrl+Z");
+  EXPECT_EQ(Notice(), "Undo: deletion of 1 vertex");
+  EXPECT_EQ(levelData.vertexCount(), 5);
+  save();
+  Key("Space");
+  Key("Ctrl+Y");
+  EXPECT_EQ(Notice(), "Redo: deletion of 1 vertex");
+  EXPECT_EQ(levelData.vertexCount(), 4);
+  EXPECT_TRUE(levelData.levelChanged) << "the last save was of the state before";
+  EXPECT_EQ(Beeps(), 0);
+}
+
 // A new edit after undo drops the steps that could have been done again.
 TEST_F(UndoTest, NewEditDiscardsRedo) {
   MakeRoomWithThing();
