@@ -470,6 +470,7 @@ bool PutLevel(SaveRun& run) {
     const bool vanillaAsked = run.options.nodes.format == NodeFormat::Vanilla;
     BlockmapOptions blockmapOptions;
     blockmapOptions.share = run.options.shareBlockLists;
+    blockmapOptions.tightGrid = run.options.shareBlockLists;
     blockmapOptions.offsetLimit = vanillaAsked ? kGameOffsetLimit : kOffsetLimit;
     BlockmapResult blockmap = BuildBlockmap(level, level.boundMinX, level.boundMaxX, level.boundMinY,
                                             level.boundMaxY, callbacks.blockmap, blockmapOptions);

@@ -31,6 +31,17 @@ int BlockCount(int16_t low, int16_t high, int origin) {
   return std::max(0, count);
 }
 
+// The tight grid: from the smallest coordinates to the block holding the largest.
+BlockGrid TightGridOf(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  BlockGrid grid;
+  if (maxX < minX || maxY < minY) return grid;
+  grid.originX = minX;
+  grid.originY = minY;
+  grid.columns = (maxX - grid.originX) / kBlockSize + 1;
+  grid.rows = (maxY - grid.originY) / kBlockSize + 1;
+  return grid;
+}
+
 BlockGrid GridOf(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
   BlockGrid grid;
   grid.originX = (minX / 8) * 8 - 64;
@@ -136,7 +147,7 @@ void PutWord(std::vector<uint8_t>& out, size_t word, int32_t value) {
 BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX, int16_t minY, int16_t maxY,
                              const BarProgress& progress, const BlockmapOptions& options) {
   SetBar(progress, 0.0);
-  BlockGrid grid = GridOf(minX, maxX, minY, maxY);
+  BlockGrid grid = options.tightGrid ? TightGridOf(minX, maxX, minY, maxY) : GridOf(minX, maxX, minY, maxY);
   std::vector<std::vector<uint16_t>> lists = BlockLists(level, grid, progress);
 
   BlockmapResult result;

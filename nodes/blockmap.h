@@ -53,6 +53,10 @@ struct BlockmapOptions {
   // Identical block lists (the empty one too) stored once; otherwise every block has a list
   // of its own, one after the other, unless that would pass kGameOffsetLimit.
   bool share = false;
+  // A grid from the smallest coordinates to the block holding the largest, instead of one
+  // from 64 units below them to a block beyond: fewer blocks, the same LineDefs near every
+  // point of the map.
+  bool tightGrid = false;
   // The largest word a list may start at: kGameOffsetLimit for the game's signed offsets,
   // kOffsetLimit for engines that read them unsigned.
   int32_t offsetLimit = kOffsetLimit;

@@ -300,3 +300,42 @@ TEST(BuildBlockmap, SharedListsHoldTheSameBlocksOnEveryFreedoomLevel) {
   }
   if (levels == 0) GTEST_SKIP() << MissingPackage("freedoom1.wad and freedoom2.wad are missing (package freedoom)");
 }
+
+// The tight grid starts at the smallest coordinates and ends at the block holding the
+// largest; every block lists exactly the LineDefs that touch it (the test's own line test).
+TEST(BuildBlockmap, TightGridListsEveryLineDefOfEachBlockOnEveryFreedoomLevel) {
+  int levels = 0;
+  for (const char* file : {"freedoom1.wad", "freedoom2.wad"}) {
+    const std::string path = std::string(FREEDOOM_DIR) + "/" + file;
+    for (const std::string& name : WadLevelNames(path)) {
+      SCOPED_TRACE(std::string(file) + " " + name);
+      ASSERT_TRUE(ReadWadLevel(path, name));
+      BlockmapOptions options;
+      options.share = true;
+      options.tightGrid = true;
+      const BlockmapResult result = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
+                                                  levelData.boundMinY, levelData.boundMaxY, {}, options);
+      ASSERT_TRUE(result.status.ok);
+      const int originX = ReadLE16(&result.bytes[0]), originY = ReadLE16(&result.bytes[2]);
+      const int columns = Word(result.bytes, 2), rows = Word(result.bytes, 3);
+      EXPECT_EQ(originX, levelData.boundMinX);
+      EXPECT_EQ(originY, levelData.boundMinY);
+      EXPECT_EQ(columns, (levelData.boundMaxX - originX) / 128 + 1);
+      EXPECT_EQ(rows, (levelData.boundMaxY - originY) / 128 + 1);
+      std::vector<std::vector<int>> expected(static_cast<size_t>(columns) * rows);
+      for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+        const LineDef& line = levelData.lineDefArray[i];
+        const Vertex& s = levelData.vertexArray[line.startVertex];
+        const Vertex& e = levelData.vertexArray[line.endVertex];
+        for (int r = (std::min(s.y, e.y) - originY) / 128; r <= (std::max(s.y, e.y) - originY) / 128; ++r) {
+          for (int k = (std::min(s.x, e.x) - originX) / 128; k <= (std::max(s.x, e.x) - originX) / 128; ++k) {
+            if (LineInBlock(s, e, originX + 128 * k, originY + 128 * r)) expected[r * columns + k].push_back(i);
+          }
+        }
+      }
+      EXPECT_EQ(ListsOfBlocks(result.bytes), expected);
+      ++levels;
+    }
+  }
+  if (levels == 0) GTEST_SKIP() << MissingPackage("freedoom1.wad and freedoom2.wad are missing (package freedoom)");
+}
