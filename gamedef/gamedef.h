@@ -85,6 +85,9 @@ void ResetGameDef();
 // Reads a game definition file; one that cannot be opened is skipped silently. The name
 // is tried as given, then in VORN's data directories. False when no file was found.
 bool ReadGameDef(const std::string& fileName);
+// The same, reading only the lines of the named sections ("[levels]", "[engine]", ...): a
+// program that needs no type names is spared reading them.
+bool ReadGameDefSections(const std::string& fileName, const std::vector<std::string>& sections);
 // Replaces the game definition by the one of that name in VORN's data directories only;
 // false, with the definition unchanged, when none is there or it names no level.
 bool ReadInstalledGameDef(const std::string& name);

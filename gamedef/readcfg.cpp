@@ -43,6 +43,7 @@ struct ReaderState {
   int currentLineDefCategory = -1;
   int currentSectorCategory = -1;
   std::vector<std::string> openFiles;  // real paths of the files being read, outermost first
+  const std::vector<std::string>* sections = nullptr;  // the sections read; null: all
 };
 ReaderState reader;
 
@@ -267,6 +268,18 @@ const SectionReader kSections[] = {
     {"[thingflags]", ReadThingFlagsSectionLine}, {"[remove]", ReadRemoveSectionLine},
 };
 
+// The reader of a section that is not read.
+void SkipLine(const std::string&) {}
+const SectionReader kSkippedSection = {"", SkipLine};
+
+bool Wanted(const SectionReader& section) {
+  if (reader.sections == nullptr) return true;
+  for (const std::string& name : *reader.sections) {
+    if (strcasecmp(name.c_str(), section.name) == 0) return true;
+  }
+  return false;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -340,7 +353,7 @@ void ReadDefinitionLine(const std::string& line, const std::string& folder) {
   if (line[0] == '[') {  // as every section name starts
     for (const SectionReader& section : kSections) {
       if (strcasecmp(line.c_str(), section.name) == 0 && line.size() == strlen(section.name)) {
-        reader.currentSection = &section;
+        reader.currentSection = Wanted(section) ? &section : &kSkippedSection;
         return;
       }
     }
@@ -395,6 +408,14 @@ void ResetGameDef() {
 }
 
 bool ReadGameDef(const std::string& fileName) { return ReadDefinitionFile(fileName, ""); }
+
+bool ReadGameDefSections(const std::string& fileName, const std::vector<std::string>& sections) {
+  reader.sections = &sections;
+  const bool found = ReadDefinitionFile(fileName, "");
+  reader.sections = nullptr;
+  reader.currentSection = nullptr;
+  return found;
+}
 
 bool ReadInstalledGameDef(const std::string& name) {
   std::string path = FindDefinitionFile(name, "", false);

@@ -57,52 +57,46 @@ constexpr size_t kLeadingCandidates = 64;
 constexpr int32_t kCandidatesPerChunk = 32;
 
 // Positions of the candidates worth scoring, good ones first so that the cut-off bites
-// early: by the distance of their line from the median of the seg midpoints. The order
+// early: by the distance of their line from the mean of the seg midpoints. The order
 // changes only the speed. A candidate whose line has the key of an earlier one's
 // (CandidateLineKey) scores exactly the same and is left out.
 void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
                     std::vector<int32_t>& order) {
   // Kept between calls so that a build does not allocate them for every list.
-  thread_local std::vector<int32_t> xs, ys;
-  thread_local std::vector<LineKey> slotKeys;
-  thread_local std::vector<uint8_t> slotUsed;
+  thread_local std::vector<int32_t> slotPositions;
   thread_local std::vector<std::pair<double, int32_t>> keyed;
   const size_t count = list.size();
   bool pointSeg = false;
-  xs.resize(count);
-  ys.resize(count);
+  int64_t sumX = 0, sumY = 0;
   for (size_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
-    xs[i] = seg.x1 + seg.x2;
-    ys[i] = seg.y1 + seg.y2;
+    sumX += seg.x1 + seg.x2;
+    sumY += seg.y1 + seg.y2;
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
-  std::nth_element(xs.begin(), xs.begin() + count / 2, xs.end());
-  std::nth_element(ys.begin(), ys.begin() + count / 2, ys.end());
-  const double mx = xs[count / 2] / 2.0, my = ys[count / 2] / 2.0;
-  // A set of the ends seen so far (both directions under one key unless a seg of length 0
-  // is in the list), open addressing in a table at least twice the list.
+  const double mx = static_cast<double>(sumX) / (2.0 * count), my = static_cast<double>(sumY) / (2.0 * count);
+  // A set of the keys seen so far, open addressing in a table at least twice the list; each
+  // slot holds the list position of its key's first candidate, or -1.
   size_t slots = 16;
   while (slots < 2 * count) slots *= 2;
-  slotKeys.resize(slots);
-  slotUsed.assign(slots, 0);
+  slotPositions.assign(slots, -1);
   int shift = 64;
   for (size_t s = slots; s > 1; s /= 2) --shift;
-  auto firstTime = [&](const LineKey& key) {
+  auto keyAt = [&](int32_t position) { return CandidateLineKey(segs[list[position]].lineKey, pointSeg); };
+  auto firstTime = [&](const LineKey& key, int32_t position) {
     const uint64_t mixed = (key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
     size_t slot = static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> shift);
-    while (slotUsed[slot]) {
-      if (slotKeys[slot] == key) return false;
+    while (slotPositions[slot] >= 0) {
+      if (keyAt(slotPositions[slot]) == key) return false;
       slot = (slot + 1) & (slots - 1);
     }
-    slotUsed[slot] = 1;
-    slotKeys[slot] = key;
+    slotPositions[slot] = position;
     return true;
   };
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
     const WorkSeg& candidate = segs[list[i]];
-    if (!firstTime(CandidateLineKey(candidate.lineKey, pointSeg))) continue;
+    if (!firstTime(CandidateLineKey(candidate.lineKey, pointSeg), static_cast<int32_t>(i))) continue;
     const SegLine& seg = candidate.sideLine;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;

@@ -116,12 +116,30 @@ int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& 
   return std::max(0, std::min(limits.segs - baseSegs, limits.vertices - baseVertices));
 }
 
-void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room) {
-  table.baseSegs = static_cast<int32_t>(initial.size());
-  table.baseVertices = vertexCount;
-  table.segs = initial;
-  table.segs.resize(table.baseSegs + room);
-  table.splitVertices.assign(room, Vertex{});
+void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg>& segList, int32_t room) {
+  table.baseSegs = static_cast<int32_t>(segList.size());
+  table.baseVertices = static_cast<int32_t>(level.vertexArray.size());
+  table.segs.clear();
+  table.segs.reserve(segList.size() + static_cast<size_t>(room));
+  for (const Seg& seg : segList) {
+    WorkSeg& work = table.segs.emplace_back();
+    const Vertex& start = level.vertexArray[static_cast<size_t>(seg.startVertex)];
+    const Vertex& end = level.vertexArray[static_cast<size_t>(seg.endVertex)];
+    work.x1 = start.x;
+    work.y1 = start.y;
+    work.x2 = end.x;
+    work.y2 = end.y;
+    work.sideLine = SegLine{start.x, start.y, end.x, end.y};
+    work.lineKey = DirectedLineKey(work.sideLine);
+    work.startVertex = seg.startVertex;
+    work.endVertex = seg.endVertex;
+    work.angle = seg.angle;
+    work.lineDef = seg.sourceLineDef;
+    work.side = seg.side;
+    work.offset = seg.offset;
+  }
+  table.segs.resize(segList.size() + static_cast<size_t>(room));
+  table.splitVertices.assign(static_cast<size_t>(room), Vertex{});
   table.splitCount = 0;
   table.limitPassed = false;
 }

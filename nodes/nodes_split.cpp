@@ -298,48 +298,30 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
   build.format = options.format == NodeFormat::Auto ? FormatFitting(0, vertexCount, 0, 0) : options.format;
   if (segList.empty()) return BuildStatus{};
 
-  std::vector<WorkSeg> initial(segList.size());
-  for (size_t i = 0; i < segList.size(); ++i) {
-    const Seg& seg = segList[i];
-    WorkSeg& work = initial[i];
-    const Vertex& start = level.vertexArray[seg.startVertex];
-    const Vertex& end = level.vertexArray[seg.endVertex];
-    work.x1 = start.x;
-    work.y1 = start.y;
-    work.x2 = end.x;
-    work.y2 = end.y;
-    work.sideLine = SegLine{start.x, start.y, end.x, end.y};
-    work.lineKey = DirectedLineKey(work.sideLine);
-    work.startVertex = seg.startVertex;
-    work.endVertex = seg.endVertex;
-    work.angle = seg.angle;
-    work.lineDef = seg.sourceLineDef;
-    work.side = seg.side;
-    work.offset = seg.offset;
-  }
+  const int32_t segCount = static_cast<int32_t>(segList.size());
   int threads = options.threads;
   if (threads <= 0) {
-    threads = std::min({AvailableProcessors(), static_cast<int>(initial.size() / kSegsPerThread),
-                        kMostChosenThreads});
+    threads = std::min({AvailableProcessors(), static_cast<int>(segCount / kSegsPerThread), kMostChosenThreads});
     threads = std::max(threads, 1);
   }
   // Most levels split far fewer segs than the limits would allow, and a table sized for the
   // limits costs a small level more time than its build. A build that runs out of this room
   // starts again with more of it (all of it within the game's limits); the result is the same.
-  const int32_t fullRoom = SplitRoomLeft(static_cast<int32_t>(initial.size()), vertexCount, limits);
-  int32_t room = std::min(fullRoom, static_cast<int32_t>(initial.size()) / 2 + kFirstSplitRoom);
+  const int32_t fullRoom = SplitRoomLeft(segCount, vertexCount, limits);
+  int32_t room = std::min(fullRoom, segCount / 2 + kFirstSplitRoom);
   std::unique_ptr<BuildContext> attempt;
   TreeItem* root = nullptr;
   for (;;) {
+    attempt.reset();  // an attempt that ran out of room goes before the next one takes more
     attempt = std::make_unique<BuildContext>();
     BuildContext& context = *attempt;
     context.splitfactor = options.splitfactor;
-    InitSegTable(context.table, initial, vertexCount, room);
+    InitSegTable(context.table, level, segList, room);
     context.fate.half.assign(context.table.segs.size(), Half::Right);
     context.fate.pieceOf.assign(context.table.segs.size(), kNoIndex);
     root = NewItem(context);
-    root->list.resize(initial.size());
-    for (size_t i = 0; i < initial.size(); ++i) root->list[i] = static_cast<int32_t>(i);
+    root->list.resize(static_cast<size_t>(segCount));
+    for (int32_t i = 0; i < segCount; ++i) root->list[static_cast<size_t>(i)] = i;
     bool finished = false;
     if (threads == 1) {
       finished = BuildSequential(context, root, sideDefs, callbacks);

@@ -88,9 +88,9 @@ struct SegTable {
 
 // The splits a level may still make before its segs or vertices pass the limits.
 int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& limits);
-// Prepares the table for `initial`, the level's vertex count and `room` splits (at most
+// Prepares the table for the level's initial seg list and `room` splits (at most
 // SplitRoomLeft); a split past the room sets limitPassed.
-void InitSegTable(SegTable& table, const std::vector<WorkSeg>& initial, int32_t vertexCount, int32_t room);
+void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg>& segList, int32_t room);
 
 // The side value of a point against the line through (x0, y0) with direction (dx, dy):
 // (px - x0) * dy - (py - y0) * dx, > 0 right, < 0 left, 0 on the line. Its magnitude grows

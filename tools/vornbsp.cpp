@@ -255,7 +255,14 @@ struct LoadingMessagesToErrors {
 
 void LoadWads(Arguments& arguments) {
   LoadingMessagesToErrors toErrors;
-  ReadGameDef(arguments.gamedef);
+  // The builder needs the level names and the engine's defaults alone; the checks need the
+  // texture lists and the rest too.
+  static const std::vector<std::string> kBuilderSections = {"[wad]", "[levels]", "[engine]"};
+  if (arguments.check) {
+    ReadGameDef(arguments.gamedef);
+  } else {
+    ReadGameDefSections(arguments.gamedef, kBuilderSections);
+  }
   if (gameDef.levelNames.empty()) {
     FatalError("game definition \"%s\" not found, or it names no levels", arguments.gamedef.c_str());
   }

@@ -344,6 +344,21 @@ TEST_F(GameDefReader, DataDirectoryIsSearchedWhenTheNameIsNotAFileHere) {
   EXPECT_FALSE(gameDef.thingCategories.empty()) << "its include was found beside it";
 }
 
+// Only the sections asked for are read, through includes too; the next full read reads all.
+TEST_F(GameDefReader, SectionsAskedForAloneAreRead) {
+  WriteFileText("base.def", "[things]\n\"Monsters\"\n9 RED RED 20 \"Former Sergeant\"\n[engine]\nnodeformat auto\n");
+  WriteFileText("game.def", "include base.def\n[levels]\nE1M1\n[colors]\nWHITE 4\n");
+  ASSERT_TRUE(ReadGameDefSections("game.def", {"[levels]", "[engine]"}));
+  EXPECT_EQ(gameDef.levelNames, (StringList{"E1M1"}));
+  EXPECT_EQ(gameDef.engine.nodeFormat, "auto");
+  EXPECT_TRUE(gameDef.thingCategories.empty());
+  EXPECT_EQ(gameDef.colorTable[15], 0);
+  ResetGameDef();
+  ASSERT_TRUE(ReadGameDef("game.def"));
+  EXPECT_EQ(gameDef.thingCategories.size(), 1u);
+  EXPECT_EQ(gameDef.colorTable[15], 4);
+}
+
 TEST_F(GameDefReader, ReadReportsWhetherAFileWasFound) {
   EXPECT_FALSE(ReadGameDef("no such definition"));
   WriteFileText("empty.def", "");
