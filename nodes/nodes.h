@@ -164,9 +164,7 @@ int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int t
 // split vertices included, and sets build.format (Auto's choice by the counts). A level
 // whose segs, sub-sectors, nodes or vertices would pass the limits of options.format gets a
 // status naming the limit and an empty `build`. The tree never depends on options.threads,
-// nor on the format (which only refuses). A level that splits unusually many segs is built
-// again with more room, its progress reported again from the start. An internal
-// inconsistency is fatal.
+// nor on the format (which only refuses). An internal inconsistency is fatal.
 BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptions& options,
                        const NodeBuildCallbacks& callbacks = {});
 

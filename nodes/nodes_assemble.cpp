@@ -1,5 +1,6 @@
 // The builder's results: the finished tree turned into the seg, sub-sector and node lists,
 // the split vertices and the nodes numbered in the order the game reads them.
+#include <algorithm>
 #include <utility>
 
 #include "level/level.h"
@@ -45,7 +46,7 @@ void NumberNodeTree(NodeBuild& build) {
 // order gives them, then numbers the nodes; an explicit stack keeps deep trees off the call
 // stack.
 void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root) {
-  std::vector<int32_t> splitNumber(table.splitVertices.size(), 0);
+  std::vector<int32_t> splitNumber(static_cast<size_t>(std::min(table.splitCount.load(), table.room)), 0);
   auto vertexNumber = [&](int32_t id) -> int32_t {
     if (id < table.baseVertices) return id;
     return splitNumber[id - table.baseVertices];
@@ -81,7 +82,7 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     } else {
       for (int32_t split : item.splits) {
         splitNumber[split] = build.baseVertexCount + static_cast<int32_t>(build.splitVertices.size());
-        build.splitVertices.push_back(table.splitVertices[split]);
+        build.splitVertices.push_back(SplitVertex(table, split));
       }
       nodeIndex = static_cast<int32_t>(build.nodeList.size());
       build.nodeList.push_back(item.node);

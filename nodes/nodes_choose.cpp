@@ -8,7 +8,7 @@
 #include "nodes/nodes.h"
 #include "nodes/nodes_work.h"
 
-int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionLiteral(const SegStore& segs, const std::vector<int32_t>& list,
                                int splitfactor) {
   int64_t best = kScoreCeiling;
   int32_t choice = kNoIndex;
@@ -59,11 +59,10 @@ constexpr int32_t kCandidatesPerChunk = 32;
 // Positions of the candidates worth scoring, good ones first so that the cut-off bites
 // early: by the distance of their line from the mean of the seg midpoints. The order
 // changes only the speed. A candidate whose line has the key of an earlier one's
-// (CandidateLineKey) scores exactly the same and is left out.
-void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+// (CandidateLine) scores exactly the same and is left out.
+void CandidateOrder(const SegStore& segs, const std::vector<int32_t>& list,
                     std::vector<int32_t>& order) {
   // Kept between calls so that a build does not allocate them for every list.
-  thread_local std::vector<int32_t> slotPositions;
   thread_local std::vector<std::pair<double, int32_t>> keyed;
   const size_t count = list.size();
   bool pointSeg = false;
@@ -75,28 +74,13 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
   const double mx = static_cast<double>(sumX) / (2.0 * count), my = static_cast<double>(sumY) / (2.0 * count);
-  // A set of the keys seen so far, open addressing in a table at least twice the list; each
-  // slot holds the list position of its key's first candidate, or -1.
-  size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  slotPositions.assign(slots, -1);
-  int shift = 64;
-  for (size_t s = slots; s > 1; s /= 2) --shift;
-  auto keyAt = [&](int32_t position) { return CandidateLineKey(segs[list[position]].lineKey, pointSeg); };
-  auto firstTime = [&](const LineKey& key, int32_t position) {
-    const uint64_t mixed = (key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
-    size_t slot = static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> shift);
-    while (slotPositions[slot] >= 0) {
-      if (keyAt(slotPositions[slot]) == key) return false;
-      slot = (slot + 1) & (slots - 1);
-    }
-    slotPositions[slot] = position;
-    return true;
-  };
+  thread_local LineSet seenLines;
+  LineSet& seen = seenLines;
+  seen.Start(segs.Lines());
   keyed.clear();
   for (size_t i = 0; i < count; ++i) {
     const WorkSeg& candidate = segs[list[i]];
-    if (!firstTime(CandidateLineKey(candidate.lineKey, pointSeg), static_cast<int32_t>(i))) continue;
+    if (!seen.FirstTime(CandidateLine(candidate, pointSeg))) continue;
     const SegLine& seg = candidate.sideLine;
     double dx = seg.x2 - seg.x1, dy = seg.y2 - seg.y1;
     double length2 = dx * dx + dy * dy;
@@ -118,7 +102,7 @@ void CandidateOrder(const std::vector<WorkSeg>& segs, const std::vector<int32_t>
 // grows as segs are counted, so a candidate whose partial (score, position) already passes
 // the best one found so far can never win: dropping it, in any order and on any thread,
 // leaves the winner unchanged.
-int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionFast(const SegStore& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool) {
   if (list.size() <= kPlainScanLimit) return ChooseFromSmallList(segs, list, splitfactor);
   // Kept between calls so that a build does not allocate it for every list.
@@ -129,7 +113,7 @@ int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<
   return ChoosePartitionWithTree(segs, list, splitfactor, pool, tree);
 }
 
-int32_t ChoosePartitionWithTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionWithTree(const SegStore& segs, const std::vector<int32_t>& list,
                                 int splitfactor, WorkerPool* pool, const ListTree& tree) {
   // Kept between calls; while other threads read it, this thread waits in RunParallel.
   thread_local std::vector<int32_t> ownOrder;
@@ -151,17 +135,19 @@ int32_t ChoosePartitionWithTree(const std::vector<WorkSeg>& segs, const std::vec
 }
 
 int32_t ChoosePartition(const std::vector<SegLine>& list, int splitfactor, int threads) {
-  std::vector<WorkSeg> segs(list.size());
+  SegStore segs;
+  segs.Reset(static_cast<int64_t>(list.size()));
   std::vector<int32_t> positions(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    segs[i].x1 = list[i].x1;
-    segs[i].y1 = list[i].y1;
-    segs[i].x2 = list[i].x2;
-    segs[i].y2 = list[i].y2;
-    segs[i].sideLine = list[i];
-    segs[i].lineKey = DirectedLineKey(list[i]);
+    WorkSeg& seg = segs.Make(static_cast<int32_t>(i));
+    seg.x1 = list[i].x1;
+    seg.y1 = list[i].y1;
+    seg.x2 = list[i].x2;
+    seg.y2 = list[i].y2;
+    seg.sideLine = list[i];
     positions[i] = static_cast<int32_t>(i);
   }
+  NumberLines(segs, static_cast<int32_t>(list.size()));
   if (splitfactor < 0) return ChoosePartitionLiteral(segs, positions, splitfactor);
   if (threads <= 0) threads = AvailableProcessors();
   WorkerPool* pool = threads > 1 ? StartWorkerPool(threads) : nullptr;

@@ -43,10 +43,10 @@ void JoinBoxes(BoxNode& node, const BoxNode& a, const BoxNode& b) {
 // margin comes last (AddBoxMargin).
 template <typename Ends>
 void WidenLeaf(BoxNode& leaf, const Ends& x1, const Ends& y1, const Ends& x2, const Ends& y2, size_t i) {
-  leaf.minX = std::min({leaf.minX, x1[i], x2[i]});
-  leaf.maxX = std::max({leaf.maxX, x1[i], x2[i]});
-  leaf.minY = std::min({leaf.minY, y1[i], y2[i]});
-  leaf.maxY = std::max({leaf.maxY, y1[i], y2[i]});
+  leaf.minX = std::min({leaf.minX, int32_t{x1[i]}, int32_t{x2[i]}});
+  leaf.maxX = std::max({leaf.maxX, int32_t{x1[i]}, int32_t{x2[i]}});
+  leaf.minY = std::min({leaf.minY, int32_t{y1[i]}, int32_t{y2[i]}});
+  leaf.maxY = std::max({leaf.maxY, int32_t{y1[i]}, int32_t{y2[i]}});
 }
 void AddBoxMargin(BoxNode& leaf) {
   leaf.minX -= kBoxMargin;
@@ -273,12 +273,13 @@ class CandidateScorer {
 }  // namespace
 
 // Bins the smaller and larger ends of each seg along one axis.
-void BuildAxisCounts(const std::vector<int32_t>& a, const std::vector<int32_t>& b, AxisCounts& counts) {
+template <typename End>
+void BuildAxisCounts(const std::vector<End>& a, const std::vector<End>& b, AxisCounts& counts) {
   const int32_t count = static_cast<int32_t>(a.size());
   int32_t low = INT32_MAX, high = INT32_MIN;
   for (int32_t i = 0; i < count; ++i) {
-    low = std::min({low, a[i], b[i]});
-    high = std::max({high, a[i], b[i]});
+    low = std::min({low, int32_t{a[i]}, int32_t{b[i]}});
+    high = std::max({high, int32_t{a[i]}, int32_t{b[i]}});
   }
   const int32_t bins = std::min(kAxisBins, count);
   counts.origin = low;
@@ -300,12 +301,13 @@ void BuildAxisCounts(const std::vector<int32_t>& a, const std::vector<int32_t>& 
   }
 }
 
-void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree) {
+void BuildListTree(const SegStore& segs, const std::vector<int32_t>& list, ListTree& tree) {
   const int32_t count = static_cast<int32_t>(list.size());
-  // Kept between calls so that a build does not allocate them for every list.
-  thread_local Gathered g;
-  thread_local std::vector<int32_t> order;
-  thread_local std::vector<uint64_t> packed;
+  // Only the first list of a build (and the rare list no tree came down to) builds a tree
+  // afresh: its working arrays go with it.
+  Gathered g;
+  std::vector<int32_t> order;
+  std::vector<uint64_t> packed;
   for (std::vector<int32_t>* v : {&g.x1, &g.y1, &g.x2, &g.y2, &g.midX, &g.midY, &order}) v->resize(count);
   packed.resize(count);
   MidSpan span{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
@@ -328,13 +330,14 @@ void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>&
   BuildNode(tree, order, packed, g, 0, count, span);
   BuildAxisCounts(g.x1, g.x2, tree.alongX);
   BuildAxisCounts(g.y1, g.y2, tree.alongY);
-  for (std::vector<int32_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2, &tree.id}) v->resize(count);
+  for (std::vector<int16_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
+  tree.id.resize(count);
   tree.sideLine.resize(count);
   for (int32_t i = 0; i < count; ++i) {
-    tree.x1[i] = g.x1[order[i]];
-    tree.y1[i] = g.y1[order[i]];
-    tree.x2[i] = g.x2[order[i]];
-    tree.y2[i] = g.y2[order[i]];
+    tree.x1[i] = static_cast<int16_t>(g.x1[order[i]]);
+    tree.y1[i] = static_cast<int16_t>(g.y1[order[i]]);
+    tree.x2[i] = static_cast<int16_t>(g.x2[order[i]]);
+    tree.y2[i] = static_cast<int16_t>(g.y2[order[i]]);
     tree.id[i] = list[order[i]];
     tree.sideLine[i] = segs[tree.id[i]].sideLine;
   }
@@ -345,12 +348,12 @@ namespace {
 // Copies one half's entries of a parent tree into a child tree.
 class TreeDeriver {
  public:
-  TreeDeriver(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
-              ListTree& tree)
-      : parent_(parent), segs_(segs), fate_(fate), half_(half), tree_(tree) {}
+  TreeDeriver(const ListTree& parent, const SegStore& segs, Half half, ListTree& tree)
+      : parent_(parent), segs_(segs), half_(half), tree_(tree) {}
 
   void Run() {
-    for (std::vector<int32_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2, &tree_.id}) v->clear();
+    for (std::vector<int16_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2}) v->clear();
+    tree_.id.clear();
     tree_.sideLine.clear();
     tree_.nodes.clear();
     counts_.assign(parent_.nodes.size(), 0);
@@ -363,9 +366,9 @@ class TreeDeriver {
  private:
   // The seg of this half that the entry stands for: itself, its piece, or none.
   int32_t Member(int32_t id) const {
-    if (fate_.half[id] == half_) return id;
-    const int32_t piece = fate_.pieceOf[id];
-    return piece != kNoIndex && fate_.half[piece] == half_ ? piece : kNoIndex;
+    const WorkSeg& seg = segs_[id];
+    if (seg.half == half_) return id;
+    return seg.pieceOf != kNoIndex && segs_[seg.pieceOf].half == half_ ? seg.pieceOf : kNoIndex;
   }
 
   // The segs of this half below each parent node.
@@ -392,7 +395,7 @@ class TreeDeriver {
     for (int32_t i = node.first; i < node.first + node.count; ++i) {
       const int32_t id = Member(parent_.id[i]);
       if (id == kNoIndex) continue;
-      if (id == parent_.id[i] && fate_.pieceOf[id] == kNoIndex) {
+      if (id == parent_.id[i] && segs_[id].pieceOf == kNoIndex) {
         // Not cut: its ends are the parent's.
         tree_.x1.push_back(parent_.x1[i]);
         tree_.y1.push_back(parent_.y1[i]);
@@ -438,8 +441,7 @@ class TreeDeriver {
   }
 
   const ListTree& parent_;
-  const std::vector<WorkSeg>& segs_;
-  const PartitionFate& fate_;
+  const SegStore& segs_;
   const Half half_;
   ListTree& tree_;
   std::vector<int32_t> counts_;
@@ -447,30 +449,27 @@ class TreeDeriver {
 
 }  // namespace
 
-void DeriveListTree(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
-                    ListTree& tree) {
-  TreeDeriver(parent, segs, fate, half, tree).Run();
+void DeriveListTree(const ListTree& parent, const SegStore& segs, Half half, ListTree& tree) {
+  TreeDeriver(parent, segs, half, tree).Run();
 }
 
-int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor) {
+int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& list, int splitfactor) {
   const int32_t count = static_cast<int32_t>(list.size());
   thread_local std::vector<WorkSeg> local;
-  thread_local std::vector<LineKey> keys;
+  thread_local LineSet seenLines;
+  LineSet& seen = seenLines;
   local.resize(count);
-  keys.resize(count);
   bool pointSeg = false;
   for (int32_t i = 0; i < count; ++i) {
     local[i] = segs[list[i]];
     pointSeg = pointSeg || (local[i].x1 == local[i].x2 && local[i].y1 == local[i].y2);
   }
-  for (int32_t i = 0; i < count; ++i) keys[i] = CandidateLineKey(local[i].lineKey, pointSeg);
+  seen.Start(segs.Lines());
   PackedScore best = kNoChoice;
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
     // A candidate with the line of an earlier one scores the same.
-    int32_t earlier = 0;
-    while (earlier < i && !(keys[earlier] == keys[i])) ++earlier;
-    if (earlier < i) continue;
+    if (!seen.FirstTime(CandidateLine(local[i], pointSeg))) continue;
     tally.Start(local[i], count);
     bool beaten = false;
     for (int32_t j = 0; j < count && !beaten; ++j) {
@@ -484,7 +483,7 @@ int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<
   return PackedPosition(best);
 }
 
-void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+void ScoreCandidates(const ListTree& tree, const SegStore& segs, const std::vector<int32_t>& list,
                      const int32_t* positions, int32_t count, int splitfactor, std::atomic<PackedScore>& best) {
   thread_local std::vector<int32_t> queue;
   CandidateScorer scorer(tree, splitfactor, best, queue);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "level/level.h"
 #include "nodes/nodes.h"
@@ -116,13 +117,61 @@ int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& 
   return std::max(0, std::min(limits.segs - baseSegs, limits.vertices - baseVertices));
 }
 
+void SegStore::Reset(int64_t capacity) {
+  const size_t chunks = static_cast<size_t>(capacity / kChunkSize + 1);
+  pointers_ = std::make_unique<std::atomic<WorkSeg*>[]>(chunks);
+  for (size_t c = 0; c < chunks; ++c) pointers_[c].store(nullptr, std::memory_order_relaxed);
+  owned_.clear();
+}
+
+WorkSeg& SegStore::Make(int32_t id) {
+  std::atomic<WorkSeg*>& chunk = pointers_[static_cast<size_t>(id >> kChunkBits)];
+  if (chunk.load(std::memory_order_acquire) == nullptr) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (chunk.load(std::memory_order_relaxed) == nullptr) {
+      owned_.push_back(std::make_unique<WorkSeg[]>(kChunkSize));
+      chunk.store(owned_.back().get(), std::memory_order_release);
+    }
+  }
+  return (*this)[id];
+}
+
+void NumberLines(SegStore& segs, int32_t count) {
+  struct KeyHash {
+    size_t operator()(const LineKey& key) const {
+      return static_cast<size_t>((key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full));
+    }
+  };
+  std::unordered_map<LineKey, int32_t, KeyHash> numbers;
+  numbers.reserve(static_cast<size_t>(count) * 2);
+  auto number = [&numbers](const LineKey& key) {
+    return numbers.try_emplace(key, static_cast<int32_t>(numbers.size())).first->second;
+  };
+  for (int32_t id = 0; id < count; ++id) {
+    WorkSeg& seg = segs[id];
+    const LineKey key = DirectedLineKey(seg.sideLine);
+    seg.line = number(key);
+    seg.undirectedLine = number(UndirectedLineKey(key));
+  }
+  segs.SetLines(static_cast<int32_t>(numbers.size()));
+}
+
+void LineSet::Start(int32_t lines) {
+  if (marks_.size() < static_cast<size_t>(lines)) marks_.resize(static_cast<size_t>(lines), stamp_);
+  if (++stamp_ == 0) {
+    std::fill(marks_.begin(), marks_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
 void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg>& segList, int32_t room) {
   table.baseSegs = static_cast<int32_t>(segList.size());
   table.baseVertices = static_cast<int32_t>(level.vertexArray.size());
-  table.segs.clear();
-  table.segs.reserve(segList.size() + static_cast<size_t>(room));
-  for (const Seg& seg : segList) {
-    WorkSeg& work = table.segs.emplace_back();
+  table.room = room;
+  table.segs.Reset(static_cast<int64_t>(segList.size()) + room);
+  for (size_t i = 0; i < segList.size(); ++i) {
+    const Seg& seg = segList[i];
+    WorkSeg& work = table.segs.Make(static_cast<int32_t>(i));
     const Vertex& start = level.vertexArray[static_cast<size_t>(seg.startVertex)];
     const Vertex& end = level.vertexArray[static_cast<size_t>(seg.endVertex)];
     work.x1 = start.x;
@@ -130,7 +179,6 @@ void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg
     work.x2 = end.x;
     work.y2 = end.y;
     work.sideLine = SegLine{start.x, start.y, end.x, end.y};
-    work.lineKey = DirectedLineKey(work.sideLine);
     work.startVertex = seg.startVertex;
     work.endVertex = seg.endVertex;
     work.angle = seg.angle;
@@ -138,8 +186,7 @@ void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg
     work.side = seg.side;
     work.offset = seg.offset;
   }
-  table.segs.resize(segList.size() + static_cast<size_t>(room));
-  table.splitVertices.assign(static_cast<size_t>(room), Vertex{});
+  NumberLines(table.segs, table.baseSegs);
   table.splitCount = 0;
   table.limitPassed = false;
 }

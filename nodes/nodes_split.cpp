@@ -22,13 +22,10 @@ constexpr size_t kSubtreeTaskLimit = 256;
 // thread keeps buffers of its own that add to the peak memory.
 constexpr size_t kSegsPerThread = 500;
 constexpr int kMostChosenThreads = 4;
-// Splits a build first makes room for, besides one for every second seg.
-constexpr int32_t kFirstSplitRoom = 1024;
 
 // Everything one build shares between its lists.
 struct BuildContext {
   SegTable table;
-  PartitionFate fate;  // written for the segs of each list as it is partitioned
   int splitfactor = 8;
   WorkerPool* pool = nullptr;
   std::mutex itemsMutex;
@@ -68,14 +65,13 @@ void ListBox(const SegTable& table, const std::vector<int32_t>& list, int16_t bo
 // split id. Returns the new seg's id, or kNoIndex when a limit would be passed.
 int32_t SplitSeg(SegTable& table, int32_t id, const CutPoint& point) {
   int32_t split = table.splitCount.fetch_add(1);
-  if (split >= static_cast<int32_t>(table.splitVertices.size())) {
+  if (split >= table.room) {
     table.limitPassed = true;
     return kNoIndex;
   }
-  table.splitVertices[split] = Vertex{point.x, point.y};
-  WorkSeg& seg = table.segs[id];
   int32_t pieceId = table.baseSegs + split;
-  WorkSeg& piece = table.segs[pieceId];
+  WorkSeg& piece = table.segs.Make(pieceId);
+  WorkSeg& seg = table.segs[id];
   piece = seg;
   piece.x1 = point.x;
   piece.y1 = point.y;
@@ -91,8 +87,12 @@ int32_t SplitSeg(SegTable& table, int32_t id, const CutPoint& point) {
 // halves as new items (not yet built). Returns false when the build must stop.
 bool CreateNodes(BuildContext& context, TreeItem& item) {
   SegTable& table = context.table;
-  // Kept between calls so that a build does not allocate it for every list.
-  thread_local ListTree builtTree;
+  // A list without a tree from its parent (the first) builds one, which goes once the halves
+  // have theirs.
+  if (item.tree == nullptr && item.list.size() > kPlainScanLimit && context.splitfactor >= 0) {
+    item.tree = std::make_unique<ListTree>();
+    BuildListTree(table.segs, item.list, *item.tree);
+  }
   const ListTree* tree = item.tree.get();
   int32_t choice = kNoIndex;
   if (context.splitfactor < 0) {
@@ -100,10 +100,6 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   } else if (item.list.size() <= kPlainScanLimit) {
     choice = ChooseFromSmallList(table.segs, item.list, context.splitfactor);
   } else {
-    if (tree == nullptr) {
-      BuildListTree(table.segs, item.list, builtTree);
-      tree = &builtTree;
-    }
     choice = ChoosePartitionWithTree(table.segs, item.list, context.splitfactor, context.pool, *tree);
   }
   if (choice == kNoIndex) {
@@ -126,22 +122,24 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   // spares most of the growing.
   right->list.reserve(item.list.size() / 2 + 4);
   left->list.reserve(item.list.size() / 2 + 4);
-  PartitionFate& fate = context.fate;
   for (int32_t id : item.list) {
     Placement placement = PlaceSeg(partition, table.segs[id]);
-    fate.pieceOf[id] = kNoIndex;
     if (placement.place == Place::Cut) {
       int32_t piece = SplitSeg(table, id, placement.point);
       if (piece == kNoIndex) return false;
       item.splits.push_back(piece - table.baseSegs);
       const Half startHalf = placement.startSide > 0 ? Half::Right : Half::Left;
-      fate.half[id] = startHalf;
-      fate.half[piece] = startHalf == Half::Right ? Half::Left : Half::Right;
-      fate.pieceOf[id] = piece;
+      WorkSeg& seg = table.segs[id];
+      seg.half = startHalf;
+      seg.pieceOf = piece;
+      table.segs[piece].half = startHalf == Half::Right ? Half::Left : Half::Right;
+      table.segs[piece].pieceOf = kNoIndex;
       (placement.startSide > 0 ? right : left)->list.push_back(id);
       (placement.startSide > 0 ? left : right)->list.push_back(piece);
     } else {
-      fate.half[id] = placement.place == Place::Right ? Half::Right : Half::Left;
+      WorkSeg& seg = table.segs[id];
+      seg.half = placement.place == Place::Right ? Half::Right : Half::Left;
+      seg.pieceOf = kNoIndex;
       (placement.place == Place::Right ? right : left)->list.push_back(id);
     }
   }
@@ -156,7 +154,7 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
     for (auto [half, child] : {std::pair{Half::Right, right}, std::pair{Half::Left, left}}) {
       if (child->list.size() <= kPlainScanLimit) continue;
       child->tree = std::make_unique<ListTree>();
-      DeriveListTree(*tree, table.segs, fate, half, *child->tree);
+      DeriveListTree(*tree, table.segs, half, *child->tree);
     }
   }
   item.tree.reset();
@@ -208,7 +206,7 @@ bool BuildParallel(BuildContext& context, TreeItem* root, int sideDefs, const No
   int reportedSplits = 0;
   int reportedLeaves = 0;
   auto report = [&] {
-    int splits = std::min<int>(context.table.splitCount, static_cast<int>(context.table.splitVertices.size()));
+    int splits = std::min<int>(context.table.splitCount, context.table.room);
     if (splits != reportedSplits) {
       reportedSplits = splits;
       Report(callbacks, context.table.baseVertices + splits);
@@ -304,45 +302,31 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
     threads = std::min({AvailableProcessors(), static_cast<int>(segCount / kSegsPerThread), kMostChosenThreads});
     threads = std::max(threads, 1);
   }
-  // Most levels split far fewer segs than the limits would allow, and a table sized for the
-  // limits costs a small level more time than its build. A build that runs out of this room
-  // starts again with more of it (all of it within the game's limits); the result is the same.
-  const int32_t fullRoom = SplitRoomLeft(segCount, vertexCount, limits);
-  int32_t room = std::min(fullRoom, segCount / 2 + kFirstSplitRoom);
-  std::unique_ptr<BuildContext> attempt;
-  TreeItem* root = nullptr;
-  for (;;) {
-    attempt.reset();  // an attempt that ran out of room goes before the next one takes more
-    attempt = std::make_unique<BuildContext>();
-    BuildContext& context = *attempt;
-    context.splitfactor = options.splitfactor;
-    InitSegTable(context.table, level, segList, room);
-    context.fate.half.assign(context.table.segs.size(), Half::Right);
-    context.fate.pieceOf.assign(context.table.segs.size(), kNoIndex);
-    root = NewItem(context);
-    root->list.resize(static_cast<size_t>(segCount));
-    for (int32_t i = 0; i < segCount; ++i) root->list[static_cast<size_t>(i)] = i;
-    bool finished = false;
-    if (threads == 1) {
-      finished = BuildSequential(context, root, sideDefs, callbacks);
-    } else {
-      context.pool = StartWorkerPool(threads);
-      finished = BuildParallel(context, root, sideDefs, callbacks);
-      StopWorkerPool(context.pool);
-      context.pool = nullptr;
-    }
-    if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
-    if (finished && !context.table.limitPassed) break;
-    if (context.table.limitPassed && room < fullRoom) {
-      room = static_cast<int32_t>(std::min<int64_t>(fullRoom, std::max<int64_t>(int64_t{room} * 8, kMaxBuildCount)));
-      continue;
-    }
+  // The seg table grows chunk by chunk as splits need it, up to the room the limits leave.
+  auto attempt = std::make_unique<BuildContext>();
+  BuildContext& context = *attempt;
+  context.splitfactor = options.splitfactor;
+  InitSegTable(context.table, level, segList, SplitRoomLeft(segCount, vertexCount, limits));
+  std::vector<Seg>().swap(segList);
+  TreeItem* root = NewItem(context);
+  root->list.resize(static_cast<size_t>(segCount));
+  for (int32_t i = 0; i < segCount; ++i) root->list[static_cast<size_t>(i)] = i;
+  bool finished = false;
+  if (threads == 1) {
+    finished = BuildSequential(context, root, sideDefs, callbacks);
+  } else {
+    context.pool = StartWorkerPool(threads);
+    finished = BuildParallel(context, root, sideDefs, callbacks);
+    StopWorkerPool(context.pool);
+    context.pool = nullptr;
+  }
+  if (context.emptyHalf) FatalError("could not split the Segs list (this is a BUG!)");
+  if (!finished || context.table.limitPassed) {
     const SegTable& table = context.table;
     // Every split adds one seg and one vertex, so the count nearer its limit passes it first.
     const bool segsFirst = limits.segs - table.baseSegs <= limits.vertices - table.baseVertices;
     return LimitStatus(segsFirst ? "segs" : "vertices", segsFirst ? limits.segs : limits.vertices, 0, options.format);
   }
-  const BuildContext& context = *attempt;
   AssembleTree(build, context.table, *root);
   // A node child names at most so many sub-sectors or nodes, fewer than the segs may be.
   if (build.ssectorTotal > limits.ssectors || build.nodeTotal > limits.nodes) {

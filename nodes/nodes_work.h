@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -44,14 +45,17 @@ inline LineKey DirectedLineKey(const SegLine& line) {
   dy /= divisor;
   return MakeLineKey(dx, dy, static_cast<int64_t>(line.x1) * dy - static_cast<int64_t>(line.y1) * dx);
 }
-// The key a candidate with that directed key scores by in a list: a line pointing left,
-// or straight down, is taken reversed unless the list holds a seg of length 0.
-inline LineKey CandidateLineKey(const LineKey& directed, bool listHasPointSeg) {
+// The key of the same line taken in the direction that points right, or straight up: a line
+// and its reverse share it.
+inline LineKey UndirectedLineKey(const LineKey& directed) {
   const int32_t dx = static_cast<int32_t>(directed.direction >> 32);
   const int32_t dy = static_cast<int32_t>(directed.direction & 0xFFFFFFFFu);
-  if (listHasPointSeg || dx > 0 || (dx == 0 && dy >= 0)) return directed;
+  if (dx > 0 || (dx == 0 && dy >= 0)) return directed;
   return MakeLineKey(-dx, -dy, -directed.offset);
 }
+
+// Where the partition of a list sent a seg: to the right half or to the left.
+enum class Half : uint8_t { Right = 1, Left = 2 };
 
 // A seg while the tree is built: its ends with their coordinates, so that no phase needs
 // the vertex array. Vertex ids below the base vertex count are the level's own numbers;
@@ -66,24 +70,65 @@ struct WorkSeg {
   // stands for as a partition and the line its cuts are computed on, so that short pieces
   // with ends rounded to whole units neither tilt a partition nor let cut points drift.
   SegLine sideLine;
-  LineKey lineKey;  // DirectedLineKey(sideLine)
+  // The build's numbers of its side's line: one for each DirectedLineKey, and one for each
+  // UndirectedLineKey (a line and its reverse), as NumberLines gives them.
+  int32_t line = 0;
+  int32_t undirectedLine = 0;
   int32_t startVertex = 0;
   int32_t endVertex = 0;
   uint16_t angle = 0;
   int16_t lineDef = 0;
   int16_t side = 0;
   int16_t offset = 0;
+  // Where the last partition of a list holding it sent the seg: the half, and when it was
+  // cut the piece cut off (which went to the other half), else kNoIndex.
+  Half half = Half::Right;
+  int32_t pieceOf = kNoIndex;
+};
+
+// The number a candidate on the seg's line scores by in a list: candidates with equal
+// numbers score the same (CandidateOrder, ChooseFromSmallList).
+inline int32_t CandidateLine(const WorkSeg& seg, bool listHasPointSeg) {
+  return listHasPointSeg ? seg.line : seg.undirectedLine;
+}
+
+// The segs of one build by id: the level's initial segs, then one for each split, in chunks
+// made as the splits reach them and never moved, so that threads read the segs they were
+// given while others add new ones. A seg is read only after the thread that made it handed
+// its id on.
+class SegStore {
+ public:
+  static constexpr int kChunkBits = 13;
+  static constexpr int32_t kChunkSize = int32_t{1} << kChunkBits;
+  // Empties the store for ids below `capacity`.
+  void Reset(int64_t capacity);
+  WorkSeg& operator[](int32_t id) { return Chunk(id)[id & (kChunkSize - 1)]; }
+  const WorkSeg& operator[](int32_t id) const { return Chunk(id)[id & (kChunkSize - 1)]; }
+  // The seg `id` (below the capacity), its chunk made when it is the chunk's first.
+  WorkSeg& Make(int32_t id);
+  // The line numbers the segs' lines have (NumberLines).
+  int32_t Lines() const { return lines_; }
+  void SetLines(int32_t lines) { lines_ = lines; }
+
+ private:
+  WorkSeg* Chunk(int32_t id) const { return pointers_[static_cast<size_t>(id >> kChunkBits)].load(std::memory_order_relaxed); }
+  std::unique_ptr<std::atomic<WorkSeg*>[]> pointers_;
+  std::vector<std::unique_ptr<WorkSeg[]>> owned_;
+  std::mutex mutex_;
+  int32_t lines_ = 0;
 };
 
 // The tables of one build. Both are sized once, when the build starts, so that threads may
 // fill distinct slots while others read theirs.
 struct SegTable {
-  std::vector<WorkSeg> segs;              // the initial segs, then one per split
-  std::vector<Vertex> splitVertices;      // one per split, by split id
+  // The initial segs, then one per split: split s makes seg baseSegs + s, which starts at
+  // the split vertex baseVertices + s (a seg's start never moves).
+  SegStore segs;
   int32_t baseSegs = 0;                   // segs before any split
   int32_t baseVertices = 0;               // vertices before any split
-  std::atomic<int32_t> splitCount{0};     // splits made (may pass the limit once)
-  std::atomic<bool> limitPassed{false};   // a split found no room left in the table
+  int32_t room = 0;                       // splits the limits leave room for
+  std::atomic<int32_t> splitCount{0};     // splits made (may pass the room once)
+  std::atomic<bool> limitPassed{false};   // a split found no room left
 };
 
 // The splits a level may still make before its segs or vertices pass the limits.
@@ -91,6 +136,32 @@ int32_t SplitRoomLeft(int32_t baseSegs, int32_t baseVertices, const NodeLimits& 
 // Prepares the table for the level's initial seg list and `room` splits (at most
 // SplitRoomLeft); a split past the room sets limitPassed.
 void InitSegTable(SegTable& table, const LevelData& level, const std::vector<Seg>& segList, int32_t room);
+// Numbers the lines of segs [0, count) (their pieces keep them), directed and undirected
+// lines together, and tells the store how many numbers it gave.
+void NumberLines(SegStore& segs, int32_t count);
+// Whether each line number was met before in one list: a stamp per number, the call's own
+// marking the numbers met (a buffer of the thread's that grows with the numbers).
+class LineSet {
+ public:
+  void Start(int32_t lines);
+  // True the first time `line` is met since Start.
+  bool FirstTime(int32_t line) {
+    uint32_t& mark = marks_[static_cast<size_t>(line)];
+    if (mark == stamp_) return false;
+    mark = stamp_;
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> marks_;
+  uint32_t stamp_ = 0;
+};
+
+// The vertex split s made.
+inline Vertex SplitVertex(const SegTable& table, int32_t split) {
+  const WorkSeg& piece = table.segs[table.baseSegs + split];
+  return Vertex{piece.x1, piece.y1};
+}
 
 // The side value of a point against the line through (x0, y0) with direction (dx, dy):
 // (px - x0) * dy - (py - y0) * dx, > 0 right, < 0 left, 0 on the line. Its magnitude grows
@@ -205,7 +276,7 @@ inline constexpr int64_t kScoreCeiling = 32767;
 // in order, each scan stopped once its partial score passes the best. The reference for the
 // fast choice, and the choice itself when a negative split factor lets the partial score
 // shrink.
-int32_t ChoosePartitionLiteral(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionLiteral(const SegStore& segs, const std::vector<int32_t>& list,
                                int splitfactor);
 
 // Threads that share the work of one build (nodes_threads.cpp). With a null pool, or
@@ -263,48 +334,40 @@ struct AxisCounts {
   }
 };
 struct ListTree {
-  std::vector<int32_t> x1, y1, x2, y2;  // the list's segs in leaf order
+  std::vector<int16_t> x1, y1, x2, y2;  // the list's segs in leaf order
   std::vector<SegLine> sideLine;        // and their LineDef sides
   std::vector<int32_t> id;              // and their seg ids
   std::vector<BoxNode> nodes;
   AxisCounts alongX, alongY;
 };
-void BuildListTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, ListTree& tree);
+void BuildListTree(const SegStore& segs, const std::vector<int32_t>& list, ListTree& tree);
 
 // Lists up to this many segs are scored seg by seg; larger ones through a box tree.
 inline constexpr size_t kPlainScanLimit = 64;
 
-// Where the partition of a list sent each of its segs: to the right half, to the left, or
-// cut with this seg in one half and its piece in the other.
-enum class Half : uint8_t { Right = 1, Left = 2 };
-struct PartitionFate {
-  std::vector<Half> half;         // by seg id, for the segs of the list and the pieces made
-  std::vector<int32_t> pieceOf;   // by seg id: the piece cut off, or kNoIndex
-};
 
 // The tree of one half of a partitioned list, from the list's own: the same groups, with
 // the segs that went to the other half left out and cut segs shortened (their pieces in
 // the group of the seg they came from), empty groups dropped and groups grown small
 // enough merged into one leaf. Scoring gives the same counts through it as through a tree
 // built afresh; only the grouping differs.
-void DeriveListTree(const ListTree& parent, const std::vector<WorkSeg>& segs, const PartitionFate& fate, Half half,
-                    ListTree& tree);
+void DeriveListTree(const ListTree& parent, const SegStore& segs, Half half, ListTree& tree);
 
 // Scores the candidates list[positions[0 .. count - 1]] through the tree, lowering `best`
 // to the packed score of any candidate that beats it. A candidate is dropped as soon as
 // its partial score shows that it cannot beat `best`.
-void ScoreCandidates(const ListTree& tree, const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+void ScoreCandidates(const ListTree& tree, const SegStore& segs, const std::vector<int32_t>& list,
                      const int32_t* positions, int32_t count, int splitfactor, std::atomic<PackedScore>& best);
 
 // The choice for a small list, each candidate against each seg without a tree.
-int32_t ChooseFromSmallList(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list, int splitfactor);
+int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& list, int splitfactor);
 
 // The chosen position in `list`, or kNoIndex: the same answer as ChoosePartitionLiteral
 // for any split factor of 0 or more. `pool` may be null (this thread only).
-int32_t ChoosePartitionFast(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionFast(const SegStore& segs, const std::vector<int32_t>& list,
                             int splitfactor, WorkerPool* pool);
 // The same with the list's box tree given (for a list over kPlainScanLimit segs).
-int32_t ChoosePartitionWithTree(const std::vector<WorkSeg>& segs, const std::vector<int32_t>& list,
+int32_t ChoosePartitionWithTree(const SegStore& segs, const std::vector<int32_t>& list,
                                 int splitfactor, WorkerPool* pool, const ListTree& tree);
 
 // One list of segs while the tree is built: it becomes a leaf (the sub-sector's segs in

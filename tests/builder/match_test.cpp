@@ -71,8 +71,8 @@ TEST(FastBuilder, MatchesTheReferenceOnMadeLevels) {
   ClearLevel();
 }
 
-// The builder first makes room for a share of splits that real levels stay well below; a
-// level that needs more starts again with all the room the limits allow, to the same result.
+// A level that splits far more segs than it starts with (the builder's seg table grows with
+// the splits) builds to the same result as the reference.
 TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
   ResetFrameSettings();
   ResetSaveSettings();
@@ -80,7 +80,7 @@ TEST(FastBuilder, LevelThatOutgrowsItsFirstSplitRoom) {
   const size_t segs = BuildSegList(levelData).size();
   BuiltLevel built = RunNodeBuilder(8, 1);
   ASSERT_TRUE(built.status.ok) << built.status.message;
-  EXPECT_GT(built.build.splitVertices.size(), segs / 2 + 1024) << "more splits than the first room holds";
+  EXPECT_GT(built.build.splitVertices.size(), segs / 2 + 1024) << "far more splits than the level starts with";
   ExpectSameAsReference("crossing grid", 8);
   ClearLevel();
 }
