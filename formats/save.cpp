@@ -254,12 +254,12 @@ void PutReject(SaveRun& run) {
 // before it, it fits the two lines of the editor's notice.
 std::string FormatNotice(NodeFormat format, bool blockmapPastGameLimit) {
   if (format == NodeFormat::Limitless) {
-    return std::string("the level needs limitless nodes (") +
+    return std::string("limitless nodes (") +
            (blockmapPastGameLimit ? "BLOCKMAP lists past word 32767" : "more than 32767 segs or vertices") +
-           "): the original DOOM and Chocolate Doom no longer load it; the Boom family does";
+           "); the original DOOM and Chocolate Doom no longer load the level, the Boom family does";
   }
-  return "the level needs extended nodes (past 65535 segs or vertices or 32767 sub-sectors): the original DOOM, "
-         "Chocolate Doom and Boom no longer load it";
+  return "extended nodes (past 65535 segs or vertices, or 32767 sub-sectors); the original DOOM, Chocolate Doom "
+         "and Boom no longer load the level";
 }
 
 void PutHeader(PwadWriter& writer) {

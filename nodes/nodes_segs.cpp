@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 
 #include "level/level.h"
@@ -129,11 +131,12 @@ WorkSeg& SegStore::Make(int32_t id) {
   if (chunk.load(std::memory_order_acquire) == nullptr) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (chunk.load(std::memory_order_relaxed) == nullptr) {
-      owned_.push_back(std::make_unique<WorkSeg[]>(kChunkSize));
+      static_assert(std::is_trivially_destructible_v<WorkSeg>);
+      owned_.emplace_back(static_cast<WorkSeg*>(::operator new(sizeof(WorkSeg) * kChunkSize)));
       chunk.store(owned_.back().get(), std::memory_order_release);
     }
   }
-  return (*this)[id];
+  return *new (&(*this)[id]) WorkSeg{};
 }
 
 void NumberLines(SegStore& segs, int32_t count) {

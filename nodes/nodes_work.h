@@ -104,7 +104,7 @@ class SegStore {
   void Reset(int64_t capacity);
   WorkSeg& operator[](int32_t id) { return Chunk(id)[id & (kChunkSize - 1)]; }
   const WorkSeg& operator[](int32_t id) const { return Chunk(id)[id & (kChunkSize - 1)]; }
-  // The seg `id` (below the capacity), its chunk made when it is the chunk's first.
+  // Makes the seg `id` (below the capacity), and its chunk when it is the chunk's first.
   WorkSeg& Make(int32_t id);
   // The line numbers the segs' lines have (NumberLines).
   int32_t Lines() const { return lines_; }
@@ -112,8 +112,13 @@ class SegStore {
 
  private:
   WorkSeg* Chunk(int32_t id) const { return pointers_[static_cast<size_t>(id >> kChunkBits)].load(std::memory_order_relaxed); }
+  // Raw memory for a chunk: a seg is made in it when its id comes, so that the pages of a
+  // chunk's unused part are never touched.
+  struct FreeChunk {
+    void operator()(WorkSeg* chunk) const { ::operator delete(chunk); }
+  };
   std::unique_ptr<std::atomic<WorkSeg*>[]> pointers_;
-  std::vector<std::unique_ptr<WorkSeg[]>> owned_;
+  std::vector<std::unique_ptr<WorkSeg, FreeChunk>> owned_;
   std::mutex mutex_;
   int32_t lines_ = 0;
 };

@@ -309,7 +309,7 @@ TEST_F(NodeFormatTest, EachFormatRefusesPastItsLimitsAndAutoTakesTheFirstThatFit
     const bool chose = std::string(c.format) == "auto";
     EXPECT_EQ(result.notice.empty(), !chose) << result.notice;
     if (chose) {
-      EXPECT_NE(result.notice.find("no longer load it"), std::string::npos);
+      EXPECT_NE(result.notice.find("no longer load the level"), std::string::npos);
     }
     const Pwad pwad = ReadPwad("grid.wad");
     const uint32_t levelVertices = static_cast<uint32_t>(levelData.vertexArray.size());
