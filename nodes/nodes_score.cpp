@@ -471,10 +471,22 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
     // A candidate with the line of an earlier one scores the same.
     if (!seen.FirstTime(CandidateLine(local[i], pointSeg))) continue;
     tally.Start(local[i], count);
-    bool beaten = false;
+    // The candidates come in list order, so this one loses a tie with the best so far: it is
+    // beaten once its bound reaches the best score. Between two cuts only the halves grow,
+    // so that is once one of them reaches `room`.
+    const int64_t bestScore = static_cast<int64_t>(best >> 32);
+    int64_t splits = tally.splits;
+    int64_t room = bestScore - splitfactor * splits;
+    bool beaten = tally.Bound(splitfactor) >= bestScore;
     for (int32_t j = 0; j < count && !beaten; ++j) {
       tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2, local[j].sideLine);
-      beaten = PackScore(tally.Bound(splitfactor), i) > best;
+      if (tally.splits != splits) {
+        splits = tally.splits;
+        room = bestScore - splitfactor * splits;
+        beaten = tally.Bound(splitfactor) >= bestScore;
+      } else {
+        beaten = tally.right >= room || tally.left >= room;
+      }
     }
     if (!beaten && tally.right > 0 && tally.left > 0) {
       best = std::min(best, PackScore(PartitionScore(tally.right, tally.left, tally.splits, splitfactor), i));
