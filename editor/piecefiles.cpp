@@ -101,9 +101,9 @@ bool WritePieceFile(const std::string& path, const LevelPiece& piece, std::strin
 }
 
 bool ReadPieceFile(const std::string& path, LevelPiece& piece, std::string& why) {
-  FILE* file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+  FILE* file = path.empty() ? nullptr : OpenPlainFileToRead(path);
   if (file == nullptr) {
-    why = "there is no such file";
+    why = errno == EINVAL ? "it is damaged: it is no plain file of a piece's size" : "there is no such file";
     return false;
   }
   FileHandle handle(file);

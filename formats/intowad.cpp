@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files.h"
 #include "wad/endian.h"
 #include "wad/markers.h"
 
@@ -77,7 +78,7 @@ bool ReadDirectory(FILE* file, int64_t fileSize, TargetWad& target) {
 
 TargetWad ReadTargetWad(const std::string& path, const char marker[8], std::span<const LevelPartLayout> parts) {
   TargetWad target;
-  FileHandle file(fopen(path.c_str(), "rb"));
+  FileHandle file(OpenPlainFileToRead(path));
   struct stat info;
   if (file == nullptr || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return target;
   char magic[4] = {};

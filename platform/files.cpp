@@ -243,6 +243,21 @@ FILE* OpenResolved(const std::string& name, const char* mode) {
   return fopen(ResolveDosPath(name).c_str(), mode);
 }
 
+FILE* OpenPlainFileToRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 std::string ResolveOutputPath(const std::string& name) { return FollowLinks(ResolveTarget(name)); }
 
 bool OutputReplacesOpenFile(const std::string& outputName, FILE* open) {

@@ -12,6 +12,10 @@
 std::string ResolveDosPath(const std::string& name);
 // fopen of the resolved path; mode as for fopen.
 FILE* OpenResolved(const std::string& name, const char* mode);
+// Opens `path` for reading in binary only when it is a plain file: the open never waits
+// (a FIFO or a device put where a file belongs would block it). nullptr, with errno set,
+// when it cannot be opened or is no plain file.
+FILE* OpenPlainFileToRead(const std::string& path);
 // The folder that holds the running program's executable (symbolic links followed), or
 // empty when the system does not say.
 std::string ProgramFolder();

@@ -1,6 +1,8 @@
 // Reading, seeking, writing and copying for WAD files, all fatal on a short transfer, and
 // the helpers for 8-byte entry names that may lack a terminator.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -39,12 +41,13 @@ void SeekInWad(WadFile* wad, int32_t offset) {
 }
 
 bool FileExists(const std::string& fileName) {
-  FILE* file = OpenResolved(fileName, "rb");
-  if (file == nullptr) return false;
+  // Opened without waiting: a FIFO would otherwise hold the program until a writer came.
+  const int fd = open(ResolveDosPath(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   // A folder opens for reading here but can never be read as a file.
   struct stat info;
-  bool isFile = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
-  fclose(file);
+  bool isFile = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  close(fd);
   return isFile;
 }
 

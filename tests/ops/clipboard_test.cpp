@@ -4,6 +4,8 @@
 // it was, and a clipboard kept in memory when its file cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -142,20 +144,22 @@ TEST_F(ClipboardTest, RefusedClipboardsLeaveTheLevelAsItWas) {
   struct Case {
     const char* what;
     Bytes file;
-    bool write;          // false: no clipboard file at all
+    int write;           // 0: no clipboard file at all, 1: the file, 2: a FIFO in its place
     int thingsInLevel;   // Things added to the level first
   };
   Bytes cutShort = pieceFile("doom2", 3);
   cutShort.resize(cutShort.size() / 2);
   const Case cases[] = {
-      {"no clipboard yet", {}, false, 0},
-      {"an empty file", {}, true, 0},
-      {"a file cut short", cutShort, true, 0},
-      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, true, 0},
-      {"another game", pieceFile("doom", 3), true, 0},
-      {"a game VORN does not know", pieceFile("heretic", 3), true, 0},
-      {"nothing in it", pieceFile("doom2", 0), true, 0},
-      {"too many Things for the level", pieceFile("doom2", 20), true, kMaxLevelRecords - 10},
+      {"no clipboard yet", {}, 0, 0},
+      {"an empty file", {}, 1, 0},
+      {"a file cut short", cutShort, 1, 0},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, 1, 0},
+      {"another game", pieceFile("doom", 3), 1, 0},
+      {"a game VORN does not know", pieceFile("heretic", 3), 1, 0},
+      {"nothing in it", pieceFile("doom2", 0), 1, 0},
+      {"too many Things for the level", pieceFile("doom2", 20), 1, kMaxLevelRecords - 10},
+      // Opening a FIFO waits for a writer: the paste would hang for good.
+      {"a FIFO", {}, 2, 0},
   };
   for (const Case& c : cases) {
     MakeSquareRoom();
@@ -164,9 +168,10 @@ TEST_F(ClipboardTest, RefusedClipboardsLeaveTheLevelAsItWas) {
     MarkMapChanged(levelData);  // the flags as an edit left them: both must stay
     session.activeMode = OBJ_LINEDEFS;
     remove(ClipboardFile().c_str());
-    if (c.write) {
-      MakeFolders(folder.path + "/state/vorn");
-      WriteFileBytes(ClipboardFile(), c.file);
+    if (c.write != 0) MakeFolders(folder.path + "/state/vorn");
+    if (c.write == 1) WriteFileBytes(ClipboardFile(), c.file);
+    if (c.write == 2) {
+      ASSERT_EQ(mkfifo(ClipboardFile().c_str(), 0600), 0);
     }
     const std::string before = LevelBytes();
     Script("key Esc\n");
