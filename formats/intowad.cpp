@@ -95,8 +95,8 @@ TargetWad ReadTargetWad(const std::string& path, const char marker[8], std::span
   size_t afterLastOfKind = records.size();
   bool sawKind = false;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (EntryNameEquals(records[i].name, EntryNameText(marker).c_str()) && target.levelCount == 0 &&
-        !IsPart(records[i].name, parts)) {
+    // Of several markers of this level the last counts: the merge and the engines read it.
+    if (EntryNameEquals(records[i].name, EntryNameText(marker).c_str()) && !IsPart(records[i].name, parts)) {
       target.levelFirst = i;
       target.levelCount = LevelBlockAt(records, i, parts);
     } else if (BeginsLevel(records, i, parts) && SameKind(records[i].name, marker)) {

@@ -572,7 +572,7 @@ void AddMarkedLevel(WadBuilder& wad, const std::string& name) {
 // Saving E1M1 into a patch WAD that holds other entries writes all of them again in their
 // order, byte for byte, with E1M1's eleven entries in the place of the old ones, or after the
 // last level of its kind, or at the end; the level's entries are those a file of its own
-// gets. A patch WAD of E1M1 alone is written as that file.
+// gets; of two E1M1 the last is replaced. A patch WAD of E1M1 alone is written as that file.
 TEST_F(SaveTest, SavingIntoAPwadKeepsEveryOtherEntryInItsOrder) {
   const std::vector<std::string> level = {"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                           "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
@@ -586,6 +586,8 @@ TEST_F(SaveTest, SavingIntoAPwadKeepsEveryOtherEntryInItsOrder) {
       {"added after the last of its kind", {"MAP01", "E1M2", "E1M3", "MAP02", "CREDITS"}, 33, 5, 1},
       {"added at the end", {"CREDITS", "DEMO1"}, 2, 1, 2},
       {"only other levels of the other kind", {"MAP01"}, 11, 2, 0},
+      // The merge and the engines read the last of two markers of a name: that one is saved.
+      {"the last of two replaced", {"E1M1", "E1M2", "E1M1", "DEMO1"}, 22, 3, 1},
   };
   UseLevel(MakeTwoRoomsWithOldNodes());
   ASSERT_TRUE(Save("", "ALONE.WAD").saved);
@@ -613,10 +615,13 @@ TEST_F(SaveTest, SavingIntoAPwadKeepsEveryOtherEntryInItsOrder) {
     EXPECT_EQ(after.directoryOffset + 16 * int64_t(after.entryCount), after.fileSize);
     // The others in their order, byte for byte, around the level's eleven entries.
     std::vector<PwadEntry> others;
-    bool hadLevel = false;
+    size_t lastLevel = before.entries.size();
     for (size_t i = 0; i < before.entries.size(); ++i) {
-      if (before.entries[i].name.c_str() == std::string("E1M1")) {
-        hadLevel = true;
+      if (before.entries[i].name.c_str() == std::string("E1M1")) lastLevel = i;
+    }
+    const bool hadLevel = lastLevel < before.entries.size();
+    for (size_t i = 0; i < before.entries.size(); ++i) {
+      if (i == lastLevel) {
         i += 10;
         continue;
       }
