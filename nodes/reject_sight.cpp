@@ -8,9 +8,13 @@
 // portal and the pass window on the last one bound it). Walls are never tested, so the
 // search finds every line of sight and more; windows are clipped with some slack and the
 // portals stretched a little, so that rounding and the game's own arithmetic never lose
-// one. A branch stops when nothing it could still reach is new (what the flood of each
-// portal can reach bounds it), and a level too large for the search gets the marks it
-// found up to then only where it finished: all else stays visible.
+// one. A chain that meets a portal again with windows inside those already followed from
+// it adds nothing; otherwise the search goes on from windows around both, a little wider,
+// which can grow only a few times. A branch stops when nothing it could still reach is new:
+// what the flood of each portal can reach bounds it, and so does what a Sector finished
+// earlier sees (the Sectors that may reach the fewest go first). Rays cast beforehand find
+// most lines of sight at once (reject_rays.cpp). A search cut short by its budget counts
+// all it might still reach as visible.
 #include <algorithm>
 #include <bit>
 #include <cmath>

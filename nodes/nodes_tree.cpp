@@ -1,0 +1,276 @@
+// The box tree over a list of segs that the partition choice scores through: built for the
+// first list by median splits, derived for every half from its list's tree.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "nodes/nodes.h"
+#include "nodes/nodes_work.h"
+
+namespace {
+
+// Segs per leaf of the box tree. Smaller leaves save a few side tests but cost more median
+// searches to build and more boxes to visit; from 16 to 32 the builds are fastest.
+constexpr int32_t kLeafSize = 24;
+// Bins of the axis counts.
+constexpr int32_t kAxisBins = 512;
+// Leaf boxes reach this far (map units) beyond the ends of their segs. A split vertex lies
+// less than a unit off its LineDef side in x and in y, so the box of a seg whose side lies
+// on a candidate's line meets that line, and the seg is never counted with a whole box
+// (it goes by its direction, not by its ends).
+constexpr int32_t kBoxMargin = 1;
+
+// The list's segs in list order while the tree is built, with doubled midpoints as keys.
+struct Gathered {
+  std::vector<int32_t> x1, y1, x2, y2, midX, midY;
+};
+
+// The range of the doubled midpoints of a node's segs, which picks the axis to split.
+struct MidSpan {
+  int32_t minX, maxX, minY, maxY;
+};
+
+// The box of a node over its two children's boxes.
+void JoinBoxes(BoxNode& node, const BoxNode& a, const BoxNode& b) {
+  node.minX = std::min(a.minX, b.minX);
+  node.minY = std::min(a.minY, b.minY);
+  node.maxX = std::max(a.maxX, b.maxX);
+  node.maxY = std::max(a.maxY, b.maxY);
+}
+
+// Widens a leaf's box over the ends of seg i (of arrays in any order) to hold it; the
+// margin comes last (AddBoxMargin).
+template <typename Ends>
+void WidenLeaf(BoxNode& leaf, const Ends& x1, const Ends& y1, const Ends& x2, const Ends& y2, size_t i) {
+  leaf.minX = std::min({leaf.minX, int32_t{x1[i]}, int32_t{x2[i]}});
+  leaf.maxX = std::max({leaf.maxX, int32_t{x1[i]}, int32_t{x2[i]}});
+  leaf.minY = std::min({leaf.minY, int32_t{y1[i]}, int32_t{y2[i]}});
+  leaf.maxY = std::max({leaf.maxY, int32_t{y1[i]}, int32_t{y2[i]}});
+}
+void AddBoxMargin(BoxNode& leaf) {
+  leaf.minX -= kBoxMargin;
+  leaf.minY -= kBoxMargin;
+  leaf.maxX += kBoxMargin;
+  leaf.maxY += kBoxMargin;
+}
+
+// Builds the node for order[first, first + count) and returns its index. An inner node
+// splits at the median midpoint along the longer side of its span; its box is the union of
+// its children's.
+int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint64_t>& packed, const Gathered& g,
+                  int32_t first, int32_t count, MidSpan span) {
+  int32_t index = static_cast<int32_t>(tree.nodes.size());
+  tree.nodes.push_back(BoxNode{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, count, kNoIndex});
+  if (count <= kLeafSize) {
+    BoxNode& node = tree.nodes[index];
+    for (int32_t i = first; i < first + count; ++i) WidenLeaf(node, g.x1, g.y1, g.x2, g.y2, order[i]);
+    AddBoxMargin(node);
+    return index;
+  }
+  const bool alongX = span.maxX - span.minX >= span.maxY - span.minY;
+  const std::vector<int32_t>& key = alongX ? g.midX : g.midY;
+  // Keys packed with the seg above them, so that the median is found without indirection;
+  // doubled midpoints lie within +-65536.
+  for (int32_t i = first; i < first + count; ++i) {
+    packed[i] = (static_cast<uint64_t>(key[order[i]] + 65536) << 32) | static_cast<uint32_t>(order[i]);
+  }
+  const int32_t half = count / 2;
+  std::nth_element(packed.begin() + first, packed.begin() + first + half, packed.begin() + first + count);
+  for (int32_t i = first; i < first + count; ++i) order[i] = static_cast<int32_t>(packed[i] & 0xFFFFFFFFu);
+  const int32_t median = key[order[first + half]];
+  MidSpan lower = span, upper = span;
+  (alongX ? lower.maxX : lower.maxY) = median;
+  (alongX ? upper.minX : upper.minY) = median;
+  BuildNode(tree, order, packed, g, first, half, lower);
+  const int32_t second = BuildNode(tree, order, packed, g, first + half, count - half, upper);
+  BoxNode& node = tree.nodes[index];
+  JoinBoxes(node, tree.nodes[index + 1], tree.nodes[second]);
+  node.second = second;
+  return index;
+}
+
+
+}  // namespace
+
+// Bins the smaller and larger ends of each seg along one axis.
+template <typename End>
+void BuildAxisCounts(const std::vector<End>& a, const std::vector<End>& b, AxisCounts& counts) {
+  const int32_t count = static_cast<int32_t>(a.size());
+  int32_t low = INT32_MAX, high = INT32_MIN;
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min({low, int32_t{a[i]}, int32_t{b[i]}});
+    high = std::max({high, int32_t{a[i]}, int32_t{b[i]}});
+  }
+  const int32_t bins = std::min(kAxisBins, count);
+  counts.origin = low;
+  counts.bins = bins;
+  counts.scale = (static_cast<uint64_t>(bins) << 32) / (static_cast<uint64_t>(high - low) + 1);
+  counts.wholeBelow.assign(bins + 1, 0);
+  counts.wholeAbove.assign(bins + 1, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    ++counts.wholeBelow[counts.Bin(std::max(a[i], b[i])) + 1];
+    ++counts.wholeAbove[counts.Bin(std::min(a[i], b[i]))];
+  }
+  // wholeBelow[k]: larger end in a bin before k; wholeAbove[k]: smaller end in a bin after k.
+  for (int32_t k = 1; k <= bins; ++k) counts.wholeBelow[k] += counts.wholeBelow[k - 1];
+  int32_t above = 0;
+  for (int32_t k = bins; k >= 0; --k) {
+    int32_t here = counts.wholeAbove[k];
+    counts.wholeAbove[k] = above;
+    above += here;
+  }
+}
+
+void BuildListTree(const SegStore& segs, const std::vector<int32_t>& list, ListTree& tree) {
+  const int32_t count = static_cast<int32_t>(list.size());
+  // Only the first list of a build (and the rare list no tree came down to) builds a tree
+  // afresh: its working arrays go with it.
+  Gathered g;
+  std::vector<int32_t> order;
+  std::vector<uint64_t> packed;
+  for (std::vector<int32_t>* v : {&g.x1, &g.y1, &g.x2, &g.y2, &g.midX, &g.midY, &order}) v->resize(count);
+  packed.resize(count);
+  MidSpan span{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+  for (int32_t i = 0; i < count; ++i) {
+    const WorkSeg& seg = segs[list[i]];
+    g.x1[i] = seg.x1;
+    g.y1[i] = seg.y1;
+    g.x2[i] = seg.x2;
+    g.y2[i] = seg.y2;
+    g.midX[i] = seg.x1 + seg.x2;
+    g.midY[i] = seg.y1 + seg.y2;
+    span.minX = std::min(span.minX, g.midX[i]);
+    span.maxX = std::max(span.maxX, g.midX[i]);
+    span.minY = std::min(span.minY, g.midY[i]);
+    span.maxY = std::max(span.maxY, g.midY[i]);
+    order[i] = i;
+  }
+  tree.nodes.clear();
+  tree.nodes.reserve(2 * (count / kLeafSize + 1));
+  BuildNode(tree, order, packed, g, 0, count, span);
+  BuildAxisCounts(g.x1, g.x2, tree.alongX);
+  BuildAxisCounts(g.y1, g.y2, tree.alongY);
+  for (std::vector<int16_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
+  tree.id.resize(count);
+  tree.sideLine.resize(count);
+  for (int32_t i = 0; i < count; ++i) {
+    tree.x1[i] = static_cast<int16_t>(g.x1[order[i]]);
+    tree.y1[i] = static_cast<int16_t>(g.y1[order[i]]);
+    tree.x2[i] = static_cast<int16_t>(g.x2[order[i]]);
+    tree.y2[i] = static_cast<int16_t>(g.y2[order[i]]);
+    tree.id[i] = list[order[i]];
+    tree.sideLine[i] = segs[tree.id[i]].sideLine;
+  }
+}
+
+namespace {
+
+// Copies one half's entries of a parent tree into a child tree.
+class TreeDeriver {
+ public:
+  TreeDeriver(const ListTree& parent, const SegStore& segs, Half half, ListTree& tree)
+      : parent_(parent), segs_(segs), half_(half), tree_(tree) {}
+
+  void Run() {
+    for (std::vector<int16_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2}) v->clear();
+    tree_.id.clear();
+    tree_.sideLine.clear();
+    tree_.nodes.clear();
+    counts_.assign(parent_.nodes.size(), 0);
+    Count(0);
+    if (counts_[0] > 0) Emit(0);
+    BuildAxisCounts(tree_.x1, tree_.x2, tree_.alongX);
+    BuildAxisCounts(tree_.y1, tree_.y2, tree_.alongY);
+  }
+
+ private:
+  // The seg of this half that the entry stands for: itself, its piece, or none.
+  int32_t Member(int32_t id) const {
+    const WorkSeg& seg = segs_[id];
+    if (seg.half == half_) return id;
+    return seg.pieceOf != kNoIndex && segs_[seg.pieceOf].half == half_ ? seg.pieceOf : kNoIndex;
+  }
+
+  // The segs of this half below each parent node.
+  int32_t Count(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    int32_t count = 0;
+    if (node.second == kNoIndex) {
+      for (int32_t i = node.first; i < node.first + node.count; ++i) count += Member(parent_.id[i]) != kNoIndex;
+    } else {
+      count = Count(index + 1) + Count(node.second);
+    }
+    counts_[index] = count;
+    return count;
+  }
+
+  // Appends the entries of this half below the parent node, in leaf order.
+  void AppendEntries(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    if (node.second != kNoIndex) {
+      AppendEntries(index + 1);
+      AppendEntries(node.second);
+      return;
+    }
+    for (int32_t i = node.first; i < node.first + node.count; ++i) {
+      const int32_t id = Member(parent_.id[i]);
+      if (id == kNoIndex) continue;
+      if (id == parent_.id[i] && segs_[id].pieceOf == kNoIndex) {
+        // Not cut: its ends are the parent's.
+        tree_.x1.push_back(parent_.x1[i]);
+        tree_.y1.push_back(parent_.y1[i]);
+        tree_.x2.push_back(parent_.x2[i]);
+        tree_.y2.push_back(parent_.y2[i]);
+      } else {
+        const WorkSeg& seg = segs_[id];
+        tree_.x1.push_back(seg.x1);
+        tree_.y1.push_back(seg.y1);
+        tree_.x2.push_back(seg.x2);
+        tree_.y2.push_back(seg.y2);
+      }
+      tree_.sideLine.push_back(parent_.sideLine[i]);
+      tree_.id.push_back(id);
+    }
+  }
+
+  // Emits the parent node (which has segs of this half) and returns its index in the new
+  // tree. A node with one half empty gives way to the other; one small enough is a leaf.
+  int32_t Emit(int32_t index) {
+    const BoxNode& node = parent_.nodes[index];
+    if (node.second != kNoIndex && counts_[index] > kLeafSize) {
+      if (counts_[index + 1] == 0) return Emit(node.second);
+      if (counts_[node.second] == 0) return Emit(index + 1);
+      const int32_t at = static_cast<int32_t>(tree_.nodes.size());
+      tree_.nodes.push_back(BoxNode{0, 0, 0, 0, static_cast<int32_t>(tree_.x1.size()), counts_[index], kNoIndex});
+      Emit(index + 1);
+      const int32_t second = Emit(node.second);
+      BoxNode& made = tree_.nodes[at];
+      JoinBoxes(made, tree_.nodes[at + 1], tree_.nodes[second]);
+      made.second = second;
+      return at;
+    }
+    const int32_t at = static_cast<int32_t>(tree_.nodes.size());
+    const int32_t first = static_cast<int32_t>(tree_.x1.size());
+    AppendEntries(index);
+    BoxNode leaf{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, static_cast<int32_t>(tree_.x1.size()) - first,
+                 kNoIndex};
+    for (int32_t i = first; i < first + leaf.count; ++i) WidenLeaf(leaf, tree_.x1, tree_.y1, tree_.x2, tree_.y2, i);
+    AddBoxMargin(leaf);
+    tree_.nodes.push_back(leaf);
+    return at;
+  }
+
+  const ListTree& parent_;
+  const SegStore& segs_;
+  const Half half_;
+  ListTree& tree_;
+  std::vector<int32_t> counts_;
+};
+
+}  // namespace
+
+void DeriveListTree(const ListTree& parent, const SegStore& segs, Half half, ListTree& tree) {
+  TreeDeriver(parent, segs, half, tree).Run();
+}
+
