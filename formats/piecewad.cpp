@@ -3,7 +3,8 @@
 // reference checked against the file itself.
 #include "formats/piecewad.h"
 
-#include <cstdio>
+#include <strings.h>
+
 #include <cstring>
 #include <sstream>
 
@@ -39,9 +40,10 @@ const GameOfDefinition kGames[] = {
     {"doom2", "DOOM II"}, {"boom2", "DOOM II"}, {"mbf2", "DOOM II"}, {"mbf21-2", "DOOM II"},
 };
 
+// Definition names are found whatever their case, so `DOOM2` is `doom2`.
 const char* GameOf(const std::string& definition) {
   for (const GameOfDefinition& row : kGames) {
-    if (definition == row.definition) return row.game;
+    if (strcasecmp(definition.c_str(), row.definition) == 0) return row.game;
   }
   return nullptr;
 }
@@ -62,11 +64,19 @@ void AddEntry(std::vector<uint8_t>& file, std::vector<Entry>& directory, const c
   file.insert(file.end(), data.begin(), data.end());
 }
 
+// The game is the definition as it was named, which may be a long path with blanks in it.
 std::string InfoText(const LevelPiece& piece) {
-  char text[200];
-  snprintf(text, sizeof text, "%s\ngame %s\nmode %s\nanchor %d %d\n", kInfoFirstLine, piece.game.c_str(),
-           PieceModeName(piece.mode), piece.anchorX, piece.anchorY);
-  return text;
+  return std::string(kInfoFirstLine) + "\ngame " + piece.game + "\nmode " + PieceModeName(piece.mode) + "\nanchor " +
+         std::to_string(piece.anchorX) + " " + std::to_string(piece.anchorY) + "\n";
+}
+
+// The rest of the line after its key word, without the blanks round it.
+std::string RestOfLine(std::istringstream& words) {
+  std::string rest;
+  std::getline(words, rest);
+  const size_t first = rest.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return rest.substr(first, rest.find_last_not_of(" \t\r") + 1 - first);
 }
 
 // Reads VORNINFO into the piece's game, mode and anchor; false with `why` when it is not
@@ -84,7 +94,8 @@ bool ReadInfo(const std::string& text, LevelPiece& piece, std::string& why) {
     std::string key;
     words >> key;
     if (key == "game") {
-      haveGame = static_cast<bool>(words >> piece.game);
+      piece.game = RestOfLine(words);
+      haveGame = !piece.game.empty();
     } else if (key == "mode") {
       std::string name;
       words >> name;

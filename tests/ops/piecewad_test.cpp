@@ -92,6 +92,23 @@ TEST(PieceWad, WrittenAndReadBackWhole) {
   EXPECT_EQ(std::string(read.records.sectorArray[0].floorTexture, 8), std::string("FLOOR4_8"));
 }
 
+// A definition of the user's own is named by its path, which may hold blanks and be long:
+// the piece comes back with that name whole and so goes into levels edited under it.
+TEST(PieceWad, AnOwnDefinitionsPathComesBackWhole) {
+  for (const std::string& game : {std::string("/home/me/Doom Maps/my tc.def"),
+                                  "/home/me/" + std::string(220, 'd') + "/tc.def"}) {
+    LevelPiece piece = SmallRoomPiece();
+    piece.game = game;
+    LevelPiece read;
+    std::string why;
+    ASSERT_TRUE(ReadPieceWad(PieceWad(piece), read, why)) << why;
+    EXPECT_EQ(read.game, game);
+    EXPECT_EQ(read.mode, OBJ_SECTORS);
+    EXPECT_EQ(read.anchorY, -64);
+    EXPECT_TRUE(PieceFitsGame(read.game, game, why)) << why;
+  }
+}
+
 TEST(PieceWad, DamagedFilesAreRefused) {
   struct Damage {
     const char* what;
@@ -171,6 +188,8 @@ TEST(PieceWad, GamesAPieceGoesTo) {
       {"doom2", "doom2", true},  {"doom2", "boom2", true}, {"mbf21-2", "doom2", true}, {"boom", "mbf21", true},
       {"doom", "doom2", false},  {"boom2", "doom", false}, {"heretic", "doom", false}, {"heretic", "heretic", true},
       {"mbf2", "boom2", true},   {"mbf", "doom", true},    {"mbf", "mbf2", false},
+      // Definition names are found whatever their case.
+      {"DOOM2", "doom2", true},  {"Boom", "mbf21", true},  {"DOOM", "doom2", false},
   };
   for (const Pair& p : pairs) {
     std::string why;
