@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamedef/engine.h"
 #include "gamedef/types.h"
 #include "level/level.h"
 #include "map/lookup.h"
@@ -14,6 +15,8 @@ namespace {
 
 // A LineDef flag: nothing passes it.
 constexpr int16_t kLineImpassable = 1;
+// MBF21's LineDef flag that stops players alone; other families give the bit no meaning.
+constexpr int16_t kLineBlocksPlayers = 0x2000;
 // No step is longer than this, so that the box, twice as wide, cannot pass a wall between two.
 constexpr double kLongestStep = 8;
 // The contact with a wall is found to within this share of a step.
@@ -57,6 +60,12 @@ bool SectorsOf(const LineDef& line, int16_t& front, int16_t& back) {
   front = SectorOfSide(line.firstSideDef);
   back = SectorOfSide(line.secondSideDef);
   return front >= 0 && back >= 0;
+}
+
+// True when the LineDef stops a player whatever lies beyond it.
+bool StopsPlayers(const LineDef& line) {
+  if (line.flags & kLineImpassable) return true;
+  return GameFamily() == EngineFamily::Mbf21 && (line.flags & kLineBlocksPlayers) != 0;
 }
 
 bool Allowed(const WalkSpot& spot, bool free) { return free ? spot.inside && spot.blockedBy < 0 : spot.fits; }
@@ -117,7 +126,7 @@ WalkSpot CheckWalkSpot(double x, double y, double feet, const WalkBody* from) {
     const bool leaving = from != nullptr && CrossesBox(a, b, from->x, from->y) &&
                          DistanceToLine(a, b, x, y) >= DistanceToLine(a, b, from->x, from->y) - kNoMove;
     int16_t front = -1, back = -1;
-    if (!SectorsOf(line, front, back) || (line.flags & kLineImpassable)) {
+    if (!SectorsOf(line, front, back) || StopsPlayers(line)) {
       if (spot.blockedBy < 0 && !leaving) spot.blockedBy = n;
       continue;
     }

@@ -1,6 +1,7 @@
 // Walking in the 3D view as the game moves its player: a body 16 units in radius and 56 high
-// that one-sided and impassable LineDefs stop, that climbs steps of up to 24 units, that
-// passes only openings at least 56 high, slides along what stops it and falls to the floor.
+// that one-sided and impassable LineDefs stop (under MBF21 also those that block players),
+// that climbs steps of up to 24 units, that passes only openings at least 56 high, slides
+// along what stops it and falls to the floor.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/view3dwalk.h"
+#include "gamedef/gamedef.h"
 #include "level/level.h"
 #include "tests/builder/levels.h"
 #include "tests/support/testsupport.h"
@@ -65,6 +66,25 @@ TEST_F(WalkTest, WallsStepsAndOpenings) {
   levelData.lineDefArray[3].flags |= 1;
   WalkMove(body, 200, 0);
   EXPECT_NEAR(body.x, 112, kNear);
+}
+
+// Bit 0x2000 blocks players in MBF21 and means nothing to the families before it.
+TEST_F(WalkTest, TheBlockPlayersBitStopsTheBodyUnderMbf21Only) {
+  const struct {
+    const char* gamedef;
+    bool passes;
+  } cases[] = {{"doom2", true}, {"boom2", true}, {"mbf21-2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gamedef);
+    ResetGameDef();
+    ReadGameDef(c.gamedef);
+    TwoRooms(0, 128);
+    levelData.lineDefArray[3].flags |= 0x2000;
+    WalkBody body{64, 64, 0, 0};
+    WalkMove(body, 100, 0);
+    EXPECT_NEAR(body.x, c.passes ? 164 : 112, kNear);
+  }
+  ResetGameDef();
 }
 
 TEST_F(WalkTest, SlidesAlongWallsMetAtAnAngle) {
