@@ -226,7 +226,8 @@ void PutReject(SaveRun& run) {
   const SaveCallbacks& callbacks = run.options.callbacks;
   switch (run.options.reject) {
     case RejectMode::Build: {
-      RejectResult reject = BuildSightReject(level, callbacks.reject, run.options.nodes.threads);
+      RejectResult reject = BuildSightReject(level, callbacks.reject, run.options.nodes.threads,
+                                             run.options.nodes.processors);
       run.result.rejectedPairs = reject.rejectedPairs;
       if (!reject.complete) WriteLog("\tThe level is too large to search whole for lines of sight: the REJECT marks less\n");
       PutBuiltEntry(run, kRejectPart, reject.bytes);

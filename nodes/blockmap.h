@@ -37,8 +37,10 @@ struct RejectResult {
 // of the other through the two-sided LineDefs between them whose openings are open, or may
 // open because a Sector beside them may move; a Sector always sees itself. It never marks a
 // pair that can see each other, and may leave unmarked a pair that cannot. The bar moves
-// Sector by Sector. `threads` 0 lets it choose (at most 4); the result never depends on it.
-RejectResult BuildSightReject(const LevelData& level, const BarProgress& progress = {}, int threads = 0);
+// Sector by Sector. `threads` 0 lets it choose (at most 4, and at most `processors` when that
+// is above 0); the result never depends on it.
+RejectResult BuildSightReject(const LevelData& level, const BarProgress& progress = {}, int threads = 0,
+                              int processors = 0);
 
 // Blocks of the BLOCKMAP grid are this many map units wide and high.
 inline constexpr int kBlockSize = 128;

@@ -95,6 +95,9 @@ struct NodeBuild {
 struct NodeOptions {
   int splitfactor = 8;  // the weight of one cut seg against the balance of the two halves
   int threads = 0;      // threads to use; 0 lets the builder choose (one per 500 segs, at most 4)
+  // The processors the builder may choose threads for; 0: all this process may run on. A
+  // program building several levels at once gives each its share.
+  int processors = 0;
   NodeFormat format = NodeFormat::Vanilla;  // the format asked for, whose limits the build keeps
 };
 
@@ -170,3 +173,6 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
 
 // Empties the build and resets its counters.
 void FreeNodeTree(NodeBuild& build);
+
+// The processors this process may run on (at least 1), which a container or taskset may limit.
+int AvailableProcessors();

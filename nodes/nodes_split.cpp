@@ -299,7 +299,8 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
   const int32_t segCount = static_cast<int32_t>(segList.size());
   int threads = options.threads;
   if (threads <= 0) {
-    threads = std::min({AvailableProcessors(), static_cast<int>(segCount / kSegsPerThread), kMostChosenThreads});
+    const int processors = options.processors > 0 ? options.processors : AvailableProcessors();
+    threads = std::min({processors, static_cast<int>(segCount / kSegsPerThread), kMostChosenThreads});
     threads = std::max(threads, 1);
   }
   // The seg table grows chunk by chunk as splits need it, up to the room the limits leave.

@@ -287,8 +287,6 @@ int32_t ChoosePartitionLiteral(const SegStore& segs, const std::vector<int32_t>&
 // Threads that share the work of one build (nodes_threads.cpp). With a null pool, or
 // a pool of one thread, everything runs on the calling thread.
 struct WorkerPool;
-// The processors this process may use (at least 1).
-int AvailableProcessors();
 // A pool of `threads` threads counting the caller, which must later call StopWorkerPool.
 WorkerPool* StartWorkerPool(int threads);
 void StopWorkerPool(WorkerPool* pool);

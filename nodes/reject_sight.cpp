@@ -479,7 +479,7 @@ class SightSearch {
 
 }  // namespace
 
-RejectResult BuildSightReject(const LevelData& level, const BarProgress& progress, int threads) {
-  if (threads <= 0) threads = std::min(AvailableProcessors(), kMostChosenThreads);
+RejectResult BuildSightReject(const LevelData& level, const BarProgress& progress, int threads, int processors) {
+  if (threads <= 0) threads = std::min(processors > 0 ? processors : AvailableProcessors(), kMostChosenThreads);
   return SightSearch(level, progress, threads).Run();
 }

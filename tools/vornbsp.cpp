@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,7 @@
 #include "wad/gamecheck.h"
 #include "wad/settings.h"
 #include "tools/vornbsp_check.h"
+#include "tools/vornbsp_workers.h"
 #include "wad/wad.h"
 
 namespace {
@@ -214,23 +218,81 @@ std::vector<std::string> OutputPaths(const std::string& folder, const std::vecto
   return paths;
 }
 
+// What building one level prints, in the order it prints it, and what it means for the
+// exit code: built aside (in a worker process) and printed in the levels' order.
+struct LevelReport {
+  // Pieces of text, each its stream ('o' standard output, 'e' the error output), its length
+  // in four bytes and its bytes.
+  std::string pieces;
+  bool refused = false;  // a limit of its format, or a check found an error
+  bool broken = false;   // it could not be read
+  bool stop = false;     // its file could not be written: the run ends with it
+};
+
+void Say(LevelReport& report, char stream, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Say(LevelReport& report, char stream, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  char* text = nullptr;
+  const int length = vasprintf(&text, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  const uint32_t size = static_cast<uint32_t>(length);
+  report.pieces += stream;
+  report.pieces.append(reinterpret_cast<const char*>(&size), sizeof(size));
+  report.pieces.append(text, size);
+  free(text);
+}
+
+// The report as bytes, for a worker's pipe, and back.
+std::string ReportBytes(const LevelReport& report) {
+  std::string bytes;
+  bytes += static_cast<char>((report.refused ? 1 : 0) | (report.broken ? 2 : 0) | (report.stop ? 4 : 0));
+  return bytes + report.pieces;
+}
+
+LevelReport ReportFromBytes(const std::string& bytes) {
+  LevelReport report;
+  if (bytes.empty()) return report;
+  report.refused = (bytes[0] & 1) != 0;
+  report.broken = (bytes[0] & 2) != 0;
+  report.stop = (bytes[0] & 4) != 0;
+  report.pieces = bytes.substr(1);
+  return report;
+}
+
+void PrintReport(const LevelReport& report) {
+  const std::string& pieces = report.pieces;
+  for (size_t at = 0; at + 1 + sizeof(uint32_t) <= pieces.size();) {
+    FILE* stream = pieces[at] == 'o' ? stdout : stderr;
+    uint32_t size = 0;
+    memcpy(&size, pieces.data() + at + 1, sizeof(size));
+    at += 1 + sizeof(size);
+    size = static_cast<uint32_t>(std::min<size_t>(size, pieces.size() - at));
+    fwrite(pieces.data() + at, 1, size, stream);
+    fflush(stream);
+    at += size;
+  }
+}
+
 // The level's line of results on standard output; its warnings on the error output.
-void PrintLevelLine(const std::string& level, const SaveResult& result, double seconds) {
-  printf("%s: %d segs, %d sub-sectors, %d nodes, %d vertices, REJECT %d bytes, BLOCKMAP %d bytes, %.3f s",
-         level.c_str(), result.segs, result.ssectors, result.nodes, result.vertices, result.sizes[kRejectPart],
-         result.sizes[kBlockmapPart], seconds);
-  if (result.blockmapShared && !result.needsRaisedLimits) printf("; BLOCKMAP lists shared");
-  if (result.nodeFormat != NodeFormat::Vanilla) printf("; %s nodes", NodeFormatName(result.nodeFormat));
-  if (result.rejectedPairs > 0) printf("; REJECT marks %lld pairs", static_cast<long long>(result.rejectedPairs));
-  if (result.rejectKept) printf("; REJECT kept");
-  printf("\n");
-  fflush(stdout);
-  if (result.noNode) fprintf(stderr, "vornbsp: %s: warning: no node (the level is one convex sub-sector)\n", level.c_str());
+void SayLevelLine(LevelReport& report, const std::string& level, const SaveResult& result, double seconds) {
+  Say(report, 'o', "%s: %d segs, %d sub-sectors, %d nodes, %d vertices, REJECT %d bytes, BLOCKMAP %d bytes, %.3f s",
+      level.c_str(), result.segs, result.ssectors, result.nodes, result.vertices, result.sizes[kRejectPart],
+      result.sizes[kBlockmapPart], seconds);
+  if (result.blockmapShared && !result.needsRaisedLimits) Say(report, 'o', "; BLOCKMAP lists shared");
+  if (result.nodeFormat != NodeFormat::Vanilla) Say(report, 'o', "; %s nodes", NodeFormatName(result.nodeFormat));
+  if (result.rejectedPairs > 0) {
+    Say(report, 'o', "; REJECT marks %lld pairs", static_cast<long long>(result.rejectedPairs));
+  }
+  if (result.rejectKept) Say(report, 'o', "; REJECT kept");
+  Say(report, 'o', "\n");
+  if (result.noNode) Say(report, 'e', "vornbsp: %s: warning: no node (the level is one convex sub-sector)\n", level.c_str());
   if (result.needsRaisedLimits) {
-    fprintf(stderr,
-            "vornbsp: %s: warning: BLOCKMAP lists past word 32767, the level needs an engine without the "
-            "original limits\n",
-            level.c_str());
+    Say(report, 'e',
+        "vornbsp: %s: warning: BLOCKMAP lists past word 32767, the level needs an engine without the "
+        "original limits\n",
+        level.c_str());
   }
 }
 
@@ -275,21 +337,135 @@ void LoadWads(Arguments& arguments) {
   }
 }
 
+// What the save's callbacks print into: the level's report and its name.
+struct SaveContext {
+  LevelReport* report = nullptr;
+  std::string level;
+};
+
 // A notice on the error output: the level is written in a format that some engines cannot
-// load; the context is the level's name.
-void PrintNotice(void* context, const std::string& text) {
-  fprintf(stderr, "vornbsp: %s: notice: %s\n", static_cast<const std::string*>(context)->c_str(), text.c_str());
+// load.
+void SayNotice(void* context, const std::string& text) {
+  SaveContext& save = *static_cast<SaveContext*>(context);
+  Say(*save.report, 'e', "vornbsp: %s: notice: %s\n", save.level.c_str(), text.c_str());
 }
 
-// A refused level's line on the error output; the context is the level's name.
-void PrintRefusal(void* context, const std::string& why) {
-  fprintf(stderr, "vornbsp: %s not written: %s\n", static_cast<const std::string*>(context)->c_str(), why.c_str());
+// A refused level's line on the error output.
+void SayRefusal(void* context, const std::string& why) {
+  SaveContext& save = *static_cast<SaveContext*>(context);
+  Say(*save.report, 'e', "vornbsp: %s not written: %s\n", save.level.c_str(), why.c_str());
 }
 
 // The reason a system call gave, when the error came from one.
 std::string Reason(const CaughtFatal& failure) {
   if (failure.systemError == 0) return failure.message;
   return failure.message + ": " + strerror(failure.systemError);
+}
+
+// What every level of the run is built with.
+struct LevelRun {
+  const Arguments& arguments;
+  SaveOptions& options;
+  const std::vector<std::string>& levels;
+  const std::vector<std::string>& paths;  // empty when nothing is written
+};
+
+// Reads, checks and writes level `i` of the run, with what it prints in its report.
+LevelReport BuildLevel(const LevelRun& run, size_t i) {
+  LevelReport report;
+  const std::string& level = run.levels[i];
+  const bool build = !run.paths.empty();
+  auto start = std::chrono::steady_clock::now();
+  // A level that cannot be read is built aside and leaves the store and the WAD files as
+  // they were, so the other levels are still written.
+  CaughtFatal loadFailure = RunCatchingFatal([&level] {
+    FreeLevel();
+    currentLevelName = level;
+    LoadLevel();
+  });
+  if (loadFailure.failed) {
+    Say(report, 'e', "vornbsp: %s not %s: %s\n", level.c_str(), build ? "written" : "checked", loadFailure.message.c_str());
+    report.broken = true;
+    return report;
+  }
+  if (run.arguments.check) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* findings = open_memstream(&text, &size);
+    const CheckCounts counts = CheckLevel(level, findings != nullptr ? findings : stdout);
+    if (findings != nullptr) {
+      fclose(findings);
+      Say(report, 'o', "%s", text);
+      free(text);
+    }
+    report.refused = counts.errors > 0;
+  }
+  if (!build) return report;
+  MarkMapChanged(levelData);
+  // A file that cannot be written (a full disk) ends the run at once: the next ones would
+  // fail the same way. The unfinished file is removed as the save unwinds.
+  SaveContext context{&report, level};
+  run.options.callbacks.context = &context;
+  SaveResult result;
+  errno = 0;
+  CaughtFatal saveFailure = RunCatchingFatal([&] { result = SaveLevel(run.paths[i], run.options); });
+  run.options.callbacks.context = nullptr;
+  if (!saveFailure.failed && result.failed) saveFailure = CaughtFatal{true, result.failure, result.systemError};
+  if (saveFailure.failed) {
+    Say(report, 'e', "vornbsp: cannot write \"%s\": %s\n", run.paths[i].c_str(), Reason(saveFailure).c_str());
+    report.stop = true;
+    return report;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!result.saved) {
+    report.refused = true;
+    return report;
+  }
+  SayLevelLine(report, level, result, seconds);
+  return report;
+}
+
+// How the run shares the processors: levels built at once in worker processes, and the
+// threads and processors each level's build may take.
+struct Sharing {
+  int workers = 1;
+  int threadsPerLevel = 0;     // 0: the builder chooses
+  int processorsPerLevel = 0;  // 0: all of this process's
+};
+
+// Levels built at once at most: each takes its own memory, and past eight the run of
+// Freedoom's WADs is no faster.
+constexpr int kMostWorkers = 8;
+
+// --threads 0 builds as many levels at once as there are processors (at most kMostWorkers),
+// each builder choosing its threads within its share; --threads N puts N threads in all
+// to work, as many levels at once and the rest shared among their builders.
+Sharing ShareProcessors(int threads, int levels) {
+  Sharing sharing;
+  const int processors = threads > 0 ? threads : AvailableProcessors();
+  sharing.workers = std::max(1, std::min({processors, kMostWorkers, levels}));
+  const int share = std::max(1, processors / sharing.workers);
+  if (threads > 0) {
+    sharing.threadsPerLevel = share;
+  } else if (sharing.workers > 1) {
+    sharing.processorsPerLevel = share;
+  }
+  return sharing;
+}
+
+// The levels' numbers in the order the workers take them: the most LineDef bytes first,
+// so that the longest builds do not come last.
+std::vector<int> LongestFirst(const std::vector<std::string>& levels) {
+  std::vector<int64_t> weights;
+  for (const std::string& level : levels) {
+    const DirIndex marker = FindEntry(0, level.c_str());
+    const DirIndex lines = marker == kNoEntry ? kNoEntry : FindLevelPartEntry(marker, "LINEDEFS");
+    weights.push_back(lines == kNoEntry ? 0 : wads.masterDir[static_cast<size_t>(lines)].size);
+  }
+  std::vector<int> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&weights](int a, int b) { return weights[a] > weights[b]; });
+  return order;
 }
 
 }  // namespace
@@ -327,71 +503,50 @@ int main(int argc, char** argv) {
   options.reload = false;
   options.rebuild = true;
   options.nodes.splitfactor = arguments.splitfactor;
-  options.nodes.threads = arguments.threads;
   const std::string& format = arguments.nodeFormat.empty() ? DefinitionNodeFormat() : arguments.nodeFormat;
   if (!ParseNodeFormat(format, options.nodes.format)) options.nodes.format = NodeFormat::Vanilla;
   ParseRejectMode(arguments.reject, options.reject);
   const std::string& layout = arguments.blockmap.empty() ? DefinitionBlockmap() : arguments.blockmap;
   options.shareBlockLists = strcasecmp(layout.c_str(), "shared") == 0;
-  options.callbacks.refused = PrintRefusal;
-  options.callbacks.notice = PrintNotice;
-  std::string savedLevel;  // the refusal's and the notice's context
-  options.callbacks.context = &savedLevel;
+  options.callbacks.refused = SayRefusal;
+  options.callbacks.notice = SayNotice;
 
-  bool refused = false;
-  bool broken = false;
-  bool faulty = false;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    const std::string& level = levels[i];
-    auto start = std::chrono::steady_clock::now();
-    // A level that cannot be read is built aside and leaves the store and the WAD files as
-    // they were, so the other levels are still written.
-    CaughtFatal loadFailure = RunCatchingFatal([&level] {
-      FreeLevel();
-      currentLevelName = level;
-      LoadLevel();
-    });
-    if (loadFailure.failed) {
-      fprintf(stderr, "vornbsp: %s not %s: %s\n", level.c_str(), build ? "written" : "checked",
-              loadFailure.message.c_str());
-      broken = true;
-      continue;
+  LevelRun run{arguments, options, levels, paths};
+  const Sharing sharing = ShareProcessors(arguments.threads, static_cast<int>(levels.size()));
+  options.nodes.threads = sharing.threadsPerLevel;
+  options.nodes.processors = sharing.processorsPerLevel;
+  int status = 0;
+  auto deliver = [&](int i, const std::string* bytes) {
+    LevelReport report;
+    if (bytes != nullptr) {
+      report = ReportFromBytes(*bytes);
+    } else {
+      Say(report, 'e', "vornbsp: %s not %s: the process building it stopped\n", levels[static_cast<size_t>(i)].c_str(),
+          build ? "written" : "checked");
+      report.broken = true;
     }
-    if (arguments.check) {
-      const CheckCounts counts = CheckLevel(level, stdout);
-      fflush(stdout);
-      faulty = faulty || counts.errors > 0;
+    PrintReport(report);
+    if (report.stop) {
+      status = kExitBroken;
+      return false;
     }
-    if (!build) continue;
-    MarkMapChanged(levelData);
-    // A file that cannot be written (a full disk) ends the run at once: the next ones would
-    // fail the same way. The unfinished file is removed as the save unwinds.
-    SaveResult result;
-    savedLevel = level;
-    errno = 0;
-    CaughtFatal saveFailure = RunCatchingFatal([&] { result = SaveLevel(paths[i], options); });
-    if (saveFailure.failed) {
-      fprintf(stderr, "vornbsp: cannot write \"%s\": %s\n", paths[i].c_str(), Reason(saveFailure).c_str());
-      FreeLevel();
-      CloseAllWads();
-      return kExitBroken;
+    if (report.broken) status = kExitBroken;
+    if (report.refused && status == 0) status = kExitRefused;
+    return true;
+  };
+  WorkerJobs jobs;
+  jobs.count = static_cast<int>(levels.size());
+  jobs.order = LongestFirst(levels);
+  jobs.workers = sharing.workers;
+  jobs.run = [&run](int i) { return ReportBytes(BuildLevel(run, static_cast<size_t>(i))); };
+  jobs.deliver = deliver;
+  if (!RunInWorkers(jobs)) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const std::string bytes = ReportBytes(BuildLevel(run, i));
+      if (!deliver(static_cast<int>(i), &bytes)) break;
     }
-    if (result.failed) {
-      CaughtFatal failure{true, result.failure, result.systemError};
-      fprintf(stderr, "vornbsp: cannot write \"%s\": %s\n", paths[i].c_str(), Reason(failure).c_str());
-      FreeLevel();
-      CloseAllWads();
-      return kExitBroken;
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!result.saved) {
-      refused = true;
-      continue;
-    }
-    PrintLevelLine(level, result, seconds);
   }
   FreeLevel();
   CloseAllWads();
-  if (broken) return kExitBroken;
-  return refused || faulty ? kExitRefused : 0;
+  return status;
 }
