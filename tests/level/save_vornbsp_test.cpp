@@ -235,6 +235,66 @@ TEST_F(VornbspTest, WriteErrorStopsAtOnce) {
   EXPECT_EQ(unwritable.output, "");
 }
 
+// Several levels are built at once in worker processes: what is printed, on both streams
+// and in which order, the files and the exit code are those of one level after the other
+// (--threads 1), with a broken and a refused level each reported in its place.
+TEST_F(VornbspTest, LevelsBuiltAtOnceReportInTheirOrder) {
+  WadBuilder wad;
+  wad.magic = "IWAD";
+  AddLevel(wad, "E1M1", MakeRoomWithPillar());
+  LevelParts broken = MakeConvexRoom();
+  broken.parts[kLineDefsPart] = LineDefBytes({{0, 1}, {1, 99}});
+  AddLevel(wad, "E1M2", broken);
+  AddLevel(wad, "E1M3", MakeConvexRoom());
+  AddLevel(wad, "E1M4", MakeLevelWithTooManySegs());
+  AddLevel(wad, "E1M5", MakeTwoRoomsWithOldNodes());
+  AddLevel(wad, "E1M6", MakeRoomWithPillar());
+  wad.WriteTo("main.wad");
+  // Both streams through one pipe, as a terminal shows them; the times masked.
+  auto run = [](const std::string& folder, const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {"-c", "\"$0\" \"$@\" 2>&1 | sed 's/, [0-9.]* s$/, T s/'; exit ${PIPESTATUS[0]}",
+                                          VORNBSP_BINARY, "--main", "main.wad", "--out", folder};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProgram("/bin/bash", arguments, "", ".", {"VORN_BACKEND=headless"});
+  };
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"--check"}}) {
+    SCOPED_TRACE(options.empty() ? "build" : "build and check");
+    std::filesystem::remove_all("one");
+    RunResult alone = run("one", [&] {
+      std::vector<std::string> all = options;
+      all.insert(all.end(), {"--threads", "1"});
+      return all;
+    }());
+    EXPECT_EQ(alone.exitCode, 5);
+    const std::string& shown = alone.output;
+    const std::vector<std::string> expected = {"E1M1: ", "vornbsp: E1M2 not written: LineDef #1 refers to vertex #99",
+                                               "E1M3: ", "vornbsp: E1M3: warning: no node",
+                                               "vornbsp: E1M4 not written: the level needs more than 32767 segs",
+                                               "E1M5: ", "E1M6: "};
+    size_t at = 0;
+    for (const std::string& line : expected) {
+      const size_t found = shown.find(line, at);
+      ASSERT_NE(found, std::string::npos) << "\"" << line << "\" in its place in:\n" << shown;
+      at = found + line.size();
+    }
+    for (const char* threads : {"0", "3", "8"}) {
+      SCOPED_TRACE(std::string("--threads ") + threads);
+      std::filesystem::remove_all("many");
+      std::vector<std::string> all = options;
+      all.insert(all.end(), {"--threads", threads});
+      RunResult many = run("many", all);
+      EXPECT_EQ(many.exitCode, alone.exitCode);
+      EXPECT_EQ(many.output, alone.output);
+      for (const char* level : {"E1M1", "E1M3", "E1M5", "E1M6"}) {
+        const std::string name = std::string("/") + level + ".WAD";
+        EXPECT_EQ(ReadFileBytes("many" + name), ReadFileBytes("one" + name)) << level;
+      }
+      EXPECT_FALSE(std::filesystem::exists("many/E1M2.WAD"));
+      EXPECT_FALSE(std::filesystem::exists("many/E1M4.WAD"));
+    }
+  }
+}
+
 // The builder is the store, the codec and the builders alone: no dialog, drawing or backend
 // function may be linked into it, which a screen call left in the saver or the loader would
 // drag in.
