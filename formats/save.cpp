@@ -236,6 +236,10 @@ void PutReject(SaveRun& run) {
     case RejectMode::Keep: {
       const int64_t sectors = level.sectorCount();
       const DirIndex index = MasterPart(run, kRejectPart);
+      if (level.sectorsRenumbered) {
+        WriteLog("\tSectors were removed since the level's REJECT was read: written all zero\n");
+        break;
+      }
       if (index != kNoEntry && wads.masterDir[index].size == (sectors * sectors + 7) / 8) {
         if (callbacks.reject.setBar != nullptr) callbacks.reject.setBar(callbacks.reject.context, 1.0);
         run.result.rejectKept = true;
@@ -362,6 +366,8 @@ void Reload(SaveRun& run) {
     LoadPatchWad(run.fileName);
   }
   DropUnreferencedWads();
+  // The level's entries are now those just written, numbered as its Sectors are.
+  SetSectorsRenumbered(level, false);
   if (level.levelEntry == kNoEntry) SetLevelEntry(level, FindEntry(0, EntryNameText(marker).c_str()));
 }
 
@@ -486,7 +492,10 @@ bool PutLevel(SaveRun& run) {
     }
     PutBuiltEntry(run, kBlockmapPart, blockmap.bytes);
   } else {
-    CopyEntry(run, kRejectPart);
+    // A REJECT whose rows may belong to other Sectors now is not passed on by a file whose
+    // map is rebuilt later anyway.
+    if (emptyDerived && level.sectorsRenumbered) AddPartRecord(run.writer, run.format.entries[kRejectPart].name, 0);
+    else CopyEntry(run, kRejectPart);
     if (emptyDerived) {
       AddPartRecord(run.writer, run.format.entries[kBlockmapPart].name, 0);
     } else {

@@ -84,6 +84,9 @@ struct LevelData {
   DirIndex levelEntry = kNoEntry;  // the level's marker in the master directory
   bool levelChanged = false;       // any change since loading or saving
   bool mapChanged = false;         // the saved nodes, REJECT and BLOCKMAP are out of date
+  // A Sector was removed, or taken back or again by undo, since the level's entries were
+  // read: a REJECT read with them may give its rows to other Sectors now, even at its size.
+  bool sectorsRenumbered = false;
 };
 
 // The program-wide level store; its writers are in level/store.h, its loading in

@@ -58,7 +58,11 @@ bool RemoveThing(LevelData& level, int16_t n) { return Remove(level.thingArray, 
 bool RemoveLineDef(LevelData& level, int16_t n) { return Remove(level.lineDefArray, n); }
 bool RemoveSideDef(LevelData& level, int16_t n) { return Remove(level.sideDefArray, n); }
 bool RemoveVertex(LevelData& level, int16_t n) { return Remove(level.vertexArray, n); }
-bool RemoveSector(LevelData& level, int16_t n) { return Remove(level.sectorArray, n); }
+bool RemoveSector(LevelData& level, int16_t n) {
+  if (!Remove(level.sectorArray, n)) return false;
+  level.sectorsRenumbered = true;
+  return true;
+}
 
 void RemoveAllRecords(LevelData& level) {
   Release(level.thingArray);
@@ -85,7 +89,23 @@ void WidenBounds(LevelData& level, const Vertex& vertex) {
   if (vertex.y > level.boundMaxY) level.boundMaxY = vertex.y;
 }
 
+namespace {
+
+// True when every SideDef faces the Sector of the same number in both levels.
+bool SameSectorsOfSides(const LevelData& a, const LevelData& b) {
+  if (a.sideDefArray.size() != b.sideDefArray.size()) return false;
+  for (size_t n = 0; n < a.sideDefArray.size(); ++n) {
+    if (a.sideDefArray[n].sector != b.sideDefArray[n].sector) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CopyRecords(LevelData& level, const LevelData& from) {
+  if (level.sectorArray.size() != from.sectorArray.size() || !SameSectorsOfSides(level, from)) {
+    level.sectorsRenumbered = true;
+  }
   level.thingArray = from.thingArray;
   level.lineDefArray = from.lineDefArray;
   level.sideDefArray = from.sideDefArray;
@@ -100,6 +120,7 @@ void MoveRecords(LevelData& level, LevelData&& from) {
   level.sideDefArray = std::move(from.sideDefArray);
   level.vertexArray = std::move(from.vertexArray);
   level.sectorArray = std::move(from.sectorArray);
+  level.sectorsRenumbered = false;
   RemoveAllRecords(from);
   SetBounds(level, from.boundMinX, from.boundMaxX, from.boundMinY, from.boundMaxY);
 }
@@ -137,4 +158,10 @@ void RemoveThings(LevelData& level, const std::vector<bool>& gone) { RemoveWhere
 void RemoveLineDefs(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.lineDefArray, gone); }
 void RemoveSideDefs(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.sideDefArray, gone); }
 void RemoveVertices(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.vertexArray, gone); }
-void RemoveSectors(LevelData& level, const std::vector<bool>& gone) { RemoveWhere(level.sectorArray, gone); }
+void RemoveSectors(LevelData& level, const std::vector<bool>& gone) {
+  const size_t before = level.sectorArray.size();
+  RemoveWhere(level.sectorArray, gone);
+  if (level.sectorArray.size() != before) level.sectorsRenumbered = true;
+}
+
+void SetSectorsRenumbered(LevelData& level, bool renumbered) { level.sectorsRenumbered = renumbered; }

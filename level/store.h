@@ -31,9 +31,12 @@ bool RemoveSector(LevelData& level, int16_t n);
 
 // Empties the five arrays and gives their memory back; bounds, flags and levelEntry stay.
 void RemoveAllRecords(LevelData& level);
-// Replaces the five arrays and the bounds with those of `from`; flags and levelEntry stay.
+// Replaces the five arrays and the bounds with those of `from`; flags and levelEntry stay,
+// but another Sector count, or a SideDef facing another Sector number, counts as
+// renumbering the Sectors.
 void CopyRecords(LevelData& level, const LevelData& from);
-// The same, taking the arrays of `from`, which is left empty.
+// The same, taking the arrays of `from`, which is left empty: the records of a level read
+// anew, so its Sectors count as numbered as its entries number them.
 void MoveRecords(LevelData& level, LevelData&& from);
 
 // The map bounds: set outright, reset to the empty box (minimums 32767, maximums -32767,
@@ -77,3 +80,6 @@ void RemoveLineDefs(LevelData& level, const std::vector<bool>& gone);
 void RemoveSideDefs(LevelData& level, const std::vector<bool>& gone);
 void RemoveVertices(LevelData& level, const std::vector<bool>& gone);
 void RemoveSectors(LevelData& level, const std::vector<bool>& gone);
+// Removing a Sector (above) sets `sectorsRenumbered`; a save that reads its own entries back
+// clears it.
+void SetSectorsRenumbered(LevelData& level, bool renumbered);

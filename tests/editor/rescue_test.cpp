@@ -227,7 +227,7 @@ TEST_F(RescueTest, ARescueThatCannotGoIntoTheStateFolderGoesBesideTheLevelThenTo
     line = line.substr(0, line.find('\n'));
     std::string path = line.substr(0, line.find(' '));
     EXPECT_NE(line.find("(not in " + state + "/vorn: "), std::string::npos) << line;
-    if (ownFolderTaken) EXPECT_NE(line.find("; nor in .: "), std::string::npos) << line;
+    if (ownFolderTaken) { EXPECT_NE(line.find("; nor in .: "), std::string::npos) << line; }
     if (!ownFolderTaken) path = folder.path + "/" + path;
     EXPECT_EQ(ReadWadThings(path, "MAP01").at(0).x, ownFolderTaken ? 48 : 40) << path;
     unlink(path.c_str());

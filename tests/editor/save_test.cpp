@@ -288,7 +288,7 @@ TEST_F(SaveTest, SavingTwiceIntoAnOpenPwadOfTwoLevelsKeepsEveryOtherEntry) {
   ASSERT_EQ(first.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(first[i].name, before[i].name) << i;
-    if (i < 2 || i > 11) EXPECT_EQ(first[i].data, before[i].data) << before[i].name << " byte for byte";
+    if (i < 2 || i > 11) { EXPECT_EQ(first[i].data, before[i].data) << before[i].name << " byte for byte"; }
   }
   EXPECT_EQ(ThingX(first[2].data), 100);
   EXPECT_EQ(first[6].data, Text("SEGS of MAP01 two")) << "copied from the backup";

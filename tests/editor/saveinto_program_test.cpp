@@ -94,7 +94,7 @@ TEST(SaveIntoProgram, ASaveOntoAFullDiskIsANoticeAndTheEditorGoesOn) {
   EXPECT_TRUE(ShotShowsTextSomewhere(shot, "Could not write \"DISK/MAP01.WAD\": " + reason, white)) << reason;
   EXPECT_TRUE(ShotShowsTextSomewhere(shot, "The level was not saved; no file was changed.", white));
   EXPECT_TRUE(FileNamesIn("DISK").empty()) << "no temporary file is left";
-  if (tmpfs) EXPECT_EQ(FirstThingAngle("MAP01.WAD", "MAP01"), (angle + 45) % 360) << "saved elsewhere";
+  if (tmpfs) { EXPECT_EQ(FirstThingAngle("MAP01.WAD", "MAP01"), (angle + 45) % 360) << "saved elsewhere"; }
 }
 
 // MAP05 of an episode (Freedoom's 32 levels among music, a demo and texture lists), edited

@@ -215,7 +215,7 @@ TEST(TestPlayProgram, ShiftF6OnE1M1MovesPlayerOneAndAFailingPortIsShown) {
   EXPECT_EQ(copied[size_t(player)].y, view.MapY(sy));
   EXPECT_EQ(copied[size_t(player)].angle, things[size_t(player)].angle);
   for (size_t i = 0; i < things.size(); ++i) {
-    if (int(i) != player) EXPECT_EQ(copied[i].x, things[i].x) << "Thing " << i;
+    if (int(i) != player) { EXPECT_EQ(copied[i].x, things[i].x) << "Thing " << i; }
   }
 
   const Shot shot = ReadShot("failed.png");

@@ -322,7 +322,7 @@ TEST_F(TestPlayTest, StartPointsWhereThePlayerCannotStandAreRefused) {
     SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
     std::string problem = StartPointProblem(int16_t(point.x), int16_t(point.y));
     EXPECT_EQ(problem.rfind(point.problem, 0), 0u) << problem;
-    if (point.problem[0] == '\0') EXPECT_EQ(problem, "");
+    if (point.problem[0] == '\0') { EXPECT_EQ(problem, ""); }
   }
 
   // Shift+F6 on a refused point tells why and starts nothing.

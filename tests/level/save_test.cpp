@@ -483,20 +483,51 @@ TEST_F(SaveTest, SaveOverAnOpenWadIsRefused) {
   EXPECT_FALSE(ReadPwad("Sub/new.wad").entries.empty());
 }
 
+namespace {
+
+// As a command that deletes Sector 0 of two rooms and makes a new one in its place leaves
+// them: the old Sector 1 is Sector 0, the new one Sector 1.
+void RenumberTwoRooms() {
+  const Sector first = levelData.sectorArray[0];
+  ASSERT_TRUE(RemoveSector(levelData, 0));
+  ASSERT_GE(AppendSector(levelData, first), 0);
+  for (int16_t n = 0; n < levelData.sideDefCount(); ++n) {
+    SideDef side = levelData.sideDefArray[n];
+    side.sector = static_cast<int16_t>(1 - side.sector);
+    SetSideDef(levelData, n, side);
+  }
+}
+
+}  // namespace
+
 // Lists that start past word 32767 are shared; the level is saved with a logged warning.
 // The REJECT of a rebuild as the setting reject asks: all zero, from the lines of sight, or
-// the level's own kept while it fits its Sectors.
+// the level's own kept while it fits its Sectors; not once a Sector was removed and another
+// added (the count fits, the numbers no longer do), nor after undo took such a change back.
 TEST_F(SaveTest, RejectModesOfARebuild) {
   struct Case {
     const char* mode;
     bool oldRejectFits;
+    int renumbering;  // 0 none, 1 a Sector removed and one added, 2 and then taken back
     bool kept;
-  } cases[] = {{"zero", true, false}, {"build", true, false}, {"keep", true, true}, {"keep", false, false}};
+  } cases[] = {{"zero", true, 0, false}, {"build", true, 0, false}, {"keep", true, 0, true},
+               {"keep", false, 0, false}, {"keep", true, 1, false}, {"keep", true, 2, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mode) + (c.oldRejectFits ? "" : ", old REJECT too short"));
+    SCOPED_TRACE(std::string(c.mode) + (c.oldRejectFits ? "" : ", old REJECT too short") +
+                 (c.renumbering > 0 ? ", Sectors renumbered" : ""));
     LevelParts level = MakeTwoRoomsWithOldNodes();
     if (!c.oldRejectFits) level.parts[kRejectPart].clear();
     UseLevel(level);
+    if (c.renumbering > 0) {
+      const LevelData loaded = levelData;
+      RenumberTwoRooms();
+      if (c.renumbering == 2) {
+        // Saved, so the level's entries number the Sectors as they are; then undone.
+        levelData.mapChanged = true;
+        ASSERT_TRUE(Save("", "RENUM.WAD").saved);
+        CopyRecords(levelData, loaded);
+      }
+    }
     uiSettings.expert = 1;
     saveSettings.reject = c.mode;
     levelData.mapChanged = true;
@@ -507,6 +538,29 @@ TEST_F(SaveTest, RejectModesOfARebuild) {
     ASSERT_TRUE(result.saved);
     EXPECT_EQ(result.rejectKept, c.kept);
     EXPECT_EQ(EntryData(ReadPwad(kOutput), "REJECT"), expected);
+  }
+}
+
+// A rescue of a changed map copies the level's REJECT while its Sectors keep their numbers,
+// and writes it empty once they may not, so that a save from the rescue cannot keep it.
+TEST_F(SaveTest, ARescueOfRenumberedSectorsPassesNoRejectOn) {
+  for (const bool renumbered : {false, true}) {
+    SCOPED_TRACE(renumbered ? "renumbered" : "numbers kept");
+    const LevelParts level = MakeTwoRoomsWithOldNodes();
+    UseLevel(level);
+    if (renumbered) RenumberTwoRooms();
+    levelData.mapChanged = true;
+    SaveOptions rescue;
+    rescue.reload = false;
+    rescue.rebuild = false;
+    rescue.emptyStaleDerived = true;
+    testing::internal::CaptureStdout();
+    const SaveResult result = SaveLevel("rescue.wad", rescue);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.saved);
+    const Pwad copy = ReadPwad("rescue.wad");
+    EXPECT_TRUE(EntryData(copy, "SEGS").empty());
+    EXPECT_EQ(EntryData(copy, "REJECT"), renumbered ? Bytes() : level.parts[kRejectPart]);
   }
 }
 

@@ -58,7 +58,7 @@ TEST(LevelMotionTest, LightEffectsAtTheGamesRates) {
   for (int t = 1; t <= 400; ++t) {
     const int light = flicker[t - 1];
     EXPECT_TRUE(light == 200 || light == 184 || light == 168 || light == 152 || light == 116) << light;
-    if (t % 4 != 0 && t > 1) EXPECT_EQ(light, flicker[t - 2]) << "changes on every fourth tic only";
+    if (t % 4 != 0 && t > 1) { EXPECT_EQ(light, flicker[t - 2]) << "changes on every fourth tic only"; }
   }
   // Blinking (1): only the two levels, dark at most 8 tics at a time, bright at most 65.
   const std::vector<int> blink = LightsOver(LitRooms(1, 200), 2000);
