@@ -25,6 +25,7 @@ constexpr int kMostChosenThreads = 4;
 
 // Everything one build shares between its lists.
 struct BuildContext {
+  const LevelData* level = nullptr;
   SegTable table;
   int splitfactor = 8;
   WorkerPool* pool = nullptr;
@@ -102,12 +103,17 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   } else {
     choice = ChoosePartitionWithTree(table.segs, item.list, context.splitfactor, context.pool, *tree);
   }
-  if (choice == kNoIndex) {
+  // A list convex by its segs may still hold the floors of two sectors when a seg that
+  // parted them was lost to it uncut; the lost piece's line parts them then.
+  int32_t lostChoice = kNoIndex;
+  if (choice == kNoIndex) lostChoice = SeparatingLostPiece(*context.level, table.segs, item.list, item.lost);
+  if (choice == kNoIndex && lostChoice == kNoIndex) {
     item.leaf = true;
     item.tree.reset();
+    std::vector<LostPiece>().swap(item.lost);
     return true;
   }
-  const WorkSeg partition = table.segs[item.list[choice]];
+  const WorkSeg partition = choice != kNoIndex ? table.segs[item.list[choice]] : item.lost[lostChoice].seg;
   // The node holds the line of the partition seg's LineDef side, the line it was chosen by.
   const SegLine& line = partition.sideLine;
   Node& node = item.node;
@@ -122,6 +128,8 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   // spares most of the growing.
   right->list.reserve(item.list.size() / 2 + 4);
   left->list.reserve(item.list.size() / 2 + 4);
+  PassLostPieces(item.lost, line, right->lost, left->lost);
+  std::vector<LostPiece>().swap(item.lost);
   for (int32_t id : item.list) {
     Placement placement = PlaceSeg(partition, table.segs[id]);
     if (placement.place == Place::Cut) {
@@ -138,6 +146,9 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
       (placement.startSide > 0 ? left : right)->list.push_back(piece);
     } else {
       WorkSeg& seg = table.segs[id];
+      if (placement.crossedUncut) {
+        (placement.place == Place::Right ? left : right)->lost.push_back(LoseCrossing(partition, seg));
+      }
       seg.half = placement.place == Place::Right ? Half::Right : Half::Left;
       seg.pieceOf = kNoIndex;
       (placement.place == Place::Right ? right : left)->list.push_back(id);
@@ -306,6 +317,7 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
   // The seg table grows chunk by chunk as splits need it, up to the room the limits leave.
   auto attempt = std::make_unique<BuildContext>();
   BuildContext& context = *attempt;
+  context.level = &level;
   context.splitfactor = options.splitfactor;
   InitSegTable(context.table, level, segList, SplitRoomLeft(segCount, vertexCount, limits));
   std::vector<Seg>().swap(segList);

@@ -233,6 +233,8 @@ struct Placement {
   Place place = Place::Right;
   int startSide = 0;
   CutPoint point;
+  // The ends lay on opposite sides but CutOf gave no cut: the seg went whole to one side.
+  bool crossedUncut = false;
 };
 
 // The one classification that both the partition choice and the split use, against the
@@ -264,6 +266,7 @@ inline Placement PlaceSeg(const WorkSeg& partitionSeg, const WorkSeg& seg) {
       return result;
     }
     decisive = UncutSide(startValue, endValue);
+    result.crossedUncut = true;
   }
   if (decisive == 0) decisive = SameDirection(dx, dy, seg.x2 - seg.x1, seg.y2 - seg.y1) ? 1 : -1;
   result.place = decisive > 0 ? Place::Right : Place::Left;
@@ -373,10 +376,34 @@ int32_t ChoosePartitionFast(const SegStore& segs, const std::vector<int32_t>& li
 int32_t ChoosePartitionWithTree(const SegStore& segs, const std::vector<int32_t>& list,
                                 int splitfactor, WorkerPool* pool, const ListTree& tree);
 
+// The piece of a seg that crossed a partition line without being cut (the cut point fell on
+// or past one of its ends once truncated): the seg went whole to the side of its farther
+// end, so the other half misses the piece from the crossing to the nearer end. The piece is
+// short, but where two partition lines meet at a narrow angle the sliver between them may
+// run far, and the missing piece was all that parted two sectors in it.
+struct LostPiece {
+  WorkSeg seg;            // the seg as it was; the piece lies on its LineDef side
+  double x1, y1, x2, y2;  // the crossing and the nearer end
+};
+// The piece `seg` loses when its placement against `partitionSeg` crossed uncut.
+LostPiece LoseCrossing(const WorkSeg& partitionSeg, const WorkSeg& seg);
+// Hands the pieces lost above a list on to the halves its partition makes, with those the
+// partition itself made (`made`, in each half they are missing from): each piece to every
+// half it reaches, a piece on the partition line to none (the line parts its sides now).
+void PassLostPieces(const std::vector<LostPiece>& lost, const SegLine& partition,
+                    std::vector<LostPiece>& right, std::vector<LostPiece>& left);
+// For a list no seg partitions (convex by its segs) whose segs face more than one sector:
+// the position in `lost` of the first piece whose line parts the list into two halves,
+// each smaller than the list, or kNoIndex. The line of a lost piece crosses the sub-sector
+// the list would be, and a sub-sector holds the floor of one sector only.
+int32_t SeparatingLostPiece(const LevelData& level, const SegStore& segs, const std::vector<int32_t>& list,
+                            const std::vector<LostPiece>& lost);
+
 // One list of segs while the tree is built: it becomes a leaf (the sub-sector's segs in
 // order) or a node with its two halves.
 struct TreeItem {
   std::vector<int32_t> list;   // seg ids; kept only for a leaf
+  std::vector<LostPiece> lost; // pieces of segs that partitions above it left out of it
   bool leaf = false;
   Node node;                   // partition line and boxes, for a node
   std::vector<int32_t> splits; // split ids made by partitioning this list, in order

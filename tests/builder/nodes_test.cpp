@@ -2,6 +2,7 @@
 // its progress reports and its refusal of levels past the game's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <tuple>
@@ -160,6 +161,73 @@ TEST_F(NodeBuilder, UncutSegGoesByItsFartherEnd) {
     EXPECT_FALSE(UnderRootsLeft(built.build, static_cast<int>(i)));
   }
   EXPECT_EQ(found, 1);
+}
+
+// The sector of the sub-sector the game's walk of the tree reaches from (x, y): right where
+// the point lies strictly right of a partition line, else left; the sub-sector's first seg
+// names the sector.
+int TreeSector(const NodeBuild& build, double x, double y) {
+  int32_t leaf = 0;
+  for (int32_t node = build.root; node != kNoIndex;) {
+    const Node& n = build.nodeList[node];
+    const bool right = (x - n.x) * n.dy - (y - n.y) * n.dx > 0;
+    leaf = right ? n.rightLeaf : n.leftLeaf;
+    node = right ? n.rightNode : n.leftNode;
+  }
+  const Seg& seg = build.segList[build.ssectorList[leaf].firstSeg];
+  const LineDef& line = levelData.lineDefArray[seg.sourceLineDef];
+  return levelData.sideDefArray[seg.side == 0 ? line.firstSideDef : line.secondSideDef].sector;
+}
+
+// Whether (x, y) lies inside the polygon of the LineDefs with one side in `sector` (even-odd
+// rule) and at least `margin` units from each of them.
+bool InsideSector(int sector, double x, double y, double margin) {
+  bool inside = false;
+  for (const LineDef& line : levelData.lineDefArray) {
+    auto sectorOf = [](int16_t side) { return side < 0 ? -1 : levelData.sideDefArray[side].sector; };
+    if ((sectorOf(line.firstSideDef) == sector) == (sectorOf(line.secondSideDef) == sector)) continue;
+    const Vertex& a = levelData.vertexArray[line.startVertex];
+    const Vertex& b = levelData.vertexArray[line.endVertex];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    if (std::hypot(a.x + t * dx - x, a.y + t * dy - y) < margin) return false;
+    if ((a.y > y) != (b.y > y) && a.x + (y - a.y) * dx / dy > x) inside = !inside;
+  }
+  return inside;
+}
+
+TEST_F(NodeBuilder, SegLostUncutStillPartsTheSectorsOfASliver) {
+  // Sector 3, a quadrilateral, meets sector 1 along (72,-137)-(146,-117)-(213,-64); the wall
+  // (72,-137)-(-131,-193) of sector 0 runs on nearly along the first of those lines. The
+  // partition on that wall crosses the wall (146,-117)-(213,-64) 0.8 units from its end,
+  // where the cut point truncates onto the end, so the wall stays whole on one side; on the
+  // other, the sliver between the two nearly parallel lines runs 90 units through sector 3
+  // and ends where sector 1's side of (72,-137)-(146,-117) begins. Nothing but the lost piece
+  // parts the two, so the sliver's segs face both sectors.
+  ClearLevel();
+  for (int i = 0; i < 4; ++i) AddSector();
+  auto v = [](int x, int y) { return AddVertex(x, y); };
+  AddTwoSidedLine(v(146, -117), v(72, -137), 1, 3);
+  AddWall(v(-131, -193), v(-66, -39), 0);
+  AddTwoSidedLine(v(213, -64), v(146, -117), 1, 3);
+  AddWall(v(72, -137), v(-131, -193), 0);
+  AddWall(v(339, -248), v(72, -137), 3);
+  AddWall(v(213, -64), v(339, -248), 3);
+  for (int threads : {1, 2}) {
+    BuiltLevel built = RunNodeBuilder(8, threads);
+    ASSERT_TRUE(built.status.ok);
+    int points = 0, astray = 0;
+    for (double y = -247.75; y < -64; y += 0.5) {
+      for (double x = 72.25; x < 339; x += 0.5) {
+        if (!InsideSector(3, x, y, 1.0)) continue;
+        ++points;
+        if (TreeSector(built.build, x, y) != 3) ++astray;
+      }
+    }
+    EXPECT_GT(points, 10000);
+    EXPECT_EQ(astray, 0) << "of " << points << " points inside sector 3, with " << threads << " threads";
+    EXPECT_EQ(TreeSector(built.build, 215.5, -97.75), 3);
+  }
 }
 
 // Partitions are whole LineDef sides and cut points lie on the side of the seg they cut,
