@@ -57,8 +57,8 @@ const char kUsage[] =
     "  --gamedef NAME     the game definition (default doom; doom2 for MAPxx levels)\n"
     "  --splitfactor N    the weight of a cut seg when choosing partitions (default 8)\n"
     "  --threads N        threads in all: up to N levels built at once and N shared among\n"
-    "                     their builders (default 0: a level at once per processor, at most\n"
-    "                     8, each builder one thread per 500 segs, at most 4, within its share)\n"
+    "                     their builders (default 0: two levels at once on two processors or\n"
+    "                     more, each builder one thread per 500 segs, at most 4, in its share)\n"
     "  --nodeformat FORMAT  vanilla (the game's limits), limitless (up to 65535 segs and\n"
     "                     vertices, for the Boom family), extended (XNOD), compressed (ZNOD)\n"
     "                     or auto (the first of vanilla, limitless and extended the level\n"
@@ -435,17 +435,18 @@ struct Sharing {
   int processorsPerLevel = 0;  // 0: all of this process's
 };
 
-// Levels built at once at most: each takes its own memory, and past eight the run of
-// Freedoom's WADs is no faster.
-constexpr int kMostWorkers = 8;
+// Levels built at once at most unless --threads asks for more: each level in the making
+// holds its own memory (a few megabytes for Freedoom's largest), and two at once already
+// halve the time of a whole WAD while the run's memory stays near one level's.
+constexpr int kMostWorkers = 2;
 
-// --threads 0 builds as many levels at once as there are processors (at most kMostWorkers),
+// --threads 0 builds up to kMostWorkers levels at once when there are processors for them,
 // each builder choosing its threads within its share; --threads N puts N threads in all
 // to work, as many levels at once and the rest shared among their builders.
 Sharing ShareProcessors(int threads, int levels) {
   Sharing sharing;
   const int processors = threads > 0 ? threads : AvailableProcessors();
-  sharing.workers = std::max(1, std::min({processors, kMostWorkers, levels}));
+  sharing.workers = std::max(1, std::min({processors, threads > 0 ? threads : kMostWorkers, levels}));
   const int share = std::max(1, processors / sharing.workers);
   if (threads > 0) {
     sharing.threadsPerLevel = share;
