@@ -38,6 +38,8 @@ namespace {
 constexpr int32_t kHeaderBytes = 12;
 constexpr int32_t kLevelEntries = 1 + kLevelPartCount;
 constexpr int32_t kDirectoryRecordBytes = 16;
+// The output file's buffer.
+constexpr size_t kWriteBufferBytes = 16 * 1024;
 // Vertices compared per read when checking the copied VERTEXES entry.
 constexpr int32_t kVerticesPerRead = 8192;
 
@@ -58,6 +60,7 @@ void RestoreSnapshot(LevelData& level, const LevelSnapshot& snapshot) {
 
 // The file being written: its directory as it grows, and the size of each level entry.
 struct PwadWriter {
+  std::vector<char> buffer;  // the file's buffer, which outlives it
   OutputFile out;
   int32_t sizes[kLevelPartCount] = {};
   std::vector<WadDirRecord> directory;
@@ -538,6 +541,9 @@ SaveResult SaveLevel(const std::string& fileName, const SaveOptions& options) {
 
   errno = 0;
   if (!OpenOutputFile(writer.out, fileName, "wb")) return Fail(run, "Unable to open file \"" + fileName + "\"", errno);
+  // The small entries gathered into few writes; a large one is written whole past the buffer.
+  writer.buffer.resize(kWriteBufferBytes);
+  setvbuf(writer.out.file, writer.buffer.data(), _IOFBF, writer.buffer.size());
   bool written = false;
   CaughtFatal failure = RunCatchingFatal([&] { written = PutFile(run); });
   if (failure.failed) return Fail(run, failure.message, failure.systemError);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/fatal.h"
 #include "nodes/blockmap.h"
@@ -62,14 +64,29 @@ void SetBar(const BarProgress& progress, double fraction) {
   if (progress.setBar != nullptr) progress.setBar(progress.context, fraction);
 }
 
-// The LineDefs touching each block, in ascending order. A LineDef can only touch the blocks
-// that meet its own bounding box (any point the test finds lies on the line), so only
-// those are tested.
-std::vector<std::vector<uint16_t>> BlockLists(const LevelData& level, const BlockGrid& grid,
-                                              const BarProgress& progress) {
-  std::vector<std::vector<uint16_t>> lists(static_cast<size_t>(grid.columns) * grid.rows);
-  if (lists.empty()) return lists;
+// The LineDefs touching each block, in ascending order, all in one array: block b's list is
+// entries[starts[b]] up to entries[starts[b + 1]].
+struct BlockListing {
+  std::vector<uint32_t> starts;
+  std::vector<uint16_t> entries;
+
+  size_t Blocks() const { return starts.empty() ? 0 : starts.size() - 1; }
+  const uint16_t* Begin(size_t block) const { return entries.data() + starts[block]; }
+  const uint16_t* End(size_t block) const { return entries.data() + starts[block + 1]; }
+  size_t Size(size_t block) const { return starts[block + 1] - starts[block]; }
+  bool Same(size_t a, size_t b) const { return std::equal(Begin(a), End(a), Begin(b), End(b)); }
+};
+
+// A LineDef can only touch the blocks that meet its own bounding box (any point the test
+// finds lies on the line), so only those are tested. The (block, LineDef) pairs come in
+// LineDef order and are then gathered block by block, keeping that order.
+BlockListing BlockLists(const LevelData& level, const BlockGrid& grid, const BarProgress& progress) {
+  BlockListing listing;
+  const size_t blocks = static_cast<size_t>(grid.columns) * grid.rows;
+  if (blocks == 0) return listing;
   const size_t count = level.lineDefArray.size();
+  std::vector<std::pair<uint32_t, uint16_t>> touches;
+  touches.reserve(2 * count);
   int shownStep = -1;
   for (size_t i = 0; i < count; ++i) {
     int step = static_cast<int>(i * 64 / count);
@@ -90,37 +107,46 @@ std::vector<std::vector<uint16_t>> BlockLists(const LevelData& level, const Bloc
       for (int column = firstColumn; column <= lastColumn; ++column) {
         int x1 = grid.originX + kBlockSize * column;
         if (LineTouchesBox(s.x, s.y, e.x, e.y, x1, y1, x1 + kBlockSize - 1, y1 + kBlockSize - 1)) {
-          lists[static_cast<size_t>(row) * grid.columns + column].push_back(static_cast<uint16_t>(i));
+          touches.emplace_back(static_cast<uint32_t>(static_cast<size_t>(row) * grid.columns + column),
+                               static_cast<uint16_t>(i));
         }
       }
     }
   }
-  return lists;
+  listing.starts.assign(blocks + 1, 0);
+  for (const auto& touch : touches) ++listing.starts[touch.first + 1];
+  for (size_t b = 0; b < blocks; ++b) listing.starts[b + 1] += listing.starts[b];
+  listing.entries.resize(touches.size());
+  std::vector<uint32_t> next(listing.starts.begin(), listing.starts.end() - 1);
+  for (const auto& touch : touches) listing.entries[next[touch.first]++] = touch.second;
+  return listing;
 }
 
-// A hash of a list's LineDef numbers.
-uint64_t ListHash(const std::vector<uint16_t>& list) {
-  uint64_t hash = 0xCBF29CE484222325ull ^ list.size();
-  for (uint16_t lineDef : list) hash = (hash ^ lineDef) * 0x100000001B3ull;
+// A hash of a block's LineDef numbers.
+uint64_t ListHash(const BlockListing& lists, size_t block) {
+  uint64_t hash = 0xCBF29CE484222325ull ^ lists.Size(block);
+  for (const uint16_t* lineDef = lists.Begin(block); lineDef != lists.End(block); ++lineDef) {
+    hash = (hash ^ *lineDef) * 0x100000001B3ull;
+  }
   return hash;
 }
 
 // Word positions of the lists: one after the other, or each distinct list once (in order
 // of first use) when `share`. Returns the word count of the whole entry.
-int64_t LayOut(const std::vector<std::vector<uint16_t>>& lists, bool share, std::vector<int64_t>& offsets,
-               std::vector<size_t>& written) {
-  offsets.assign(lists.size(), 0);
+int64_t LayOut(const BlockListing& lists, bool share, std::vector<int64_t>& offsets, std::vector<size_t>& written) {
+  const size_t blocks = lists.Blocks();
+  offsets.assign(blocks, 0);
   written.clear();
-  int64_t position = 4 + static_cast<int64_t>(lists.size());
+  int64_t position = 4 + static_cast<int64_t>(blocks);
   // The blocks whose lists were written, by hash: open addressing in a table at least twice
   // the blocks, each slot a block number or none.
   size_t slots = 16;
-  while (share && slots < 2 * lists.size()) slots *= 2;
+  while (share && slots < 2 * blocks) slots *= 2;
   std::vector<size_t> slot(share ? slots : 0, SIZE_MAX);
-  for (size_t b = 0; b < lists.size(); ++b) {
+  for (size_t b = 0; b < blocks; ++b) {
     if (share) {
-      size_t at = static_cast<size_t>(ListHash(lists[b]) & (slots - 1));
-      while (slot[at] != SIZE_MAX && lists[slot[at]] != lists[b]) at = (at + 1) & (slots - 1);
+      size_t at = static_cast<size_t>(ListHash(lists, b) & (slots - 1));
+      while (slot[at] != SIZE_MAX && !lists.Same(slot[at], b)) at = (at + 1) & (slots - 1);
       if (slot[at] != SIZE_MAX) {
         offsets[b] = offsets[slot[at]];
         continue;
@@ -129,7 +155,7 @@ int64_t LayOut(const std::vector<std::vector<uint16_t>>& lists, bool share, std:
     }
     offsets[b] = position;
     written.push_back(b);
-    position += 2 + static_cast<int64_t>(lists[b].size());
+    position += 2 + static_cast<int64_t>(lists.Size(b));
   }
   return position;
 }
@@ -148,7 +174,7 @@ BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX,
                              const BarProgress& progress, const BlockmapOptions& options) {
   SetBar(progress, 0.0);
   BlockGrid grid = options.tightGrid ? TightGridOf(minX, maxX, minY, maxY) : GridOf(minX, maxX, minY, maxY);
-  std::vector<std::vector<uint16_t>> lists = BlockLists(level, grid, progress);
+  const BlockListing lists = BlockLists(level, grid, progress);
 
   BlockmapResult result;
   std::vector<int64_t> offsets;
@@ -180,11 +206,13 @@ BlockmapResult BuildBlockmap(const LevelData& level, int16_t minX, int16_t maxX,
   PutWord(result.bytes, 1, grid.originY);
   PutWord(result.bytes, 2, grid.columns);
   PutWord(result.bytes, 3, grid.rows);
-  for (size_t b = 0; b < lists.size(); ++b) PutWord(result.bytes, 4 + b, static_cast<int32_t>(offsets[b]));
+  for (size_t b = 0; b < lists.Blocks(); ++b) PutWord(result.bytes, 4 + b, static_cast<int32_t>(offsets[b]));
   for (size_t b : written) {
     size_t word = static_cast<size_t>(offsets[b]);
     PutWord(result.bytes, word++, 0);
-    for (uint16_t lineDef : lists[b]) PutWord(result.bytes, word++, lineDef);
+    for (const uint16_t* lineDef = lists.Begin(b); lineDef != lists.End(b); ++lineDef) {
+      PutWord(result.bytes, word++, *lineDef);
+    }
     PutWord(result.bytes, word, 0xFFFF);
   }
   SetBar(progress, 1.0);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "level/level.h"
 #include "nodes/nodes.h"
@@ -140,15 +140,34 @@ WorkSeg& SegStore::Make(int32_t id) {
 }
 
 void NumberLines(SegStore& segs, int32_t count) {
-  struct KeyHash {
-    size_t operator()(const LineKey& key) const {
-      return static_cast<size_t>((key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full));
-    }
+  // Open addressing, the table doubled whenever it is half full; numbers in the order the
+  // keys first come.
+  struct Slot {
+    LineKey key;
+    int32_t number = kNoIndex;
   };
-  std::unordered_map<LineKey, int32_t, KeyHash> numbers;
-  numbers.reserve(static_cast<size_t>(count) * 2);
-  auto number = [&numbers](const LineKey& key) {
-    return numbers.try_emplace(key, static_cast<int32_t>(numbers.size())).first->second;
+  std::vector<Slot> table(64);
+  int32_t lines = 0;
+  auto place = [&table](const LineKey& key) {
+    const size_t mask = table.size() - 1;
+    const uint64_t hash = (key.direction * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(key.offset) * 0xC2B2AE3D27D4EB4Full);
+    size_t at = static_cast<size_t>(hash ^ (hash >> 29)) & mask;
+    while (table[at].number != kNoIndex && !(table[at].key == key)) at = (at + 1) & mask;
+    return at;
+  };
+  auto number = [&](const LineKey& key) {
+    size_t at = place(key);
+    if (table[at].number != kNoIndex) return table[at].number;
+    if (2 * static_cast<size_t>(lines + 1) > table.size()) {
+      std::vector<Slot> old(2 * table.size());
+      old.swap(table);
+      for (const Slot& slot : old) {
+        if (slot.number != kNoIndex) table[place(slot.key)] = slot;
+      }
+      at = place(key);
+    }
+    table[at] = Slot{key, lines++};
+    return table[at].number;
   };
   for (int32_t id = 0; id < count; ++id) {
     WorkSeg& seg = segs[id];
@@ -156,7 +175,7 @@ void NumberLines(SegStore& segs, int32_t count) {
     seg.line = number(key);
     seg.undirectedLine = number(UndirectedLineKey(key));
   }
-  segs.SetLines(static_cast<int32_t>(numbers.size()));
+  segs.SetLines(lines);
 }
 
 void LineSet::Start(int32_t lines) {
