@@ -1,8 +1,10 @@
-// The help pages' keys after the first. A new command adds its line here, with its key; the
-// 3D view's keys have a table of their own.
+// The help pages' keys after the first. A new command adds its line here, with its key; a page
+// holds 33 lines, so that the drawing's keys begin the third. The 3D view's keys have a table
+// of their own.
 #include "editor/helpkeys.h"
 
 const HelpKey kMoreHelpKeys[] = {
+    // The second page: the editor's commands, 33 lines.
     {"Ctrl+Z", "Undo the last change"},
     {"Ctrl+Y", "Redo (also Ctrl+Shift+Z)"},
     {"F2", "Save the level"},
@@ -10,32 +12,43 @@ const HelpKey kMoreHelpKeys[] = {
     {"F5", "Preferences"},
     {"F6", "Test the level in a game"},
     {"Shift+F6", "Test it from the pointer"},
+    {"F7", "3D view at the pointer (Esc)"},
+    {"Shift+F7", "3D view from Player 1's start"},
     {"F8", "Operations on the selection"},
     {"F9", "Insert a standard shape"},
     {"F10", "Check the level"},
+    {"F4, A", "Find a Thing type, find next"},
     {"Ctrl+C, X", "Copy, cut to the clipboard"},
     {"Ctrl+V", "Paste; with Shift: in place"},
     {"Ctrl+P", "Insert a prefab; Shift: save one"},
     {"Ctrl+F", "Find and replace"},
-    {" Ctrl+F", "In texture lists: find by name"},
-    {"Shift+M", "Mark the objects in a box"},
+    {"T, L, V, S", "Things/LineDefs/Vertices/Sectors"},
     {"Shift+Tab", "The previous editing mode"},
+    {"Shift+M", "Mark the objects in a box"},
+    {"Shift+Ins", "LineDefs round marked vertices"},
+    {"1..9, 0", "Map scale 1/n (0: 1/10)"},
+    {"Shift+G", "A coarser grid"},
     {"R", "The ruler"},
     {"I", "Information bar on and off"},
-    {"F4, A", "Find a Thing type, find next"},
     {"Wheel", "Zoom in or out at the pointer"},
     {"Wheel", "Move in menus and lists"},
     {"Click title", "Open its menu; click to choose"},
-    {"W", "Draw lines: click the points"},
+    {"Ctrl+F", "In texture and flat lists:"},
+    {" Letters", "Show the names holding them"},
+    {" Tab", "Only those used; again: all"},
+    {" Shift+Tab", "Sort by use, or by name"},
+    {" Enter, Esc", "Choose the name; back"},
+    // The third page: drawing.
+    {"W", "Draw lines point by point"},
     {"Shift+W", "Drag a rectangle/polygon/ellipse"},
+    {" Click, M", "Put a point down"},
     {" Enter", "Close the drawing (or end it)"},
     {" E, right", "End the drawing open"},
-    {" Backspace", "Take back the last point"},
+    {" Backspace", "Take back a point (or Ctrl+Z)"},
     {" Tab, +, -", "Next shape; more or fewer sides"},
     {" Ctrl", "Held: points land freely"},
     {" Shift", "Held: lines at 45 degree steps"},
-    {"F7", "3D view at the pointer (Esc)"},
-    {"Shift+F7", "3D view from Player 1's start"},
+    {" Esc", "Leave the drawing"},
 };
 const size_t kMoreHelpKeyCount = sizeof kMoreHelpKeys / sizeof kMoreHelpKeys[0];
 
@@ -56,6 +69,7 @@ const HelpKey kView3DHelpKeys[] = {
     {"Right click", "Edit menu (as Enter)"},
     {"Enter", "Edit its LineDef, Sector, Thing"},
     {"PgUp, PgDn", "Height by 8 (Shift: 1)"},
+    {"Wheel", "Height by 8, as PgUp, PgDn"},
     {"Ctrl+arrow", "Texture offset by 1 (Shift: 8)"},
     {"+, -", "Light level by 16"},
     {"U, L", "Upper, lower unpegged"},
