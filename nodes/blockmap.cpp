@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frame/fatal.h"
@@ -78,15 +77,16 @@ struct BlockListing {
 };
 
 // A LineDef can only touch the blocks that meet its own bounding box (any point the test
-// finds lies on the line), so only those are tested. The (block, LineDef) pairs come in
+// finds lies on the line), so only those are tested. The blocks each LineDef touches come in
 // LineDef order and are then gathered block by block, keeping that order.
 BlockListing BlockLists(const LevelData& level, const BlockGrid& grid, const BarProgress& progress) {
   BlockListing listing;
   const size_t blocks = static_cast<size_t>(grid.columns) * grid.rows;
   if (blocks == 0) return listing;
   const size_t count = level.lineDefArray.size();
-  std::vector<std::pair<uint32_t, uint16_t>> touches;
-  touches.reserve(2 * count);
+  std::vector<uint32_t> touched;        // the blocks touched, LineDef after LineDef
+  std::vector<uint32_t> touchedBy(count);  // where each LineDef's blocks end in `touched`
+  touched.reserve(2 * count);
   int shownStep = -1;
   for (size_t i = 0; i < count; ++i) {
     int step = static_cast<int>(i * 64 / count);
@@ -95,30 +95,34 @@ BlockListing BlockLists(const LevelData& level, const BlockGrid& grid, const Bar
       SetBar(progress, static_cast<double>(i) / count);
     }
     const LineDef& lineDef = level.lineDefArray[i];
-    if (!ValidVertex(level, lineDef.startVertex) || !ValidVertex(level, lineDef.endVertex)) continue;
-    const Vertex& s = level.vertexArray[lineDef.startVertex];
-    const Vertex& e = level.vertexArray[lineDef.endVertex];
-    int firstColumn = BlockIndex(std::min(s.x, e.x), grid.originX, grid.columns);
-    int lastColumn = BlockIndex(std::max(s.x, e.x), grid.originX, grid.columns);
-    int firstRow = BlockIndex(std::min(s.y, e.y), grid.originY, grid.rows);
-    int lastRow = BlockIndex(std::max(s.y, e.y), grid.originY, grid.rows);
-    for (int row = firstRow; row <= lastRow; ++row) {
-      int y1 = grid.originY + kBlockSize * row;
-      for (int column = firstColumn; column <= lastColumn; ++column) {
-        int x1 = grid.originX + kBlockSize * column;
-        if (LineTouchesBox(s.x, s.y, e.x, e.y, x1, y1, x1 + kBlockSize - 1, y1 + kBlockSize - 1)) {
-          touches.emplace_back(static_cast<uint32_t>(static_cast<size_t>(row) * grid.columns + column),
-                               static_cast<uint16_t>(i));
+    if (ValidVertex(level, lineDef.startVertex) && ValidVertex(level, lineDef.endVertex)) {
+      const Vertex& s = level.vertexArray[lineDef.startVertex];
+      const Vertex& e = level.vertexArray[lineDef.endVertex];
+      int firstColumn = BlockIndex(std::min(s.x, e.x), grid.originX, grid.columns);
+      int lastColumn = BlockIndex(std::max(s.x, e.x), grid.originX, grid.columns);
+      int firstRow = BlockIndex(std::min(s.y, e.y), grid.originY, grid.rows);
+      int lastRow = BlockIndex(std::max(s.y, e.y), grid.originY, grid.rows);
+      for (int row = firstRow; row <= lastRow; ++row) {
+        int y1 = grid.originY + kBlockSize * row;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+          int x1 = grid.originX + kBlockSize * column;
+          if (LineTouchesBox(s.x, s.y, e.x, e.y, x1, y1, x1 + kBlockSize - 1, y1 + kBlockSize - 1)) {
+            touched.push_back(static_cast<uint32_t>(static_cast<size_t>(row) * grid.columns + column));
+          }
         }
       }
     }
+    touchedBy[i] = static_cast<uint32_t>(touched.size());
   }
   listing.starts.assign(blocks + 1, 0);
-  for (const auto& touch : touches) ++listing.starts[touch.first + 1];
+  for (uint32_t block : touched) ++listing.starts[block + 1];
   for (size_t b = 0; b < blocks; ++b) listing.starts[b + 1] += listing.starts[b];
-  listing.entries.resize(touches.size());
+  listing.entries.resize(touched.size());
   std::vector<uint32_t> next(listing.starts.begin(), listing.starts.end() - 1);
-  for (const auto& touch : touches) listing.entries[next[touch.first]++] = touch.second;
+  uint32_t t = 0;
+  for (size_t i = 0; i < count; ++i) {
+    for (; t < touchedBy[i]; ++t) listing.entries[next[touched[t]]++] = static_cast<uint16_t>(i);
+  }
   return listing;
 }
 
