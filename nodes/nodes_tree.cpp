@@ -179,6 +179,11 @@ class TreeDeriver {
     tree_.nodes.clear();
     counts_.assign(parent_.nodes.size(), 0);
     Count(0);
+    // The entries are known in number now: each array is allocated once.
+    const size_t entries = static_cast<size_t>(counts_[0]);
+    for (std::vector<int16_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2}) v->reserve(entries);
+    tree_.id.reserve(entries);
+    tree_.sideLine.reserve(entries);
     if (counts_[0] > 0) Emit(0);
     BuildAxisCounts(tree_.x1, tree_.x2, tree_.alongX);
     BuildAxisCounts(tree_.y1, tree_.y2, tree_.alongY);
