@@ -12,7 +12,10 @@
 #   3. the peak memory (largest resident set, /usr/bin/time) on all of freedoom2, pinned and
 #      unpinned, and on two synthetic levels: 24420 two-sided LineDefs in a grid of rooms
 #      (limitless nodes) and a room crossed by 130 lines each way (68000 segs, extended
-#      nodes; zdbsp -X).
+#      nodes; zdbsp -X). The largest resident set is that of the largest single process:
+#      vornbsp builds levels at once in worker processes, so the unpinned freedoom2 run is
+#      also measured as the proportional set size summed over all its processes, sampled
+#      from /proc while it runs (the same for zdbsp).
 #
 #   bench/vornbsp_vs_zdbsp.sh [RUNS]
 #
@@ -340,6 +343,24 @@ memory_row() {
     'BEGIN { printf "%-34s vornbsp %7.1f MB  zdbsp %7.1f MB  ratio %.2f\n", l, v / 1024, z / 1024, v / z }'
 }
 
+# The peak of the proportional set size (kilobytes) summed over the command and its
+# children, sampled from /proc as often as it can be read while the command runs.
+peak_pss_kb() {
+  perl -e '
+    use strict; use warnings; use POSIX ":sys_wait_h";
+    my $pid = fork() // die "fork: $!";
+    if ($pid == 0) { open(STDOUT, ">", "/dev/null"); open(STDERR, ">", "/dev/null"); exec(@ARGV) or exit 127; }
+    sub pss { my $total = 0; for my $p (@_) { open(my $f, "<", "/proc/$p/smaps_rollup") or next;
+      while (<$f>) { $total += $1 if /^Pss:\s+(\d+)/; } } return $total; }
+    sub tree { my @all = (shift); for (my $i = 0; $i < @all; ++$i) { my $p = $all[$i];
+      open(my $f, "<", "/proc/$p/task/$p/children") or next; push @all, split(" ", <$f> // ""); } return @all; }
+    my $peak = 0;
+    while (waitpid($pid, WNOHANG) == 0) { my $now = pss(tree($pid)); $peak = $now if $now > $peak; }
+    $? == 0 or die "failed: @ARGV\n";
+    print "$peak\n";
+  ' "$@"
+}
+
 synthetic_wad rooms 110 "$work/rooms.wad"
 synthetic_wad crossing 130 "$work/crossing.wad"
 echo
@@ -356,3 +377,10 @@ for cpus in 0 "$all_cpus"; do
     --nodeformat auto --out "$work/memory" MAP01 -- -R -t -X -o "$work/memory.wad" "$work/crossing.wad"
 done
 pin "$all_cpus"
+v="" z=""
+for run in 1 2 3; do
+  v+=" $(peak_pss_kb "$VORNBSP" --main "$freedoom/freedoom2.wad" --gamedef doom2 --out "$work/memory")"
+  z+=" $(peak_pss_kb "$zdbsp" -R -t -o "$work/memory.wad" "$freedoom/freedoom2.wad")"
+done
+awk -v l="freedoom2.wad, all processes" -v v="$(median <<<"$v")" -v z="$(median <<<"$z")" \
+  'BEGIN { printf "%-34s vornbsp %7.1f MB  zdbsp %7.1f MB  ratio %.2f (summed PSS)\n", l, v / 1024, z / 1024, v / z }'
