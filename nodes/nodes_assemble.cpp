@@ -1,6 +1,7 @@
 // The builder's results: the finished tree turned into the seg, sub-sector and node lists,
 // the split vertices and the nodes numbered in the order the game reads them.
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "level/level.h"
@@ -45,12 +46,19 @@ void NumberNodeTree(NodeBuild& build) {
 // half, then its left half), so that vertices, segs and sub-sectors get the numbers that
 // order gives them, then numbers the nodes; an explicit stack keeps deep trees off the call
 // stack.
-void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root) {
+void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root, size_t items) {
   std::vector<int32_t> splitNumber(static_cast<size_t>(std::min(table.splitCount.load(), table.room)), 0);
   auto vertexNumber = [&](int32_t id) -> int32_t {
     if (id < table.baseVertices) return id;
     return splitNumber[id - table.baseVertices];
   };
+  // Every seg ends in one sub-sector, and a tree of `items` lists has one leaf more than it
+  // has nodes: the lists are sized once, with no spare room and no copy while they grow.
+  const size_t leaves = (items + 1) / 2;
+  build.segList.reserve(static_cast<size_t>(table.baseSegs) + splitNumber.size());
+  build.ssectorList.reserve(leaves);
+  build.nodeList.reserve(leaves - 1);
+  build.splitVertices.reserve(splitNumber.size());
   std::vector<PendingItem> pending{{&root, kNoIndex, true}};
   while (!pending.empty()) {
     PendingItem next = pending.back();
@@ -59,7 +67,7 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
     uint16_t childCode = 0;
     int32_t leaf = kNoIndex;
     int32_t nodeIndex = kNoIndex;
-    if (item.leaf) {
+    if (IsLeaf(item)) {
       SSector ssector;
       ssector.firstSeg = build.segTotal;
       for (int32_t id : item.list) {
@@ -85,7 +93,13 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root)
         build.splitVertices.push_back(SplitVertex(table, split));
       }
       nodeIndex = static_cast<int32_t>(build.nodeList.size());
-      build.nodeList.push_back(item.node);
+      Node& node = build.nodeList.emplace_back();
+      node.x = item.node.x;
+      node.y = item.node.y;
+      node.dx = item.node.dx;
+      node.dy = item.node.dy;
+      std::copy(std::begin(item.node.rightBox), std::end(item.node.rightBox), node.rightBox);
+      std::copy(std::begin(item.node.leftBox), std::end(item.node.leftBox), node.leftBox);
       pending.push_back({item.left, nodeIndex, false});
       pending.push_back({item.right, nodeIndex, true});
     }

@@ -62,6 +62,12 @@ void ListBox(const SegTable& table, const std::vector<int32_t>& list, int16_t bo
   }
 }
 
+// The item's lost pieces, made empty when it has none yet.
+std::vector<LostPiece>& LostPieces(TreeItem& item) {
+  if (item.lost == nullptr) item.lost = std::make_unique<std::vector<LostPiece>>();
+  return *item.lost;
+}
+
 // Cuts `id` at `point`: the new vertex and the piece from it to the old end get the next
 // split id. Returns the new seg's id, or kNoIndex when a limit would be passed.
 int32_t SplitSeg(SegTable& table, int32_t id, const CutPoint& point) {
@@ -106,17 +112,18 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   // A list convex by its segs may still hold the floors of two sectors when a seg that
   // parted them was lost to it uncut; the lost piece's line parts them then.
   int32_t lostChoice = kNoIndex;
-  if (choice == kNoIndex) lostChoice = SeparatingLostPiece(*context.level, table.segs, item.list, item.lost);
+  if (choice == kNoIndex && item.lost != nullptr) {
+    lostChoice = SeparatingLostPiece(*context.level, table.segs, item.list, *item.lost);
+  }
   if (choice == kNoIndex && lostChoice == kNoIndex) {
-    item.leaf = true;
     item.tree.reset();
-    std::vector<LostPiece>().swap(item.lost);
+    item.lost.reset();
     return true;
   }
-  const WorkSeg partition = choice != kNoIndex ? table.segs[item.list[choice]] : item.lost[lostChoice].seg;
+  const WorkSeg partition = choice != kNoIndex ? table.segs[item.list[choice]] : (*item.lost)[lostChoice].seg;
   // The node holds the line of the partition seg's LineDef side, the line it was chosen by.
   const SegLine& line = partition.sideLine;
-  Node& node = item.node;
+  NodeLine& node = item.node;
   node.x = line.x1;
   node.y = line.y1;
   node.dx = static_cast<int16_t>(line.x2 - line.x1);
@@ -128,8 +135,10 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
   // spares most of the growing.
   right->list.reserve(item.list.size() / 2 + 4);
   left->list.reserve(item.list.size() / 2 + 4);
-  PassLostPieces(item.lost, line, right->lost, left->lost);
-  std::vector<LostPiece>().swap(item.lost);
+  if (item.lost != nullptr) {
+    PassLostPieces(*item.lost, line, LostPieces(*right), LostPieces(*left));
+    item.lost.reset();
+  }
   for (int32_t id : item.list) {
     Placement placement = PlaceSeg(partition, table.segs[id]);
     if (placement.place == Place::Cut) {
@@ -147,12 +156,15 @@ bool CreateNodes(BuildContext& context, TreeItem& item) {
     } else {
       WorkSeg& seg = table.segs[id];
       if (placement.crossedUncut) {
-        (placement.place == Place::Right ? left : right)->lost.push_back(LoseCrossing(partition, seg));
+        LostPieces(*(placement.place == Place::Right ? left : right)).push_back(LoseCrossing(partition, seg));
       }
       seg.half = placement.place == Place::Right ? Half::Right : Half::Left;
       seg.pieceOf = kNoIndex;
       (placement.place == Place::Right ? right : left)->list.push_back(id);
     }
+  }
+  for (TreeItem* half : {right, left}) {
+    if (half->lost != nullptr && half->lost->empty()) half->lost.reset();
   }
   if (right->list.empty() || left->list.empty()) {
     context.emptyHalf = true;
@@ -197,7 +209,7 @@ void BuildSubtree(BuildContext& context, TreeItem* item) {
       context.stopped = true;
       return;
     }
-    if (next->leaf) {
+    if (IsLeaf(*next)) {
       context.segsPlaced += static_cast<int32_t>(next->list.size());
       ++context.leaves;
       continue;
@@ -250,7 +262,7 @@ bool BuildSequential(BuildContext& context, TreeItem* root, int sideDefs, const 
       reportedSplits = splits;
       Report(callbacks, context.table.baseVertices + splits);
     }
-    if (item->leaf) {
+    if (IsLeaf(*item)) {
       segTotal += static_cast<int>(item->list.size());
       ++ssectorTotal;
       if (callbacks.subSectorMade != nullptr) {
@@ -340,7 +352,7 @@ BuildStatus BuildNodes(const LevelData& level, NodeBuild& build, const NodeOptio
     const bool segsFirst = limits.segs - table.baseSegs <= limits.vertices - table.baseVertices;
     return LimitStatus(segsFirst ? "segs" : "vertices", segsFirst ? limits.segs : limits.vertices, 0, options.format);
   }
-  AssembleTree(build, context.table, *root);
+  AssembleTree(build, context.table, *root, context.items.size());
   // A node child names at most so many sub-sectors or nodes, fewer than the segs may be.
   if (build.ssectorTotal > limits.ssectors || build.nodeTotal > limits.nodes) {
     const bool leaves = build.ssectorTotal > limits.ssectors;

@@ -399,19 +399,33 @@ void PassLostPieces(const std::vector<LostPiece>& lost, const SegLine& partition
 int32_t SeparatingLostPiece(const LevelData& level, const SegStore& segs, const std::vector<int32_t>& list,
                             const std::vector<LostPiece>& lost);
 
+// A node's own part of the NODES entry: the partition line and the boxes of both halves
+// (the children's numbers come when the tree is assembled).
+struct NodeLine {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t dx = 0;
+  int16_t dy = 0;
+  int16_t rightBox[4] = {};
+  int16_t leftBox[4] = {};
+};
+
 // One list of segs while the tree is built: it becomes a leaf (the sub-sector's segs in
-// order) or a node with its two halves.
+// order, no halves) or a node with its two halves. A tree holds one for every list, so the
+// record stays small: what only some lists need, for a while, is held apart.
 struct TreeItem {
   std::vector<int32_t> list;   // seg ids; kept only for a leaf
-  std::vector<LostPiece> lost; // pieces of segs that partitions above it left out of it
-  bool leaf = false;
-  Node node;                   // partition line and boxes, for a node
+  // Pieces of segs that partitions above it left out of it; null when there are none.
+  std::unique_ptr<std::vector<LostPiece>> lost;
   std::vector<int32_t> splits; // split ids made by partitioning this list, in order
   std::unique_ptr<ListTree> tree;  // the list's box tree, derived from its parent's; may be null
-  TreeItem* right = nullptr;
+  TreeItem* right = nullptr;   // both null for a leaf
   TreeItem* left = nullptr;
+  NodeLine node;               // for a node
 };
+inline bool IsLeaf(const TreeItem& item) { return item.right == nullptr; }
 
 // Turns a finished tree into the build's seg, sub-sector and node lists and its split
 // vertices, numbered in the order a depth-first build, right before left, makes them.
-void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root);
+// `items` is the number of lists in the tree.
+void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root, size_t items);
