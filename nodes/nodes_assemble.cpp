@@ -52,13 +52,11 @@ void AssembleTree(NodeBuild& build, const SegTable& table, const TreeItem& root,
     if (id < table.baseVertices) return id;
     return splitNumber[id - table.baseVertices];
   };
-  // Every seg ends in one sub-sector, and a tree of `items` lists has one leaf more than it
-  // has nodes: the lists are sized once, with no spare room and no copy while they grow.
-  const size_t leaves = (items + 1) / 2;
+  // Every seg ends in one sub-sector, and a tree of `items` lists has one node fewer than it
+  // has leaves: the two largest lists are sized once, with no spare room and no copy while
+  // they grow (the smaller ones grow as they go, which a run of small levels builds faster).
   build.segList.reserve(static_cast<size_t>(table.baseSegs) + splitNumber.size());
-  build.ssectorList.reserve(leaves);
-  build.nodeList.reserve(leaves - 1);
-  build.splitVertices.reserve(splitNumber.size());
+  build.nodeList.reserve(items / 2);
   std::vector<PendingItem> pending{{&root, kNoIndex, true}};
   while (!pending.empty()) {
     PendingItem next = pending.back();
