@@ -10,18 +10,27 @@
 
 namespace {
 
+// Segs as arrays of their ends and LineDef sides (a box tree's, or a small list's).
+struct SegArrays {
+  const int16_t* x1;
+  const int16_t* y1;
+  const int16_t* x2;
+  const int16_t* y2;
+  const SegLine* sideLine;
+};
+
 // The counts of one candidate line (its LineDef side's): segs to its right, to its left,
 // and cuts (a diagonal line starts with one).
 class Tally {
  public:
   // `listCount` is the number of segs the candidate will be scored against.
-  void Start(const WorkSeg& candidateSeg, int64_t listCount) {
-    const SegLine& candidate = candidateSeg.sideLine;
+  void Start(const SegLine& candidate, int64_t listCount) {
     partition_ = candidate;
     dx_ = candidate.x2 - candidate.x1;
     dy_ = candidate.y2 - candidate.y1;
     k_ = static_cast<int64_t>(candidate.x1) * dy_ - static_cast<int64_t>(candidate.y1) * dx_;
-    onLineReach_ = std::abs(static_cast<int64_t>(dx_)) + std::abs(static_cast<int64_t>(dy_));
+    const int64_t onLineReach = std::abs(static_cast<int64_t>(dx_)) + std::abs(static_cast<int64_t>(dy_));
+    nearReach_ = std::max<int64_t>(onLineReach, 1);
     splits = (dx_ != 0 && dy_ != 0) ? 1 : 0;
     listCount_ = listCount - splits;  // the diagonal's own count is no seg on either side
     right = 0;
@@ -37,15 +46,47 @@ class Tally {
     return static_cast<int64_t>(x) * dy_ - static_cast<int64_t>(y) * dx_ - k_;
   }
 
+  // Counts the segs [first, last) of `segs` (at most kMaxBatch) that lie on one side and
+  // not near the line, without a branch on their side, and writes the positions of the
+  // others to `others` for Add; returns how many those are.
+  static constexpr int32_t kMaxBatch = 32;
+  int32_t CountFar(const SegArrays& segs, int32_t first, int32_t last, int32_t* others) {
+    int32_t count = 0;
+    int64_t toRight = 0, toLeft = 0;
+    for (int32_t i = first; i < last; ++i) {
+      const int64_t start = Side(segs.x1[i], segs.y1[i]);
+      const int64_t end = Side(segs.x2[i], segs.y2[i]);
+      // In sign bits: far right is both values >= 0 and one >= the reach, far left both
+      // <= 0 and one <= -reach; the others lie near the line or cross it.
+      const int64_t reach = nearReach_ - 1;
+      const uint64_t farRight =
+          static_cast<uint64_t>(~(start | end) & ((reach - start) | (reach - end))) >> 63;
+      const uint64_t farLeft =
+          static_cast<uint64_t>((start - 1) & (end - 1) & ((start + reach) | (end + reach))) >> 63;
+      toRight += static_cast<int64_t>(farRight);
+      toLeft += static_cast<int64_t>(farLeft);
+      others[count] = i;
+      count += static_cast<int32_t>((farRight | farLeft) ^ 1);
+    }
+    right += toRight;
+    left += toLeft;
+    return count;
+  }
+
+  // The same classification as PlaceSeg, for seg i of `segs`.
+  void Add(const SegArrays& segs, int32_t i) {
+    Add(segs.x1[i], segs.y1[i], segs.x2[i], segs.y2[i], segs.sideLine[i]);
+  }
+
   // The same classification as PlaceSeg, for a seg from (x1, y1) to (x2, y2) on the
   // LineDef side `side`.
   void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SegLine& side) {
-    int64_t start = Side(x1, y1);
-    int64_t end = Side(x2, y2);
+    const int64_t start = Side(x1, y1);
+    const int64_t end = Side(x2, y2);
     // Both ends of a seg whose side lies on the line are less than a unit off it in x and
-    // in y, so their side values are smaller than onLineReach_ (0 for a candidate of length
+    // in y, so their side values are smaller than the reach (1 for a candidate of length
     // 0, on whose line every point lies).
-    const bool near = onLineReach_ == 0 || (std::abs(start) < onLineReach_ && std::abs(end) < onLineReach_);
+    const bool near = std::abs(start) < nearReach_ && std::abs(end) < nearReach_;
     if (near && Side(side.x1, side.y1) == 0 && Side(side.x2, side.y2) == 0) {
       ++(SameDirection(dx_, dy_, side.x2 - side.x1, side.y2 - side.y1) ? right : left);
       return;
@@ -71,6 +112,8 @@ class Tally {
     }
   }
 
+
+ public:
   // A lower bound of the final score, which only grows as segs are added: every seg ends
   // on one side or, cut, on both, so the two halves hold the list and every cut between
   // them, and the larger holds at least half of that (listCount_ is the list's count less
@@ -85,9 +128,13 @@ class Tally {
   SegLine partition_;
   int dx_ = 0, dy_ = 0;
   int64_t k_ = 0;
-  int64_t onLineReach_ = 0;
+  int64_t nearReach_ = 0;
   int64_t listCount_ = 0;
 };
+
+// Segs per batch of a small list's scan: the scan of a candidate stops only between batches
+// of segs far from its line.
+constexpr int32_t kSmallBatch = 16;
 
 // Lowers `best` to `value` unless it is already lower.
 void LowerBest(std::atomic<PackedScore>& best, PackedScore value) {
@@ -102,12 +149,16 @@ class CandidateScorer {
  public:
   CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best,
                   std::vector<int32_t>& queue)
-      : tree_(tree), splitfactor_(splitfactor), best_(best), queue_(queue) {
+      : tree_(tree),
+        arrays_{tree.x1.data(), tree.y1.data(), tree.x2.data(), tree.y2.data(), tree.sideLine.data()},
+        splitfactor_(splitfactor),
+        best_(best),
+        queue_(queue) {
     if (queue_.size() < tree.nodes.size()) queue_.resize(tree.nodes.size());
   }
 
   void Score(const WorkSeg& candidate, int32_t position) {
-    tally_.Start(candidate, static_cast<int64_t>(tree_.x1.size()));
+    tally_.Start(candidate.sideLine, static_cast<int64_t>(tree_.x1.size()));
     position_ = position;
     if (AxisBoundBeaten(candidate.sideLine)) return;
     size_t head = 0, tail = 0;
@@ -116,11 +167,16 @@ class CandidateScorer {
       int32_t index = queue_[head++];
       const BoxNode& node = tree_.nodes[index];
       if (node.second == kNoIndex) {
-        // A cut is what mostly beats a candidate here: look after each one.
-        for (int32_t i = node.first; i < node.first + node.count; ++i) {
-          const int64_t splits = tally_.splits;
-          tally_.Add(tree_.x1[i], tree_.y1[i], tree_.x2[i], tree_.y2[i], tree_.sideLine[i]);
-          if (tally_.splits != splits && Beaten()) return;
+        // The segs far from the line count at once. A cut is what mostly beats a candidate
+        // here: look after each one.
+        const int32_t end = node.first + node.count;
+        for (int32_t first = node.first; first < end; first += Tally::kMaxBatch) {
+          const int32_t others = tally_.CountFar(arrays_, first, std::min(end, first + Tally::kMaxBatch), others_);
+          for (int32_t k = 0; k < others; ++k) {
+            const int64_t splits = tally_.splits;
+            tally_.Add(arrays_, others_[k]);
+            if (tally_.splits != splits && Beaten()) return;
+          }
         }
         if (Beaten()) return;
       } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
@@ -183,10 +239,12 @@ class CandidateScorer {
   }
 
   const ListTree& tree_;
+  const SegArrays arrays_;
   const int splitfactor_;
   std::atomic<PackedScore>& best_;
   std::vector<int32_t>& queue_;
   Tally tally_;
+  int32_t others_[Tally::kMaxBatch];
   int32_t position_ = 0;
 };
 
@@ -194,37 +252,55 @@ class CandidateScorer {
 
 int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& list, int splitfactor) {
   const int32_t count = static_cast<int32_t>(list.size());
-  thread_local std::vector<WorkSeg> local;
+  // The list's segs as arrays, kept between calls.
+  thread_local std::vector<int16_t> x1, y1, x2, y2;
+  thread_local std::vector<SegLine> sideLine;
+  thread_local std::vector<int32_t> lines;
   thread_local LineSet seenLines;
   LineSet& seen = seenLines;
-  local.resize(count);
+  for (std::vector<int16_t>* v : {&x1, &y1, &x2, &y2}) v->resize(count);
+  sideLine.resize(count);
+  lines.resize(count);
   bool pointSeg = false;
   for (int32_t i = 0; i < count; ++i) {
-    local[i] = segs[list[i]];
-    pointSeg = pointSeg || (local[i].x1 == local[i].x2 && local[i].y1 == local[i].y2);
+    const WorkSeg& seg = segs[list[i]];
+    x1[i] = seg.x1;
+    y1[i] = seg.y1;
+    x2[i] = seg.x2;
+    y2[i] = seg.y2;
+    sideLine[i] = seg.sideLine;
+    pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
+  for (int32_t i = 0; i < count; ++i) lines[i] = CandidateLine(segs[list[i]], pointSeg);
+  const SegArrays arrays{x1.data(), y1.data(), x2.data(), y2.data(), sideLine.data()};
   seen.Start(segs.Lines());
   PackedScore best = kNoChoice;
   Tally tally;
+  int32_t others[Tally::kMaxBatch];
   for (int32_t i = 0; i < count; ++i) {
     // A candidate with the line of an earlier one scores the same.
-    if (!seen.FirstTime(CandidateLine(local[i], pointSeg))) continue;
-    tally.Start(local[i], count);
+    if (!seen.FirstTime(lines[i])) continue;
+    tally.Start(sideLine[i], count);
     // The candidates come in list order, so this one loses a tie with the best so far: it is
     // beaten once its bound reaches the best score. Between two cuts only the halves grow,
-    // so that is once one of them reaches `room`.
+    // so that is once one of them reaches `room`. The segs far from the line count first
+    // in each batch, the others after them.
     const int64_t bestScore = static_cast<int64_t>(best >> 32);
     int64_t splits = tally.splits;
     int64_t room = bestScore - splitfactor * splits;
     bool beaten = tally.Bound(splitfactor) >= bestScore;
-    for (int32_t j = 0; j < count && !beaten; ++j) {
-      tally.Add(local[j].x1, local[j].y1, local[j].x2, local[j].y2, local[j].sideLine);
-      if (tally.splits != splits) {
-        splits = tally.splits;
-        room = bestScore - splitfactor * splits;
-        beaten = tally.Bound(splitfactor) >= bestScore;
-      } else {
-        beaten = tally.right >= room || tally.left >= room;
+    for (int32_t first = 0; first < count && !beaten; first += kSmallBatch) {
+      const int32_t near = tally.CountFar(arrays, first, std::min(count, first + kSmallBatch), others);
+      beaten = std::max(tally.right, tally.left) >= room;
+      for (int32_t k = 0; k < near && !beaten; ++k) {
+        tally.Add(arrays, others[k]);
+        if (tally.splits != splits) {
+          splits = tally.splits;
+          room = bestScore - splitfactor * splits;
+          beaten = tally.Bound(splitfactor) >= bestScore;
+        } else {
+          beaten = std::max(tally.right, tally.left) >= room;
+        }
       }
     }
     if (!beaten && tally.right > 0 && tally.left > 0) {
