@@ -10,15 +10,6 @@
 
 namespace {
 
-// Segs as arrays of their ends and LineDef sides (a box tree's, or a small list's).
-struct SegArrays {
-  const int16_t* x1;
-  const int16_t* y1;
-  const int16_t* x2;
-  const int16_t* y2;
-  const SegLine* sideLine;
-};
-
 // The counts of one candidate line (its LineDef side's): segs to its right, to its left,
 // and cuts (a diagonal line starts with one).
 class Tally {
@@ -50,12 +41,12 @@ class Tally {
   // not near the line, without a branch on their side, and writes the positions of the
   // others to `others` for Add; returns how many those are.
   static constexpr int32_t kMaxBatch = 32;
-  int32_t CountFar(const SegArrays& segs, int32_t first, int32_t last, int32_t* others) {
+  int32_t CountFar(const ScoreSeg* segs, int32_t first, int32_t last, int32_t* others) {
     int32_t count = 0;
     int64_t toRight = 0, toLeft = 0;
     for (int32_t i = first; i < last; ++i) {
-      const int64_t start = Side(segs.x1[i], segs.y1[i]);
-      const int64_t end = Side(segs.x2[i], segs.y2[i]);
+      const int64_t start = Side(segs[i].ends.x1, segs[i].ends.y1);
+      const int64_t end = Side(segs[i].ends.x2, segs[i].ends.y2);
       // In sign bits: far right is both values >= 0 and one >= the reach, far left both
       // <= 0 and one <= -reach; the others lie near the line or cross it.
       const int64_t reach = nearReach_ - 1;
@@ -74,8 +65,8 @@ class Tally {
   }
 
   // The same classification as PlaceSeg, for seg i of `segs`.
-  void Add(const SegArrays& segs, int32_t i) {
-    Add(segs.x1[i], segs.y1[i], segs.x2[i], segs.y2[i], segs.sideLine[i]);
+  void Add(const ScoreSeg& seg) {
+    Add(seg.ends.x1, seg.ends.y1, seg.ends.x2, seg.ends.y2, seg.sideLine);
   }
 
   // The same classification as PlaceSeg, for a seg from (x1, y1) to (x2, y2) on the
@@ -150,7 +141,7 @@ class CandidateScorer {
   CandidateScorer(const ListTree& tree, int splitfactor, std::atomic<PackedScore>& best,
                   std::vector<int32_t>& queue)
       : tree_(tree),
-        arrays_{tree.x1.data(), tree.y1.data(), tree.x2.data(), tree.y2.data(), tree.sideLine.data()},
+        arrays_(tree.segs.data()),
         splitfactor_(splitfactor),
         best_(best),
         queue_(queue) {
@@ -158,7 +149,7 @@ class CandidateScorer {
   }
 
   void Score(const WorkSeg& candidate, int32_t position) {
-    tally_.Start(candidate.sideLine, static_cast<int64_t>(tree_.x1.size()));
+    tally_.Start(candidate.sideLine, static_cast<int64_t>(tree_.segs.size()));
     position_ = position;
     if (AxisBoundBeaten(candidate.sideLine)) return;
     size_t head = 0, tail = 0;
@@ -174,7 +165,7 @@ class CandidateScorer {
           const int32_t others = tally_.CountFar(arrays_, first, std::min(end, first + Tally::kMaxBatch), others_);
           for (int32_t k = 0; k < others; ++k) {
             const int64_t splits = tally_.splits;
-            tally_.Add(arrays_, others_[k]);
+            tally_.Add(arrays_[others_[k]]);
             if (tally_.splits != splits && Beaten()) return;
           }
         }
@@ -239,7 +230,7 @@ class CandidateScorer {
   }
 
   const ListTree& tree_;
-  const SegArrays arrays_;
+  const ScoreSeg* const arrays_;
   const int splitfactor_;
   std::atomic<PackedScore>& best_;
   std::vector<int32_t>& queue_;
@@ -252,27 +243,21 @@ class CandidateScorer {
 
 int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& list, int splitfactor) {
   const int32_t count = static_cast<int32_t>(list.size());
-  // The list's segs as arrays, kept between calls.
-  thread_local std::vector<int16_t> x1, y1, x2, y2;
-  thread_local std::vector<SegLine> sideLine;
+  // The list's segs as scoring reads them, kept between calls.
+  thread_local std::vector<ScoreSeg> local;
   thread_local std::vector<int32_t> lines;
   thread_local LineSet seenLines;
   LineSet& seen = seenLines;
-  for (std::vector<int16_t>* v : {&x1, &y1, &x2, &y2}) v->resize(count);
-  sideLine.resize(count);
+  local.resize(count);
   lines.resize(count);
   bool pointSeg = false;
   for (int32_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
-    x1[i] = seg.x1;
-    y1[i] = seg.y1;
-    x2[i] = seg.x2;
-    y2[i] = seg.y2;
-    sideLine[i] = seg.sideLine;
+    local[i] = ScoreSeg{LineOf(seg), seg.sideLine};
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
   for (int32_t i = 0; i < count; ++i) lines[i] = CandidateLine(segs[list[i]], pointSeg);
-  const SegArrays arrays{x1.data(), y1.data(), x2.data(), y2.data(), sideLine.data()};
+  const ScoreSeg* const arrays = local.data();
   seen.Start(segs.Lines());
   PackedScore best = kNoChoice;
   Tally tally;
@@ -280,7 +265,7 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
   for (int32_t i = 0; i < count; ++i) {
     // A candidate with the line of an earlier one scores the same.
     if (!seen.FirstTime(lines[i])) continue;
-    tally.Start(sideLine[i], count);
+    tally.Start(local[i].sideLine, count);
     // The candidates come in list order, so this one loses a tie with the best so far: it is
     // beaten once its bound reaches the best score. Between two cuts only the halves grow,
     // so that is once one of them reaches `room`. The segs far from the line count first
@@ -293,7 +278,7 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
       const int32_t near = tally.CountFar(arrays, first, std::min(count, first + kSmallBatch), others);
       beaten = std::max(tally.right, tally.left) >= room;
       for (int32_t k = 0; k < near && !beaten; ++k) {
-        tally.Add(arrays, others[k]);
+        tally.Add(local[others[k]]);
         if (tally.splits != splits) {
           splits = tally.splits;
           room = bestScore - splitfactor * splits;

@@ -39,14 +39,12 @@ void JoinBoxes(BoxNode& node, const BoxNode& a, const BoxNode& b) {
   node.maxY = std::max(a.maxY, b.maxY);
 }
 
-// Widens a leaf's box over the ends of seg i (of arrays in any order) to hold it; the
-// margin comes last (AddBoxMargin).
-template <typename Ends>
-void WidenLeaf(BoxNode& leaf, const Ends& x1, const Ends& y1, const Ends& x2, const Ends& y2, size_t i) {
-  leaf.minX = std::min({leaf.minX, int32_t{x1[i]}, int32_t{x2[i]}});
-  leaf.maxX = std::max({leaf.maxX, int32_t{x1[i]}, int32_t{x2[i]}});
-  leaf.minY = std::min({leaf.minY, int32_t{y1[i]}, int32_t{y2[i]}});
-  leaf.maxY = std::max({leaf.maxY, int32_t{y1[i]}, int32_t{y2[i]}});
+// Widens a leaf's box over a seg's ends to hold them; the margin comes last (AddBoxMargin).
+void WidenLeaf(BoxNode& leaf, const SegLine& ends) {
+  leaf.minX = std::min({leaf.minX, int32_t{ends.x1}, int32_t{ends.x2}});
+  leaf.maxX = std::max({leaf.maxX, int32_t{ends.x1}, int32_t{ends.x2}});
+  leaf.minY = std::min({leaf.minY, int32_t{ends.y1}, int32_t{ends.y2}});
+  leaf.maxY = std::max({leaf.maxY, int32_t{ends.y1}, int32_t{ends.y2}});
 }
 void AddBoxMargin(BoxNode& leaf) {
   leaf.minX -= kBoxMargin;
@@ -64,7 +62,11 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
   tree.nodes.push_back(BoxNode{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, count, kNoIndex});
   if (count <= kLeafSize) {
     BoxNode& node = tree.nodes[index];
-    for (int32_t i = first; i < first + count; ++i) WidenLeaf(node, g.x1, g.y1, g.x2, g.y2, order[i]);
+    for (int32_t i = first; i < first + count; ++i) {
+      const int32_t at = order[i];
+      WidenLeaf(node, SegLine{static_cast<int16_t>(g.x1[at]), static_cast<int16_t>(g.y1[at]),
+                              static_cast<int16_t>(g.x2[at]), static_cast<int16_t>(g.y2[at])});
+    }
     AddBoxMargin(node);
     return index;
   }
@@ -93,14 +95,15 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
 
 }  // namespace
 
-// Bins the smaller and larger ends of each seg along one axis.
-template <typename End>
-void BuildAxisCounts(const std::vector<End>& a, const std::vector<End>& b, AxisCounts& counts) {
-  const int32_t count = static_cast<int32_t>(a.size());
+// Bins the smaller and larger ends of each seg along one axis (x, else y).
+void BuildAxisCounts(const std::vector<ScoreSeg>& segs, bool alongX, AxisCounts& counts) {
+  const int32_t count = static_cast<int32_t>(segs.size());
+  const auto a = [&](int32_t i) { return int32_t{alongX ? segs[i].ends.x1 : segs[i].ends.y1}; };
+  const auto b = [&](int32_t i) { return int32_t{alongX ? segs[i].ends.x2 : segs[i].ends.y2}; };
   int32_t low = INT32_MAX, high = INT32_MIN;
   for (int32_t i = 0; i < count; ++i) {
-    low = std::min({low, int32_t{a[i]}, int32_t{b[i]}});
-    high = std::max({high, int32_t{a[i]}, int32_t{b[i]}});
+    low = std::min({low, a(i), b(i)});
+    high = std::max({high, a(i), b(i)});
   }
   const int32_t bins = std::min(kAxisBins, count);
   counts.origin = low;
@@ -109,8 +112,8 @@ void BuildAxisCounts(const std::vector<End>& a, const std::vector<End>& b, AxisC
   counts.wholeBelow.assign(bins + 1, 0);
   counts.wholeAbove.assign(bins + 1, 0);
   for (int32_t i = 0; i < count; ++i) {
-    ++counts.wholeBelow[counts.Bin(std::max(a[i], b[i])) + 1];
-    ++counts.wholeAbove[counts.Bin(std::min(a[i], b[i]))];
+    ++counts.wholeBelow[counts.Bin(std::max(a(i), b(i))) + 1];
+    ++counts.wholeAbove[counts.Bin(std::min(a(i), b(i)))];
   }
   // wholeBelow[k]: larger end in a bin before k; wholeAbove[k]: smaller end in a bin after k.
   for (int32_t k = 1; k <= bins; ++k) counts.wholeBelow[k] += counts.wholeBelow[k - 1];
@@ -149,19 +152,15 @@ void BuildListTree(const SegStore& segs, const std::vector<int32_t>& list, ListT
   tree.nodes.clear();
   tree.nodes.reserve(2 * (count / kLeafSize + 1));
   BuildNode(tree, order, packed, g, 0, count, span);
-  BuildAxisCounts(g.x1, g.x2, tree.alongX);
-  BuildAxisCounts(g.y1, g.y2, tree.alongY);
-  for (std::vector<int16_t>* v : {&tree.x1, &tree.y1, &tree.x2, &tree.y2}) v->resize(count);
+  tree.segs.resize(count);
   tree.id.resize(count);
-  tree.sideLine.resize(count);
   for (int32_t i = 0; i < count; ++i) {
-    tree.x1[i] = static_cast<int16_t>(g.x1[order[i]]);
-    tree.y1[i] = static_cast<int16_t>(g.y1[order[i]]);
-    tree.x2[i] = static_cast<int16_t>(g.x2[order[i]]);
-    tree.y2[i] = static_cast<int16_t>(g.y2[order[i]]);
     tree.id[i] = list[order[i]];
-    tree.sideLine[i] = segs[tree.id[i]].sideLine;
+    const WorkSeg& seg = segs[tree.id[i]];
+    tree.segs[i] = ScoreSeg{LineOf(seg), seg.sideLine};
   }
+  BuildAxisCounts(tree.segs, true, tree.alongX);
+  BuildAxisCounts(tree.segs, false, tree.alongY);
 }
 
 namespace {
@@ -173,20 +172,18 @@ class TreeDeriver {
       : parent_(parent), segs_(segs), half_(half), tree_(tree) {}
 
   void Run() {
-    for (std::vector<int16_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2}) v->clear();
+    tree_.segs.clear();
     tree_.id.clear();
-    tree_.sideLine.clear();
     tree_.nodes.clear();
     counts_.assign(parent_.nodes.size(), 0);
     Count(0);
     // The entries are known in number now: each array is allocated once.
     const size_t entries = static_cast<size_t>(counts_[0]);
-    for (std::vector<int16_t>* v : {&tree_.x1, &tree_.y1, &tree_.x2, &tree_.y2}) v->reserve(entries);
+    tree_.segs.reserve(entries);
     tree_.id.reserve(entries);
-    tree_.sideLine.reserve(entries);
     if (counts_[0] > 0) Emit(0);
-    BuildAxisCounts(tree_.x1, tree_.x2, tree_.alongX);
-    BuildAxisCounts(tree_.y1, tree_.y2, tree_.alongY);
+    BuildAxisCounts(tree_.segs, true, tree_.alongX);
+    BuildAxisCounts(tree_.segs, false, tree_.alongY);
   }
 
  private:
@@ -223,18 +220,10 @@ class TreeDeriver {
       if (id == kNoIndex) continue;
       if (id == parent_.id[i] && segs_[id].pieceOf == kNoIndex) {
         // Not cut: its ends are the parent's.
-        tree_.x1.push_back(parent_.x1[i]);
-        tree_.y1.push_back(parent_.y1[i]);
-        tree_.x2.push_back(parent_.x2[i]);
-        tree_.y2.push_back(parent_.y2[i]);
+        tree_.segs.push_back(parent_.segs[i]);
       } else {
-        const WorkSeg& seg = segs_[id];
-        tree_.x1.push_back(seg.x1);
-        tree_.y1.push_back(seg.y1);
-        tree_.x2.push_back(seg.x2);
-        tree_.y2.push_back(seg.y2);
+        tree_.segs.push_back(ScoreSeg{LineOf(segs_[id]), parent_.segs[i].sideLine});
       }
-      tree_.sideLine.push_back(parent_.sideLine[i]);
       tree_.id.push_back(id);
     }
   }
@@ -247,7 +236,7 @@ class TreeDeriver {
       if (counts_[index + 1] == 0) return Emit(node.second);
       if (counts_[node.second] == 0) return Emit(index + 1);
       const int32_t at = static_cast<int32_t>(tree_.nodes.size());
-      tree_.nodes.push_back(BoxNode{0, 0, 0, 0, static_cast<int32_t>(tree_.x1.size()), counts_[index], kNoIndex});
+      tree_.nodes.push_back(BoxNode{0, 0, 0, 0, static_cast<int32_t>(tree_.segs.size()), counts_[index], kNoIndex});
       Emit(index + 1);
       const int32_t second = Emit(node.second);
       BoxNode& made = tree_.nodes[at];
@@ -256,11 +245,11 @@ class TreeDeriver {
       return at;
     }
     const int32_t at = static_cast<int32_t>(tree_.nodes.size());
-    const int32_t first = static_cast<int32_t>(tree_.x1.size());
+    const int32_t first = static_cast<int32_t>(tree_.segs.size());
     AppendEntries(index);
-    BoxNode leaf{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, static_cast<int32_t>(tree_.x1.size()) - first,
+    BoxNode leaf{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, first, static_cast<int32_t>(tree_.segs.size()) - first,
                  kNoIndex};
-    for (int32_t i = first; i < first + leaf.count; ++i) WidenLeaf(leaf, tree_.x1, tree_.y1, tree_.x2, tree_.y2, i);
+    for (int32_t i = first; i < first + leaf.count; ++i) WidenLeaf(leaf, tree_.segs[i].ends);
     AddBoxMargin(leaf);
     tree_.nodes.push_back(leaf);
     return at;

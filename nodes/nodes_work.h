@@ -339,10 +339,14 @@ struct AxisCounts {
     return static_cast<int32_t>((static_cast<uint64_t>(value - origin) * scale) >> 32);
   }
 };
+// A seg as scoring reads it: its ends and its LineDef side, side by side.
+struct ScoreSeg {
+  SegLine ends;
+  SegLine sideLine;
+};
 struct ListTree {
-  std::vector<int16_t> x1, y1, x2, y2;  // the list's segs in leaf order
-  std::vector<SegLine> sideLine;        // and their LineDef sides
-  std::vector<int32_t> id;              // and their seg ids
+  std::vector<ScoreSeg> segs;  // the list's segs in leaf order
+  std::vector<int32_t> id;     // and their seg ids
   std::vector<BoxNode> nodes;
   AxisCounts alongX, alongY;
 };
