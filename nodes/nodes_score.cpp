@@ -153,7 +153,8 @@ class CandidateScorer {
     position_ = position;
     if (AxisBoundBeaten(candidate.sideLine)) return;
     size_t head = 0, tail = 0;
-    if (!Visit(0, tail)) return;
+    Visit(0, tail);
+    if (Beaten()) return;
     while (head < tail) {
       int32_t index = queue_[head++];
       const BoxNode& node = tree_.nodes[index];
@@ -170,8 +171,10 @@ class CandidateScorer {
           }
         }
         if (Beaten()) return;
-      } else if (!Visit(index + 1, tail) || !Visit(node.second, tail)) {
-        return;
+      } else {
+        Visit(index + 1, tail);
+        Visit(node.second, tail);
+        if (Beaten()) return;
       }
     }
     if (tally_.right > 0 && tally_.left > 0) {
@@ -205,24 +208,21 @@ class CandidateScorer {
   }
 
   // Counts the node at once when its box lies strictly on one side, else queues it.
-  // False when the candidate is beaten.
-  bool Visit(int32_t index, size_t& tail) {
+  void Visit(int32_t index, size_t& tail) {
     const BoxNode& node = tree_.nodes[index];
     const int dx = tally_.dx(), dy = tally_.dy();
     int64_t lowX = static_cast<int64_t>(dy >= 0 ? node.minX : node.maxX) * dy;
     int64_t highX = static_cast<int64_t>(dy >= 0 ? node.maxX : node.minX) * dy;
     int64_t lowY = -static_cast<int64_t>(dx >= 0 ? node.maxY : node.minY) * dx;
     int64_t highY = -static_cast<int64_t>(dx >= 0 ? node.minY : node.maxY) * dx;
-    if (lowX + lowY - tally_.k() > 0) {
-      tally_.right += node.count;
-      return !Beaten();
-    }
-    if (highX + highY - tally_.k() < 0) {
-      tally_.left += node.count;
-      return !Beaten();
-    }
-    queue_[tail++] = index;
-    return true;
+    // Without a branch on the side: the box's count goes to the side it lies on, or the
+    // node to the queue.
+    const int64_t toRight = lowX + lowY - tally_.k() > 0;
+    const int64_t toLeft = highX + highY - tally_.k() < 0;
+    tally_.right += node.count * toRight;
+    tally_.left += node.count * toLeft;
+    queue_[tail] = index;
+    tail += static_cast<size_t>((toRight | toLeft) ^ 1);
   }
 
   bool Beaten() const {
