@@ -245,7 +245,7 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
   const int32_t count = static_cast<int32_t>(list.size());
   // The list's segs as scoring reads them, kept between calls.
   thread_local std::vector<ScoreSeg> local;
-  thread_local std::vector<int32_t> lines;
+  thread_local std::vector<std::pair<int32_t, int32_t>> lines;  // directed, undirected
   thread_local LineSet seenLines;
   LineSet& seen = seenLines;
   local.resize(count);
@@ -254,9 +254,9 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
   for (int32_t i = 0; i < count; ++i) {
     const WorkSeg& seg = segs[list[i]];
     local[i] = ScoreSeg{LineOf(seg), seg.sideLine};
+    lines[i] = {seg.line, seg.undirectedLine};
     pointSeg = pointSeg || (seg.x1 == seg.x2 && seg.y1 == seg.y2);
   }
-  for (int32_t i = 0; i < count; ++i) lines[i] = CandidateLine(segs[list[i]], pointSeg);
   const ScoreSeg* const arrays = local.data();
   seen.Start(segs.Lines());
   PackedScore best = kNoChoice;
@@ -264,7 +264,8 @@ int32_t ChooseFromSmallList(const SegStore& segs, const std::vector<int32_t>& li
   int32_t others[Tally::kMaxBatch];
   for (int32_t i = 0; i < count; ++i) {
     // A candidate with the line of an earlier one scores the same.
-    if (!seen.FirstTime(lines[i])) continue;
+    // (CandidateLine: the directed line's number when the list holds a seg of length 0.)
+    if (!seen.FirstTime(pointSeg ? lines[i].first : lines[i].second)) continue;
     tally.Start(local[i].sideLine, count);
     // The candidates come in list order, so this one loses a tie with the best so far: it is
     // beaten once its bound reaches the best score. Between two cuts only the halves grow,
