@@ -110,7 +110,7 @@ class Tally {
   // them, and the larger holds at least half of that (listCount_ is the list's count less
   // the diagonal's own count in `splits`).
   int64_t Bound(int splitfactor) const {
-    return splitfactor * splits + std::max({right, left, (listCount_ + splits + 1) / 2});
+    return splitfactor * splits + std::max({right, left, static_cast<int64_t>(static_cast<uint64_t>(listCount_ + splits + 1) >> 1)});
   }
 
   int64_t splits = 0, right = 0, left = 0;
@@ -152,6 +152,7 @@ class CandidateScorer {
     tally_.Start(candidate.sideLine, static_cast<int64_t>(tree_.segs.size()));
     position_ = position;
     if (AxisBoundBeaten(candidate.sideLine)) return;
+    SetRoom();
     size_t head = 0, tail = 0;
     Visit(0, tail);
     if (Beaten()) return;
@@ -167,7 +168,10 @@ class CandidateScorer {
           for (int32_t k = 0; k < others; ++k) {
             const int64_t splits = tally_.splits;
             tally_.Add(arrays_[others_[k]]);
-            if (tally_.splits != splits && Beaten()) return;
+            if (tally_.splits != splits) {
+              SetRoom();
+              if (Beaten()) return;
+            }
           }
         }
         if (Beaten()) return;
@@ -225,9 +229,17 @@ class CandidateScorer {
     tail += static_cast<size_t>((toRight | toLeft) ^ 1);
   }
 
-  bool Beaten() const {
-    return PackScore(tally_.Bound(splitfactor_), position_) > best_.load(std::memory_order_relaxed);
+  // The candidate is beaten once its bound reaches the best score, or one more when it lies
+  // before the best and so wins a tie (PackScore). Between two cuts only the halves grow,
+  // so that is once one of them reaches `room_`, set at each cut from the best then (which
+  // other threads may lower in between: a best read earlier only beats less).
+  void SetRoom() {
+    const PackedScore best = best_.load(std::memory_order_relaxed);
+    const int64_t limit = static_cast<int64_t>(best >> 32) + (position_ + 1 < static_cast<int64_t>(best & 0xFFFFFFFFu) ? 1 : 0);
+    room_ = limit - splitfactor_ * tally_.splits;
+    if (tally_.Bound(0) >= room_) room_ = 0;  // beaten already: every half reaches 0
   }
+  bool Beaten() const { return std::max(tally_.right, tally_.left) >= room_; }
 
   const ListTree& tree_;
   const ScoreSeg* const arrays_;
@@ -237,6 +249,7 @@ class CandidateScorer {
   Tally tally_;
   int32_t others_[Tally::kMaxBatch];
   int32_t position_ = 0;
+  int64_t room_ = 0;
 };
 
 }  // namespace
