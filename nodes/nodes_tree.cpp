@@ -95,15 +95,23 @@ int32_t BuildNode(ListTree& tree, std::vector<int32_t>& order, std::vector<uint6
 
 }  // namespace
 
-// Bins the smaller and larger ends of each seg along one axis (x, else y).
-void BuildAxisCounts(const std::vector<ScoreSeg>& segs, bool alongX, AxisCounts& counts) {
+// Bins the smaller and larger ends of each seg of a tree along one axis (x, else y). The
+// root's box, when the tree has one, holds the range of the ends within its margin.
+void BuildAxisCounts(const ListTree& tree, bool alongX, AxisCounts& counts) {
+  const std::vector<ScoreSeg>& segs = tree.segs;
   const int32_t count = static_cast<int32_t>(segs.size());
   const auto a = [&](int32_t i) { return int32_t{alongX ? segs[i].ends.x1 : segs[i].ends.y1}; };
   const auto b = [&](int32_t i) { return int32_t{alongX ? segs[i].ends.x2 : segs[i].ends.y2}; };
   int32_t low = INT32_MAX, high = INT32_MIN;
-  for (int32_t i = 0; i < count; ++i) {
-    low = std::min({low, a(i), b(i)});
-    high = std::max({high, a(i), b(i)});
+  if (!tree.nodes.empty()) {
+    const BoxNode& root = tree.nodes[0];
+    low = (alongX ? root.minX : root.minY) + kBoxMargin;
+    high = (alongX ? root.maxX : root.maxY) - kBoxMargin;
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      low = std::min({low, a(i), b(i)});
+      high = std::max({high, a(i), b(i)});
+    }
   }
   const int32_t bins = std::min(kAxisBins, count);
   counts.origin = low;
@@ -159,8 +167,8 @@ void BuildListTree(const SegStore& segs, const std::vector<int32_t>& list, ListT
     const WorkSeg& seg = segs[tree.id[i]];
     tree.segs[i] = ScoreSeg{LineOf(seg), seg.sideLine};
   }
-  BuildAxisCounts(tree.segs, true, tree.alongX);
-  BuildAxisCounts(tree.segs, false, tree.alongY);
+  BuildAxisCounts(tree, true, tree.alongX);
+  BuildAxisCounts(tree, false, tree.alongY);
 }
 
 namespace {
@@ -182,8 +190,8 @@ class TreeDeriver {
     tree_.segs.reserve(entries);
     tree_.id.reserve(entries);
     if (counts_[0] > 0) Emit(0);
-    BuildAxisCounts(tree_.segs, true, tree_.alongX);
-    BuildAxisCounts(tree_.segs, false, tree_.alongY);
+    BuildAxisCounts(tree_, true, tree_.alongX);
+    BuildAxisCounts(tree_, false, tree_.alongY);
   }
 
  private:
