@@ -140,21 +140,12 @@ bool ReadEntryRecords(const std::vector<uint8_t>& bytes, const Entry& entry, std
 
 std::string Numbered(const char* kind, size_t n) { return std::string(kind) + " " + std::to_string(n); }
 
-// The records of the five entries as read, before they become a piece.
-struct ReadRecordSet {
-  std::vector<Thing> things;
-  std::vector<LineDef> lineDefs;
-  std::vector<SideDef> sideDefs;
-  std::vector<Vertex> vertices;
-  std::vector<Sector> sectors;
-};
-
-// Every reference inside the piece's own arrays.
-bool ReferencesHold(const ReadRecordSet& records, std::string& why) {
-  const size_t vertices = records.vertices.size(), sides = records.sideDefs.size();
-  const size_t sectors = records.sectors.size();
-  for (size_t i = 0; i < records.lineDefs.size(); ++i) {
-    const LineDef& line = records.lineDefs[i];
+// Every reference inside the piece's own arrays, as read and before they become a piece.
+bool ReferencesHold(const LevelData& records, std::string& why) {
+  const size_t vertices = records.vertexArray.size(), sides = records.sideDefArray.size();
+  const size_t sectors = records.sectorArray.size();
+  for (size_t i = 0; i < records.lineDefArray.size(); ++i) {
+    const LineDef& line = records.lineDefArray[i];
     for (int16_t v : {line.startVertex, line.endVertex}) {
       if (v < 0 || static_cast<size_t>(v) >= vertices) {
         why = Numbered("LineDef", i) + " names vertex " + std::to_string(v) + " of " + std::to_string(vertices);
@@ -169,7 +160,7 @@ bool ReferencesHold(const ReadRecordSet& records, std::string& why) {
     }
   }
   for (size_t i = 0; i < sides; ++i) {
-    const int16_t s = records.sideDefs[i].sector;
+    const int16_t s = records.sideDefArray[i].sector;
     if (s < 0 || static_cast<size_t>(s) >= sectors) {
       why = Numbered("SideDef", i) + " names Sector " + std::to_string(s) + " of " + std::to_string(sectors);
       return false;
@@ -265,17 +256,19 @@ bool ReadPieceWad(const std::vector<uint8_t>& bytes, LevelPiece& piece, std::str
   if (!ReadInfo(std::string(bytes.begin() + info.offset, bytes.begin() + info.offset + info.size), read, why)) {
     return false;
   }
-  ReadRecordSet r;
-  if (!ReadEntryRecords(bytes, *found[1], r.things, why) || !ReadEntryRecords(bytes, *found[2], r.lineDefs, why) ||
-      !ReadEntryRecords(bytes, *found[3], r.sideDefs, why) || !ReadEntryRecords(bytes, *found[4], r.vertices, why) ||
-      !ReadEntryRecords(bytes, *found[5], r.sectors, why) || !ReferencesHold(r, why)) {
+  LevelData r;
+  if (!ReadEntryRecords(bytes, *found[1], r.thingArray, why) ||
+      !ReadEntryRecords(bytes, *found[2], r.lineDefArray, why) ||
+      !ReadEntryRecords(bytes, *found[3], r.sideDefArray, why) ||
+      !ReadEntryRecords(bytes, *found[4], r.vertexArray, why) ||
+      !ReadEntryRecords(bytes, *found[5], r.sectorArray, why) || !ReferencesHold(r, why)) {
     return false;
   }
-  for (const Thing& thing : r.things) AppendThing(read.records, thing);
-  for (const LineDef& line : r.lineDefs) AppendLineDef(read.records, line);
-  for (const SideDef& side : r.sideDefs) AppendSideDef(read.records, side);
-  for (const Vertex& vertex : r.vertices) AppendVertex(read.records, vertex);
-  for (const Sector& sector : r.sectors) AppendSector(read.records, sector);
+  for (const Thing& thing : r.thingArray) AppendThing(read.records, thing);
+  for (const LineDef& line : r.lineDefArray) AppendLineDef(read.records, line);
+  for (const SideDef& side : r.sideDefArray) AppendSideDef(read.records, side);
+  for (const Vertex& vertex : r.vertexArray) AppendVertex(read.records, vertex);
+  for (const Sector& sector : r.sectorArray) AppendSector(read.records, sector);
   piece = std::move(read);
   return true;
 }
