@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "frame/settings.h"
 #include "level/store.h"
@@ -266,76 +267,81 @@ std::vector<std::vector<int>> ListsOfBlocks(const Bytes& entry) {
   return lists;
 }
 
-// Stored once: the shared layout gives every block the same list as the plain one, keeps
-// the header, stores no list twice (the empty one included) and never grows the entry.
-TEST(BuildBlockmap, SharedListsHoldTheSameBlocksOnEveryFreedoomLevel) {
+namespace {
+
+// Reads each level of Freedoom's two IWADs into levelData in turn and runs `check` on it,
+// stopping at the first fatal failure; the test is skipped when neither IWAD is there.
+void OnEveryFreedoomLevel(const std::function<void()>& check) {
   int levels = 0;
   for (const char* file : {"freedoom1.wad", "freedoom2.wad"}) {
     const std::string path = std::string(FREEDOOM_DIR) + "/" + file;
     for (const std::string& name : WadLevelNames(path)) {
       SCOPED_TRACE(std::string(file) + " " + name);
       ASSERT_TRUE(ReadWadLevel(path, name));
-      const BlockmapResult plain = BlockmapOfLevel();
-      BlockmapOptions options;
-      options.share = true;
-      const BlockmapResult shared = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
-                                                  levelData.boundMinY, levelData.boundMaxY, {}, options);
-      ASSERT_TRUE(plain.status.ok && shared.status.ok);
-      EXPECT_FALSE(plain.shared);
-      EXPECT_TRUE(shared.shared);
-      EXPECT_TRUE(std::equal(plain.bytes.begin(), plain.bytes.begin() + 8, shared.bytes.begin()));
-      const std::vector<std::vector<int>> expected = ListsOfBlocks(plain.bytes);
-      ASSERT_FALSE(expected.empty());
-      EXPECT_EQ(ListsOfBlocks(shared.bytes), expected);
-      // Each distinct list once: the words after the offset table are exactly the distinct lists.
-      std::vector<std::vector<int>> distinct = expected;
-      std::sort(distinct.begin(), distinct.end());
-      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-      size_t listWords = 0;
-      for (const std::vector<int>& list : distinct) listWords += list.size() + 2;
-      EXPECT_EQ(shared.bytes.size(), 2 * (4 + expected.size() + listWords));
-      EXPECT_LT(shared.bytes.size(), plain.bytes.size());
+      check();
+      if (testing::Test::HasFatalFailure()) return;
       ++levels;
     }
   }
   if (levels == 0) GTEST_SKIP() << MissingPackage("freedoom1.wad and freedoom2.wad are missing (package freedoom)");
 }
 
+}  // namespace
+
+// Stored once: the shared layout gives every block the same list as the plain one, keeps
+// the header, stores no list twice (the empty one included) and never grows the entry.
+TEST(BuildBlockmap, SharedListsHoldTheSameBlocksOnEveryFreedoomLevel) {
+  OnEveryFreedoomLevel([] {
+    const BlockmapResult plain = BlockmapOfLevel();
+    BlockmapOptions options;
+    options.share = true;
+    const BlockmapResult shared = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
+                                                levelData.boundMinY, levelData.boundMaxY, {}, options);
+    ASSERT_TRUE(plain.status.ok && shared.status.ok);
+    EXPECT_FALSE(plain.shared);
+    EXPECT_TRUE(shared.shared);
+    EXPECT_TRUE(std::equal(plain.bytes.begin(), plain.bytes.begin() + 8, shared.bytes.begin()));
+    const std::vector<std::vector<int>> expected = ListsOfBlocks(plain.bytes);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ListsOfBlocks(shared.bytes), expected);
+    // Each distinct list once: the words after the offset table are exactly the distinct lists.
+    std::vector<std::vector<int>> distinct = expected;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    size_t listWords = 0;
+    for (const std::vector<int>& list : distinct) listWords += list.size() + 2;
+    EXPECT_EQ(shared.bytes.size(), 2 * (4 + expected.size() + listWords));
+    EXPECT_LT(shared.bytes.size(), plain.bytes.size());
+  });
+}
+
 // The tight grid starts at the smallest coordinates and ends at the block holding the
 // largest; every block lists exactly the LineDefs that touch it (the test's own line test).
 TEST(BuildBlockmap, TightGridListsEveryLineDefOfEachBlockOnEveryFreedoomLevel) {
-  int levels = 0;
-  for (const char* file : {"freedoom1.wad", "freedoom2.wad"}) {
-    const std::string path = std::string(FREEDOOM_DIR) + "/" + file;
-    for (const std::string& name : WadLevelNames(path)) {
-      SCOPED_TRACE(std::string(file) + " " + name);
-      ASSERT_TRUE(ReadWadLevel(path, name));
-      BlockmapOptions options;
-      options.share = true;
-      options.tightGrid = true;
-      const BlockmapResult result = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
-                                                  levelData.boundMinY, levelData.boundMaxY, {}, options);
-      ASSERT_TRUE(result.status.ok);
-      const int originX = ReadLE16(&result.bytes[0]), originY = ReadLE16(&result.bytes[2]);
-      const int columns = Word(result.bytes, 2), rows = Word(result.bytes, 3);
-      EXPECT_EQ(originX, levelData.boundMinX);
-      EXPECT_EQ(originY, levelData.boundMinY);
-      EXPECT_EQ(columns, (levelData.boundMaxX - originX) / 128 + 1);
-      EXPECT_EQ(rows, (levelData.boundMaxY - originY) / 128 + 1);
-      std::vector<std::vector<int>> expected(static_cast<size_t>(columns) * rows);
-      for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
-        const LineDef& line = levelData.lineDefArray[i];
-        const Vertex& s = levelData.vertexArray[line.startVertex];
-        const Vertex& e = levelData.vertexArray[line.endVertex];
-        for (int r = (std::min(s.y, e.y) - originY) / 128; r <= (std::max(s.y, e.y) - originY) / 128; ++r) {
-          for (int k = (std::min(s.x, e.x) - originX) / 128; k <= (std::max(s.x, e.x) - originX) / 128; ++k) {
-            if (LineInBlock(s, e, originX + 128 * k, originY + 128 * r)) expected[r * columns + k].push_back(i);
-          }
+  OnEveryFreedoomLevel([] {
+    BlockmapOptions options;
+    options.share = true;
+    options.tightGrid = true;
+    const BlockmapResult result = BuildBlockmap(levelData, levelData.boundMinX, levelData.boundMaxX,
+                                                levelData.boundMinY, levelData.boundMaxY, {}, options);
+    ASSERT_TRUE(result.status.ok);
+    const int originX = ReadLE16(&result.bytes[0]), originY = ReadLE16(&result.bytes[2]);
+    const int columns = Word(result.bytes, 2), rows = Word(result.bytes, 3);
+    EXPECT_EQ(originX, levelData.boundMinX);
+    EXPECT_EQ(originY, levelData.boundMinY);
+    EXPECT_EQ(columns, (levelData.boundMaxX - originX) / 128 + 1);
+    EXPECT_EQ(rows, (levelData.boundMaxY - originY) / 128 + 1);
+    std::vector<std::vector<int>> expected(static_cast<size_t>(columns) * rows);
+    for (int16_t i = 0; i < levelData.lineDefCount(); ++i) {
+      const LineDef& line = levelData.lineDefArray[i];
+      const Vertex& s = levelData.vertexArray[line.startVertex];
+      const Vertex& e = levelData.vertexArray[line.endVertex];
+      for (int r = (std::min(s.y, e.y) - originY) / 128; r <= (std::max(s.y, e.y) - originY) / 128; ++r) {
+        for (int k = (std::min(s.x, e.x) - originX) / 128; k <= (std::max(s.x, e.x) - originX) / 128; ++k) {
+          if (LineInBlock(s, e, originX + 128 * k, originY + 128 * r)) expected[r * columns + k].push_back(i);
         }
       }
-      EXPECT_EQ(ListsOfBlocks(result.bytes), expected);
-      ++levels;
     }
-  }
-  if (levels == 0) GTEST_SKIP() << MissingPackage("freedoom1.wad and freedoom2.wad are missing (package freedoom)");
+    EXPECT_EQ(ListsOfBlocks(result.bytes), expected);
+  });
 }
