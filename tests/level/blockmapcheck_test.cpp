@@ -68,14 +68,7 @@ std::vector<int> AllBut(int left) {
 }
 
 struct BlockmapCheckTest : LevelTest {
-  void UseLevel(const LevelParts& level) {
-    CloseAllWads();
-    WadBuilder wad;
-    AddLevel(wad, "E1M1", level);
-    wad.Add("PLAYPAL", Bytes(768));
-    UseAsMainWad(wad);
-    Load("E1M1");
-  }
+  void UseLevel(const LevelParts& level) { UseLevelAsMainWad(level); }
 };
 
 std::vector<int16_t> Missing(const Bytes& blockmap) {

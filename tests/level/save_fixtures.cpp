@@ -45,6 +45,15 @@ void AddLevel(WadBuilder& wad, const std::string& name, const LevelParts& level)
   for (int part = 0; part < kLevelPartCount; ++part) wad.Add(kLevelPartNames[part], level.parts[part]);
 }
 
+void UseLevelAsMainWad(const LevelParts& level, const std::string& name) {
+  CloseAllWads();
+  WadBuilder wad;
+  AddLevel(wad, name, level);
+  wad.Add("PLAYPAL", Bytes(768));
+  LevelTest::UseAsMainWad(wad);
+  LevelTest::Load(name);
+}
+
 LevelParts MakeTwoRoomsWithOldNodes() {
   LevelParts level;
   level.parts[kThingsPart] = ThingBytes({{64, 64, 0, 1, 7}, {192, 64, 180, 3004, 12}});

@@ -16,6 +16,9 @@ struct LevelParts {
 
 // Adds the marker and the ten parts.
 void AddLevel(WadBuilder& wad, const std::string& name, const LevelParts& level);
+// Closes every WAD, makes `level` the level `name` of a new main WAD (with a PLAYPAL that
+// keeps the WAD open once the level is saved) and loads it.
+void UseLevelAsMainWad(const LevelParts& level, const std::string& name = "E1M1");
 
 // Two rooms sharing a two-sided wall, with derived entries from an earlier build: SEGS,
 // SSECTORS, NODES, REJECT and BLOCKMAP hold recognisable bytes, and VERTEXES ends with a

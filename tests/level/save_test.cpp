@@ -32,13 +32,8 @@ struct SaveTest : LevelTest {
 
   // Makes `level` E1M1 of the main WAD and loads it.
   void UseLevel(const LevelParts& level) {
-    CloseAllWads();
     source = level;
-    WadBuilder wad;
-    AddLevel(wad, "E1M1", level);
-    wad.Add("PLAYPAL", Bytes(768));  // keeps the main WAD open once the level is saved
-    UseAsMainWad(wad);
-    Load("E1M1");
+    UseLevelAsMainWad(level);
   }
 
   // Saves to `name` with `script` as the keyboard's input.
