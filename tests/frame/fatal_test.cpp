@@ -114,6 +114,15 @@ int InChild(const std::function<void()>& body, const std::string& output) {
 
 std::string RescueInChild() { return "Your unsaved level was written to RESCUE.WAD"; }
 
+// The child, whose output went to out.txt, ended through FatalError: its exit status, the
+// out-of-memory message and the rescue's line.
+void ExpectOutOfMemoryRescue(int status) {
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(ReadFileText("out.txt"),
+            "\nProgram Error: *** out of memory ***\nYour unsaved level was written to RESCUE.WAD\n");
+}
+
 }  // namespace
 
 // Memory that runs out ends the program through FatalError, even inside RunCatchingFatal: the
@@ -128,10 +137,7 @@ TEST(FatalError, OutOfMemoryEndsThroughTheRescue) {
         RunCatchingFatal([] { std::get_new_handler()(); });
       },
       "out.txt");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
-  EXPECT_EQ(ReadFileText("out.txt"),
-            "\nProgram Error: *** out of memory ***\nYour unsaved level was written to RESCUE.WAD\n");
+  ExpectOutOfMemoryRescue(status);
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -150,9 +156,6 @@ TEST(FatalError, MemorySpentUnderALimitEndsThroughTheRescue) {
         for (;;) hoard.emplace_back(size_t(8) << 20, 'x');
       },
       "out.txt");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
-  EXPECT_EQ(ReadFileText("out.txt"),
-            "\nProgram Error: *** out of memory ***\nYour unsaved level was written to RESCUE.WAD\n");
+  ExpectOutOfMemoryRescue(status);
 }
 #endif
