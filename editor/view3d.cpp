@@ -191,9 +191,7 @@ std::string TargetText(const Surface& t) {
       if (!ValidSideDef(t.sideDef)) return "";
       const SideDef& side = levelData.sideDefArray[t.sideDef];
       const char* part = t.part == WallPart::Upper ? "Upper" : t.part == WallPart::Lower ? "Lower" : "Middle";
-      const std::string name = Name8(t.part == WallPart::Upper   ? side.upperTexture
-                                     : t.part == WallPart::Lower ? side.lowerTexture
-                                                                 : side.normalTexture);
+      const std::string name = PartName(side, t.part);
       snprintf(text, sizeof text, "%s %s %d,%d LineDef #%d", part, name.c_str(), side.xOffset, side.yOffset, t.lineDef);
       return text;
     }

@@ -54,6 +54,8 @@ bool Run3DView(EditorSession& session, bool fromStart, View3DDispatch dispatch);
 
 // The text of an 8-character name field (a texture or flat name).
 std::string Name8(const char (&field)[8]);
+// The texture name the SideDef shows on that part of its wall.
+std::string PartName(const SideDef& side, WallPart part);
 
 // The 3D view's editing commands, called by the dispatcher. Each acts on the surfaces picked
 // or, with none picked, on the surface the crosshair points at, all in one step, and returns

@@ -25,11 +25,6 @@ struct AlignedWall {
   int16_t left = -1, right = -1;
 };
 
-std::string PartName(const SideDef& side, WallPart part) {
-  return Name8(part == WallPart::Upper ? side.upperTexture : part == WallPart::Lower ? side.lowerTexture
-                                                                                    : side.normalTexture);
-}
-
 // The wall of a LineDef's side, when it shows `texture` on some part (the part `preferred`
 // first).
 std::optional<AlignedWall> WallShowing(int16_t lineDef, bool firstSide, const std::string& texture,

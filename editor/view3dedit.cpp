@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialogs/editmenus.h"
@@ -53,8 +54,11 @@ bool ThingTarget(const Surface& t) {
   return t.kind == SurfaceKind::Thing && t.thing >= 0 && t.thing < levelData.thingCount();
 }
 
-char (&PartTexture(SideDef& side, WallPart part))[8] {
+const char (&PartTexture(const SideDef& side, WallPart part))[8] {
   return part == WallPart::Upper ? side.upperTexture : part == WallPart::Lower ? side.lowerTexture : side.normalTexture;
+}
+char (&PartTexture(SideDef& side, WallPart part))[8] {
+  return const_cast<char (&)[8]>(PartTexture(std::as_const(side), part));
 }
 
 // The Sector on the far side of the wall seen, or -1.
@@ -127,6 +131,8 @@ bool PutTexture(const Surface& t, const std::string& name, bool flat) {
 }  // namespace
 
 std::string Name8(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+
+std::string PartName(const SideDef& side, WallPart part) { return Name8(PartTexture(side, part)); }
 
 bool Nudge3DOffsets(EditorSession& session, int dx, int dy) {
   if (TargetOf(session) == nullptr) return false;
