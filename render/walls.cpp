@@ -300,12 +300,16 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
       colormap = ColorMap(f, f.scaleLight[lightNum][index]);
       iscale = 0xffffffffu / static_cast<uint32_t>(std::max(scale, 1));
     }
+    // One part of the wall in this column, from row `top` to row `bottom`.
+    auto drawPart = [&](WallPart part, int texture, int64_t textureMid, int top, int bottom) {
+      const ColumnPicture& picture = assets.textures[texture];
+      surface.part = part;
+      NotePick(f, x, top, bottom, surface);
+      DrawColumn(f, x, top, bottom, picture, picture.Column(textureColumn), Fixed(ClampToFixed(textureMid)), iscale,
+                 TintedMap(f, colormap, partTint[static_cast<int>(part)]));
+    };
     if (midTexture >= 0) {
-      const ColumnPicture& picture = assets.textures[midTexture];
-      surface.part = WallPart::Middle;
-      NotePick(f, x, yl, yh, surface);
-      DrawColumn(f, x, yl, yh, picture, picture.Column(textureColumn), Fixed(ClampToFixed(midTextureMid)), iscale,
-                 TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Middle)]));
+      drawPart(WallPart::Middle, midTexture, midTextureMid, yl, yh);
       f.ceilingClip[x] = viewHeight;
       f.floorClip[x] = -1;
     } else {
@@ -314,11 +318,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
         pixHigh += pixHighStep;
         if (mid >= floorClip[x]) mid = floorClip[x] - 1;
         if (mid >= yl) {
-          const ColumnPicture& picture = assets.textures[topTexture];
-          surface.part = WallPart::Upper;
-          NotePick(f, x, yl, mid, surface);
-          DrawColumn(f, x, yl, mid, picture, picture.Column(textureColumn), Fixed(ClampToFixed(topTextureMid)),
-                     iscale, TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Upper)]));
+          drawPart(WallPart::Upper, topTexture, topTextureMid, yl, mid);
           f.ceilingClip[x] = static_cast<int16_t>(mid);
         } else {
           f.ceilingClip[x] = static_cast<int16_t>(yl - 1);
@@ -331,11 +331,7 @@ void StoreWallRange(FrameWork& f, const Wall& wall, int start, int stop) {
         pixLow += pixLowStep;
         if (mid <= ceilingClip[x]) mid = ceilingClip[x] + 1;
         if (mid <= yh) {
-          const ColumnPicture& picture = assets.textures[bottomTexture];
-          surface.part = WallPart::Lower;
-          NotePick(f, x, mid, yh, surface);
-          DrawColumn(f, x, mid, yh, picture, picture.Column(textureColumn), Fixed(ClampToFixed(bottomTextureMid)),
-                     iscale, TintedMap(f, colormap, partTint[static_cast<int>(WallPart::Lower)]));
+          drawPart(WallPart::Lower, bottomTexture, bottomTextureMid, mid, yh);
           f.floorClip[x] = static_cast<int16_t>(mid);
         } else {
           f.floorClip[x] = static_cast<int16_t>(yh + 1);
