@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace {
 
@@ -124,8 +125,6 @@ pid_t TemporaryOwner(const char* name) {
   return static_cast<pid_t>(pid);
 }
 
-bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
 // Removes from `folder` the temporary files of processes that no longer run (a kill or a
 // power cut in the middle of a save); only plain files of this user are touched.
 void RemoveStaleTemporaries(const std::string& folder) {
@@ -135,7 +134,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
   const pid_t self = getpid();
   while (struct dirent* entry = readdir(dir)) {
     pid_t owner = TemporaryOwner(entry->d_name);
-    if (owner == 0 || owner == self || ProcessRuns(owner)) continue;
+    if (owner == 0 || owner == self || ProcessExists(owner)) continue;
     std::string path = folder + entry->d_name;
     struct stat info;
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
