@@ -35,13 +35,7 @@ std::string ClipboardFile() {
   return folder.empty() ? std::string() : folder + "/" + kClipboardFileName;
 }
 
-std::string PrefabFolder() {
-  const char* data = getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return std::string(data) + "/vorn/prefabs";
-  const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vorn/prefabs";
-  return {};
-}
+std::string PrefabFolder() { return UserFolder("XDG_DATA_HOME", ".local/share", "vorn/prefabs"); }
 
 std::string PrefabFile(const std::string& name) {
   const std::string folder = PrefabFolder();

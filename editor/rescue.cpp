@@ -106,13 +106,7 @@ std::string LevelFileNamePart(const std::string& levelName) {
   return part.empty() ? "LEVEL" : part;
 }
 
-std::string RescueFolder() {
-  const char* state = getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/vorn";
-  const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/vorn";
-  return {};
-}
+std::string RescueFolder() { return UserFolder("XDG_STATE_HOME", ".local/state", "vorn"); }
 
 std::string NewRescueFileName(const std::string& levelName, const char* kind) {
   return NewRescueFileNameIn(RescueFolder(), levelName, kind);

@@ -268,6 +268,14 @@ bool OutputReplacesOpenFile(const std::string& outputName, FILE* open) {
   return target.st_dev == opened.st_dev && target.st_ino == opened.st_ino;
 }
 
+std::string UserFolder(const char* variable, const char* homePart, const char* tail) {
+  const char* root = getenv(variable);
+  if (root != nullptr && root[0] == '/') return std::string(root) + "/" + tail;
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/" + homePart + "/" + tail;
+  return {};
+}
+
 std::string ProgramFolder() {
   char* real = realpath("/proc/self/exe", nullptr);
   if (real == nullptr) return {};

@@ -20,6 +20,10 @@ FILE* OpenPlainFileToRead(const std::string& path);
 // empty when the system does not say.
 std::string ProgramFolder();
 
+// The user's folder `tail` under $`variable` when that is an absolute path, else under
+// $HOME/`homePart`; "" when neither can be told.
+std::string UserFolder(const char* variable, const char* homePart, const char* tail);
+
 // mkdir -p: makes the missing folders of `path` with mode 0700 (the user's alone); true
 // when `path` is a folder at the end.
 bool MakeFolders(const std::string& path);
