@@ -44,9 +44,7 @@ std::string PrefabFile(const std::string& name) {
 
 bool IsPrefabName(const std::string& name) {
   if (name.empty() || name.size() > kLongestPrefabName) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-  });
+  return std::all_of(name.begin(), name.end(), PlainNameCharacter);
 }
 
 std::vector<std::string> PrefabNames() {

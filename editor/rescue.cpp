@@ -97,12 +97,13 @@ void RestoreEndSignals() {
 
 }  // namespace
 
+bool PlainNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
 std::string LevelFileNamePart(const std::string& levelName) {
   std::string part;
-  for (char c : levelName) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    part += plain ? c : '_';
-  }
+  for (char c : levelName) part += PlainNameCharacter(c) ? c : '_';
   return part.empty() ? "LEVEL" : part;
 }
 

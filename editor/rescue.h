@@ -22,7 +22,9 @@ std::string RescueFolder();
 // The clipboard's file, kept in the same folder; RescueFiles passes over it.
 inline constexpr const char* kClipboardFileName = "clipboard.wad";
 
-// The level's name as a part of a file name: letters, digits, '-' and '_' kept, any other
+// True for the characters a name keeps as a part of a file name: letters, digits, '-' and '_'.
+bool PlainNameCharacter(char c);
+// The level's name as a part of a file name: the plain characters kept, any other
 // character as '_'; "LEVEL" for an empty name.
 std::string LevelFileNamePart(const std::string& levelName);
 
