@@ -3,7 +3,6 @@
 #include "editor/finddialog.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/menus.h"
 #include "ui/textures.h"
+#include "wad/wad.h"
 
 FindDialogState findDialogState;
 
@@ -35,8 +35,6 @@ std::string Cut(std::string text, size_t length) {
   if (text.size() > length) text.resize(length);
   return text;
 }
-
-std::string NameOf(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
 // A number with the name the game definition gives it, for the entries.
 std::string ValueText(FindKind kind, int16_t value) {
@@ -125,12 +123,12 @@ void TakeCurrentObject(FindDialogState& state, const EditorSession& session) {
     if (state.kind == FindKind::kTag) state.findValue = line.tag;
     if (state.kind == FindKind::kWallTexture && ValidSideDef(line.firstSideDef)) {
       const SideDef& s = levelData.sideDefArray[size_t(line.firstSideDef)];
-      const std::string normal = NameOf(s.normalTexture);
-      state.findName = normal != "-" && !normal.empty() ? normal : NameOf(s.upperTexture);
+      const std::string normal = EntryNameText(s.normalTexture);
+      state.findName = normal != "-" && !normal.empty() ? normal : EntryNameText(s.upperTexture);
     }
   } else if (mode == OBJ_SECTORS) {
     const Sector& sector = levelData.sectorArray[size_t(n)];
-    if (state.kind == FindKind::kFlat) state.findName = NameOf(sector.floorTexture);
+    if (state.kind == FindKind::kFlat) state.findName = EntryNameText(sector.floorTexture);
     if (state.kind == FindKind::kSectorType) state.findValue = sector.type;
     if (state.kind == FindKind::kTag) state.findValue = sector.tag;
     if (state.kind == FindKind::kLightLevel) state.findValue = sector.lightLevel;

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "frame/fatal.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "ui/graphics.h"
+#include "wad/wad.h"
 
 BrowserState browserState;
 
@@ -36,7 +36,7 @@ std::string UpperText(const std::string& text) {
   return upper;
 }
 
-std::string FieldText(const char (&field)[8]) { return UpperText(std::string(field, strnlen(field, 8))); }
+std::string FieldText(const char (&field)[8]) { return UpperText(EntryNameText(field)); }
 
 std::string UsesText(int uses) {
   if (uses == 0) return "not used";
