@@ -68,6 +68,12 @@ void SelectPasted(EditorSession& session, int16_t mode, const PastedObjects& mad
 
 }  // namespace
 
+MarkList MarkedOrCurrent(const EditorSession& session) {
+  MarkList list = session.selection;
+  if (list.empty() && session.currentObject >= 0) list.push_back(session.currentObject);
+  return list;
+}
+
 std::string PieceSummary(const LevelPiece& piece) { return Counted(piece.mode, PieceObjects(piece)); }
 
 void SetCommandNotice(EditorSession& session, const std::string& text) {
@@ -77,9 +83,7 @@ void SetCommandNotice(EditorSession& session, const std::string& text) {
 }
 
 void ClipboardCopyCommand(EditorSession& session, bool cut) {
-  MarkList one;
-  if (session.selection.empty() && session.currentObject >= 0) one.push_back(session.currentObject);
-  MarkList& list = session.selection.empty() ? one : session.selection;
+  MarkList list = MarkedOrCurrent(session);
   LevelPiece piece = CopyPiece(session.activeMode, list, wadSettings.gamedef);
   if (PieceIsEmpty(piece)) {
     ErrorBeep();

@@ -34,6 +34,9 @@ void ClipboardPasteCommand(EditorSession& session, bool inPlace);
 // DOOR64"). False after the notice of a refusal.
 bool PastePieceCommand(EditorSession& session, const LevelPiece& piece, bool inPlace, const std::string& what);
 
+// The objects a piece is taken from: the marked ones, or the current one when none is marked.
+MarkList MarkedOrCurrent(const EditorSession& session);
+
 // What a piece holds, by the objects of its mode: "4 Sectors", "1 Thing".
 std::string PieceSummary(const LevelPiece& piece);
 

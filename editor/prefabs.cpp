@@ -29,10 +29,7 @@ constexpr int kVertexHalf = 1;     // a vertex is a 3x3 box
 
 void SavePrefabCommand(EditorSession& session) {
   session.redraw = kRedrawFull;
-  MarkList one;
-  if (session.selection.empty() && session.currentObject >= 0) one.push_back(session.currentObject);
-  const LevelPiece piece = CopyPiece(session.activeMode, session.selection.empty() ? one : session.selection,
-                                     wadSettings.gamedef);
+  const LevelPiece piece = CopyPiece(session.activeMode, MarkedOrCurrent(session), wadSettings.gamedef);
   if (PieceIsEmpty(piece)) {
     ErrorBeep();
     return;
