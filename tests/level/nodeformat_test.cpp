@@ -72,6 +72,19 @@ class Cursor {
   size_t at_ = 0;
 };
 
+// A node's partition line and its children's boxes, stored alike in both formats.
+ReadNode NodeLineAndBoxes(Cursor& in) {
+  ReadNode node;
+  node.x = in.S16();
+  node.y = in.S16();
+  node.dx = in.S16();
+  node.dy = in.S16();
+  for (auto& box : node.box) {
+    for (int& bound : box) bound = in.S16();
+  }
+  return node;
+}
+
 // "XNOD" and the data, or "ZNOD" and the data deflated with a zlib header.
 ReadTree ReadExtendedNodes(const Bytes& entry) {
   ReadTree tree;
@@ -124,14 +137,7 @@ ReadTree ReadExtendedNodes(const Bytes& entry) {
   const uint32_t nodes = in.U32();
   if (!in.Has(32ull * nodes)) return tree;
   for (uint32_t i = 0; i < nodes; ++i) {
-    ReadNode node;
-    node.x = in.S16();
-    node.y = in.S16();
-    node.dx = in.S16();
-    node.dy = in.S16();
-    for (auto& box : node.box) {
-      for (int& bound : box) bound = in.S16();
-    }
+    ReadNode node = NodeLineAndBoxes(in);
     for (int c = 0; c < 2; ++c) {
       const uint32_t child = in.U32();
       node.leaf[c] = (child & 0x80000000u) != 0;
@@ -176,14 +182,7 @@ ReadTree ReadVanillaNodes(const Pwad& pwad, uint32_t levelVertices) {
   }
   Cursor n(nodes);
   while (n.Has(28)) {
-    ReadNode node;
-    node.x = n.S16();
-    node.y = n.S16();
-    node.dx = n.S16();
-    node.dy = n.S16();
-    for (auto& box : node.box) {
-      for (int& bound : box) bound = n.S16();
-    }
+    ReadNode node = NodeLineAndBoxes(n);
     for (int c = 0; c < 2; ++c) {
       const int child = n.U16();
       node.leaf[c] = (child & 0x8000) != 0;
