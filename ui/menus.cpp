@@ -153,19 +153,8 @@ void PaintMenuEntry(int16_t x, int16_t y0, int16_t index, const char* text,
 void OpenNextMenuByPress(bool byPress) { menuState.nextByPress = byPress; }
 
 namespace {
+
 // RunMenu with a preview beside it.
-int16_t RunPreviewedMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
-                         const char* const* texts, const int16_t* hotKeyPositions, MenuPreview preview,
-                         void* context);
-}  // namespace
-
-int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
-                const char* const* texts, const int16_t* hotKeyPositions) {
-  return RunPreviewedMenu(x, y, title, count, hotKeys, texts, hotKeyPositions, nullptr, nullptr);
-}
-
-namespace {
-
 int16_t RunPreviewedMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
                          const char* const* texts, const int16_t* hotKeyPositions, MenuPreview preview,
                          void* context) {
@@ -253,6 +242,11 @@ int16_t RunPreviewedMenu(int16_t x, int16_t y, const char* title, int16_t count,
 }
 
 }  // namespace
+
+int16_t RunMenu(int16_t x, int16_t y, const char* title, int16_t count, const int16_t* hotKeys,
+                const char* const* texts, const int16_t* hotKeyPositions) {
+  return RunPreviewedMenu(x, y, title, count, hotKeys, texts, hotKeyPositions, nullptr, nullptr);
+}
 
 int16_t NumberedMenu(int16_t x, int16_t y, const char* title, std::span<const char* const> texts) {
   return NumberedMenu(x, y, title, texts, nullptr, nullptr);
